@@ -1,0 +1,93 @@
+// Intrusive reference counting: every engine object derives from Ref, and RefPtr<T> holds one.
+//
+// A new object starts with a count of 0; the first RefPtr (or a parent's addChild) takes it to 1.
+// Factories `T::create(...)` return RefPtr<T>. There is no autorelease pool: an object whose last
+// holder lets go is deleted at once, so code that may drop the last reference to `this` during a
+// call keeps a RefPtr to itself for the length of that call. A process-wide singleton that derives
+// from Ref retains itself once, so that a scheduler or dispatcher letting go never deletes it.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <utility>
+
+namespace glimbo {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain() { ++refCount_; }
+    void release()
+    {
+        assert(refCount_ > 0 && "release() without a matching retain()");
+        if (--refCount_ == 0) delete this;
+    }
+    int referenceCount() const { return refCount_; }
+
+protected:
+    Ref() = default;
+    virtual ~Ref() = default;
+
+private:
+    int refCount_ = 0;
+};
+
+template <typename T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    RefPtr(T* object) : object_(object) { retainObject(); }
+    RefPtr(const RefPtr& other) : object_(other.object_) { retainObject(); }
+    RefPtr(RefPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    template <typename U>
+    RefPtr(const RefPtr<U>& other) : object_(other.get()) { retainObject(); }
+    ~RefPtr() { releaseObject(); }
+
+    RefPtr& operator=(const RefPtr& other)
+    {
+        RefPtr(other).swap(*this);
+        return *this;
+    }
+    RefPtr& operator=(RefPtr&& other) noexcept
+    {
+        RefPtr(std::move(other)).swap(*this);
+        return *this;
+    }
+    RefPtr& operator=(T* object)
+    {
+        RefPtr(object).swap(*this);
+        return *this;
+    }
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    operator T*() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+    void reset() { RefPtr().swap(*this); }
+    void swap(RefPtr& other) noexcept { std::swap(object_, other.object_); }
+
+private:
+    void retainObject()
+    {
+        if (object_) object_->retain();
+    }
+    void releaseObject()
+    {
+        if (object_) object_->release();
+    }
+
+    T* object_ = nullptr;
+};
+
+template <typename T, typename... Args>
+RefPtr<T> makeRef(Args&&... args)
+{
+    return RefPtr<T>(new T(std::forward<Args>(args)...));
+}
+
+} // namespace glimbo

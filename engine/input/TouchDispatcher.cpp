@@ -1,0 +1,127 @@
+#include "engine/input/TouchDispatcher.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <set>
+
+namespace glimbo {
+
+struct TouchDispatcher::Handler {
+    TouchDelegate* delegate = nullptr;
+    int priority = 0;
+    bool swallows = false;
+    unsigned long order = 0;
+    bool removed = false;
+    std::set<int> claimed; // ids of the touches this handler claimed
+};
+
+TouchDispatcher::TouchDispatcher() = default;
+TouchDispatcher::~TouchDispatcher() = default;
+
+void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches)
+{
+    if (!delegate) return;
+    if (isRegistered(delegate)) {
+        GLIMBO_WARN("touch handler registered twice; keeping the first registration");
+        return;
+    }
+    auto handler = std::make_shared<Handler>();
+    handler->delegate = delegate;
+    handler->priority = priority;
+    handler->swallows = swallowsTouches;
+    handler->order = nextOrder_++;
+    handlers_.push_back(std::move(handler));
+}
+
+void TouchDispatcher::removeDelegate(TouchDelegate* delegate)
+{
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
+        if ((*it)->delegate == delegate) {
+            (*it)->removed = true;
+            handlers_.erase(it);
+            return;
+        }
+}
+
+void TouchDispatcher::removeAllDelegates()
+{
+    for (auto& h : handlers_) h->removed = true;
+    handlers_.clear();
+}
+
+bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const
+{
+    return std::any_of(handlers_.begin(), handlers_.end(), [&](const auto& h) { return h->delegate == delegate; });
+}
+
+void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority)
+{
+    for (auto& h : handlers_)
+        if (h->delegate == delegate) {
+            h->priority = priority;
+            h->order = nextOrder_++;
+        }
+}
+
+std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sortedSnapshot() const
+{
+    auto snapshot = handlers_;
+    std::sort(snapshot.begin(), snapshot.end(), [](const auto& a, const auto& b) {
+        return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
+    });
+    return snapshot;
+}
+
+namespace {
+// Handlers that are engine objects stay alive for the length of one call into them.
+RefPtr<Ref> holdDuringCall(TouchDelegate* delegate)
+{
+    Ref* object = dynamic_cast<Ref*>(delegate);
+    return object && object->referenceCount() > 0 ? RefPtr<Ref>(object) : RefPtr<Ref>();
+}
+} // namespace
+
+void TouchDispatcher::touchBegan(Touch* touch)
+{
+    if (!dispatchEvents_ || !touch) return;
+    RefPtr<Touch> keepTouch(touch);
+    activeTouches_.push_back(keepTouch);
+    for (const auto& h : sortedSnapshot()) {
+        if (h->removed) continue;
+        RefPtr<Ref> hold = holdDuringCall(h->delegate);
+        if (!h->delegate->onTouchBegan(touch)) continue;
+        if (h->removed) continue; // it unregistered while claiming: nothing more goes to it
+        h->claimed.insert(touch->getId());
+        if (h->swallows) break;
+    }
+}
+
+void TouchDispatcher::dispatchToClaimers(Touch* touch, Phase phase)
+{
+    if (!touch) return;
+    RefPtr<Touch> keepTouch(touch);
+    for (const auto& h : sortedSnapshot()) {
+        if (h->removed || !h->claimed.count(touch->getId())) continue;
+        if (phase != Phase::Moved) h->claimed.erase(touch->getId());
+        RefPtr<Ref> hold = holdDuringCall(h->delegate);
+        switch (phase) {
+        case Phase::Moved: h->delegate->onTouchMoved(touch); break;
+        case Phase::Ended: h->delegate->onTouchEnded(touch); break;
+        case Phase::Cancelled: h->delegate->onTouchCancelled(touch); break;
+        }
+    }
+    if (phase != Phase::Moved) std::erase(activeTouches_, keepTouch);
+}
+
+void TouchDispatcher::touchMoved(Touch* touch) { dispatchToClaimers(touch, Phase::Moved); }
+void TouchDispatcher::touchEnded(Touch* touch) { dispatchToClaimers(touch, Phase::Ended); }
+void TouchDispatcher::touchCancelled(Touch* touch) { dispatchToClaimers(touch, Phase::Cancelled); }
+
+void TouchDispatcher::cancelAllTouches()
+{
+    auto touches = activeTouches_;
+    for (auto& t : touches) touchCancelled(t);
+}
+
+} // namespace glimbo
