@@ -1,0 +1,110 @@
+"""The content check: names the code opens must resolve in the content root as the game resolves them."""
+import io
+import os
+import sys
+import tempfile
+import unittest
+import wave
+import struct
+
+sys.path.insert(0, os.environ.get("GLIMBO_TOOLS", os.path.join(os.path.dirname(__file__), "..", "..", "tools")))
+import check_content  # noqa: E402
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+ROOT = os.path.join(FIXTURES, "root")
+
+
+def run_check(source_dir, with_tables=False, root=ROOT):
+    out = io.StringIO()
+    missing = check_content.check(root, [source_dir], with_tables, out)
+    return missing, out.getvalue()
+
+
+class CheckerTest(unittest.TestCase):
+    def test_sources_naming_only_existing_files_pass(self):
+        missing, report = run_check(os.path.join(FIXTURES, "src_ok"))
+        self.assertEqual(missing, 0, report)
+        self.assertIn("content check: 5 names, 0 missing, 0 pending", report)  # formats, comments and prose skipped
+
+    def test_a_missing_picture_fails_and_is_named_with_its_line(self):
+        missing, report = run_check(os.path.join(FIXTURES, "src_missing"))
+        self.assertEqual(missing, 1)
+        self.assertRegex(report, r'Screen\.cpp:5: "all_gui/btn_missing\.png" not found')
+        self.assertNotIn("btn_2.png", report)
+
+    def test_pending_names_do_not_fail_until_they_exist(self):
+        out = io.StringIO()
+        source = os.path.join(FIXTURES, "src_missing")
+        self.assertEqual(check_content.check(ROOT, [source], False, out, {"all_gui/btn_missing.png"}), 0)
+        self.assertIn('"all_gui/btn_missing.png" pending', out.getvalue())
+        out = io.StringIO()
+        self.assertEqual(check_content.check(ROOT, [source], False, out,
+                                             {"all_gui/btn_missing.png", "all_gui/btn_2.png"}), 1)
+        self.assertIn('"all_gui/btn_2.png" exists now', out.getvalue())
+
+    def test_command_line_exit_code(self):
+        self.assertEqual(check_content.main(["--root", ROOT, "--no-tables", os.path.join(FIXTURES, "src_ok")]), 0)
+        self.assertEqual(check_content.main(["--root", ROOT, "--no-tables", os.path.join(FIXTURES, "src_missing")]), 1)
+        self.assertEqual(check_content.main(["--root", os.path.join(FIXTURES, "nowhere"), FIXTURES]), 1)
+
+    def test_resolution_follows_the_search_order(self):
+        cases = [
+            ("all_gui/btn_2.png", os.path.join(ROOT, "static", "all_gui", "btn_2.png")),
+            ("questfinal.json", os.path.join(ROOT, "kanu", "questfinal.json")),
+            ("sounds/button.mp3", os.path.join(ROOT, "sounds", "button.mp3")),
+            ("file:///android_asset/sounds/button.mp3", os.path.join(ROOT, "sounds", "button.mp3")),
+            ("all_gui/nothing.png", None),
+            ("../root/static/all_gui/btn_2.png", None),  # never leaves the content root
+            ("/etc/passwd.json", None),
+        ]
+        for name, expected in cases:
+            with self.subTest(name=name):
+                self.assertEqual(check_content.resolve(ROOT, name), expected)
+
+    def test_string_literals_skip_comments_and_keep_line_numbers(self):
+        text = 'a("x.png"); // "c.png"\n/* "d.png"\n */ b("e\\"f.png");\nchar q = \'"\'; c("g.png");'
+        self.assertEqual(list(check_content.string_literals(text)), [(1, "x.png"), (3, 'e\\"f.png'), (4, "g.png")])
+
+    def test_names_in_the_data_tables_are_checked(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "kanu"))
+            os.makedirs(os.path.join(root, "static", "food"))
+            open(os.path.join(root, "static", "food", "cake.png"), "w").close()
+            with open(os.path.join(root, "kanu", "food.json"), "w") as f:
+                f.write('{"items": [{"png": "food/cake.png"}, {"png": "food/pie.png", "name": "Pie"}]}')
+            missing, report = run_check(os.path.join(FIXTURES, "src_ok"), with_tables=True, root=root)
+            self.assertEqual(missing, 6, report)  # the five fixture names are absent here, and the pie
+            self.assertIn('"food/pie.png" not found', report)
+            self.assertNotIn('"food/cake.png" not found', report)
+
+
+class BuiltSoundsTest(unittest.TestCase):
+    """Every synthesised sound stays below full scale and has no click at its ends: a one-shot starts and
+    ends near silence, a loop's last sample runs smoothly into its first."""
+
+    def test_sounds_are_clean(self):
+        work = os.environ.get("GLIMBO_SOUND_WORK")
+        if not work or not os.path.isdir(work):
+            self.skipTest("no built sounds (run inside the build's ctest)")
+        checked = 0
+        for base, _, files in os.walk(work):
+            for name in files:
+                if not name.endswith(".wav"):
+                    continue
+                with wave.open(os.path.join(base, name)) as w:
+                    frames = w.readframes(w.getnframes())
+                samples = struct.unpack("<%dh" % (len(frames) // 2), frames)
+                with self.subTest(sound=name):
+                    self.assertGreater(len(samples), 100)
+                    peak = max(abs(s) for s in samples) / 32768
+                    self.assertLess(peak, 0.95)
+                    self.assertGreater(peak, 0.2)  # not silent
+                    silent_ends = max(abs(samples[0]), abs(samples[-1])) / 32768 < 0.05
+                    smooth_wrap = abs(samples[0] - samples[-1]) / 32768 < 0.02
+                    self.assertTrue(silent_ends or smooth_wrap, (samples[0], samples[-1]))
+                checked += 1
+        self.assertGreater(checked, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
