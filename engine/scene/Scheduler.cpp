@@ -4,6 +4,10 @@
 
 namespace glimbo {
 
+namespace {
+constexpr float kTimeTolerance = 1e-4f;
+} // namespace
+
 struct Scheduler::Entry {
     RefPtr<Ref> holder; // keeps the target alive while scheduled
     Ref* target = nullptr;
@@ -188,10 +192,11 @@ void Scheduler::update(float dt)
         if (e->removed || e->paused) continue;
         e->elapsed += dt;
         float threshold = (!e->firstCallDone && e->delay > 0) ? e->delay : e->interval;
-        if (e->elapsed < threshold) continue;
+        // Frame times add up with rounding error: sixty frames of 1/60 s make one whole second.
+        if (e->elapsed < threshold - kTimeTolerance) continue;
         // Carry the remainder so that a one-second timer keeps its rate over 1/60 s frames, but call
         // at most once a frame: a long frame does not replay a burst of missed calls.
-        e->elapsed = threshold > 0 ? std::min(e->elapsed - threshold, threshold) : 0;
+        e->elapsed = threshold > 0 ? std::clamp(e->elapsed - threshold, 0.0f, threshold) : 0;
         bool last = e->firstCallDone ? (e->repeat != kRepeatForever && --e->repeat == 0) : e->repeat == 0;
         e->firstCallDone = true;
         if (last) e->removed = true;
