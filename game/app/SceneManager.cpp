@@ -1,0 +1,61 @@
+#include "game/app/SceneManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace glimbo {
+
+SceneManager* SceneManager::getIns()
+{
+    static SceneManager* instance = new SceneManager(); // lives for the whole run
+    return instance;
+}
+
+void SceneManager::push(Scene* scene)
+{
+    if (!scene) return;
+    scenes_.push_back(scene);
+    Director::getInstance()->pushScene(scene);
+}
+
+void SceneManager::pop()
+{
+    if (scenes_.size() <= 1) {
+        GLIMBO_LOG("Is root scene");
+        return;
+    }
+    scenes_.pop_back();
+    Director::getInstance()->popScene();
+}
+
+void SceneManager::popSceneWithTransition(Scene* transition)
+{
+    if (scenes_.size() <= 1) {
+        GLIMBO_LOG("Is root scene");
+        return;
+    }
+    scenes_.pop_back();
+    Director::getInstance()->popSceneWithTransition(transition);
+}
+
+Scene* SceneManager::getPerviousScene() const
+{
+    return scenes_.size() < 2 ? nullptr : scenes_[scenes_.size() - 2];
+}
+
+void SceneManager::replace(Scene* scene)
+{
+    if (!scene) return;
+    Director* director = Director::getInstance();
+    auto running = std::find(scenes_.begin(), scenes_.end(), director->getRunningScene());
+    if (running != scenes_.end()) *running = scene;
+    // The running scene was not ours (the loading scene): the new one becomes the root, and the
+    // engine lets the old one go rather than keeping it below for ever.
+    if (scenes_.empty()) scenes_.push_back(scene);
+    director->replaceScene(scene);
+}
+
+} // namespace glimbo
