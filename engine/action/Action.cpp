@@ -1,5 +1,7 @@
 #include "engine/action/Action.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 
 namespace glimbo {
@@ -14,6 +16,18 @@ void Action::stop() { target_ = nullptr; }
 
 bool Action::isDone() const { return true; }
 
+bool Action::requireAction(const Action* action, const char* problem)
+{
+    if (!action) GLIMBO_WARN("%s", problem);
+    return action != nullptr;
+}
+
+std::nullptr_t FiniteTimeAction::noReverse(const char* actionName)
+{
+    GLIMBO_WARN("%s has no reverse", actionName);
+    return nullptr;
+}
+
 ActionInterval::ActionInterval(float duration) { duration_ = std::max(duration, 0.0f); }
 
 void ActionInterval::startWithTarget(Node* target)
@@ -21,11 +35,6 @@ void ActionInterval::startWithTarget(Node* target)
     Action::startWithTarget(target);
     elapsed_ = 0;
 }
-
-namespace {
-// Frame times add up with rounding error: sixty steps of 1/60 s must count as one second.
-constexpr float kTimeTolerance = 1e-4f;
-} // namespace
 
 bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kTimeTolerance; }
 

@@ -7,6 +7,8 @@
 
 #include "engine/base/Ref.h"
 
+#include <cstddef>
+
 namespace glimbo {
 
 class Node;
@@ -33,6 +35,9 @@ public:
     void setTag(int tag) { tag_ = tag; }
 
 protected:
+    // For factories and reverses of actions that wrap another: logs `problem` when there is none.
+    static bool requireAction(const Action* action, const char* problem);
+
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
@@ -48,11 +53,17 @@ public:
     virtual FiniteTimeAction* reverse() const = 0;
 
 protected:
+    // For actions that cannot be undone by another action (moving *to* a point, say): logs and gives null.
+    static std::nullptr_t noReverse(const char* actionName);
+
     float duration_ = 0;
 };
 
 class ActionInterval : public FiniteTimeAction {
 public:
+    // Frame times add up with rounding error: sixty steps of 1/60 s must count as one second.
+    static constexpr float kTimeTolerance = 1e-4f;
+
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
 

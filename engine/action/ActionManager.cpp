@@ -11,6 +11,8 @@ struct ActionManager::TargetEntry {
     RefPtr<Node> target;
     std::vector<RefPtr<Action>> actions; // a removed action becomes null until the next purge
     bool paused = false;
+    // How many actions the running frame steps: those added during the frame wait for the next one.
+    size_t stepCount = 0;
 
     bool empty() const
     {
@@ -34,6 +36,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         return;
     }
     RefPtr<Action> keep(action);
+    if (action->getTarget() && action->getTarget() != target) {
+        GLIMBO_WARN("addAction: the action already runs on another node");
+        return;
+    }
     TargetEntry* entry = entryFor(target);
     if (!entry) {
         auto created = std::make_unique<TargetEntry>();
@@ -153,10 +159,11 @@ void ActionManager::purge()
 void ActionManager::update(float dt)
 {
     updating_ = true;
+    for (auto& entry : entries_) entry->stepCount = entry->actions.size();
     for (size_t t = 0, targets = entries_.size(); t < targets; ++t) {
         TargetEntry* entry = entries_[t].get();
         if (entry->paused) continue;
-        for (size_t i = 0, count = entry->actions.size(); i < count; ++i) {
+        for (size_t i = 0; i < entry->stepCount; ++i) {
             // A local hold: the step may remove this very action.
             RefPtr<Action> action = entry->actions[i];
             if (!action) continue;
