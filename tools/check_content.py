@@ -62,7 +62,12 @@ def string_literals(text):
 
 
 def is_content_name(name):
-    """A file name with one of the content suffixes (inner spaces are allowed: "all_gui/toa sang.png")."""
+    """A file name with one of the content suffixes (inner spaces are allowed: "all_gui/toa sang.png").
+
+    A name that starts with "/" is a path of the machine or the tail of a path built at run time (a folder
+    plus "/name.png"), not a name the search paths resolve, except the phone's external folder."""
+    if name.startswith("/") and not name.startswith("/sdcard/"):
+        return False
     return name.lower().endswith(CONTENT_SUFFIXES) and name == name.strip() and not name.startswith(".")
 
 

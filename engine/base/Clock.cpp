@@ -6,7 +6,10 @@ namespace glimbo {
 
 namespace {
 bool virtualTime = false;
-double virtualNow = 0;   // seconds since 1970, virtual mode
+// Virtual mode keeps the start and the time since apart: adding 1/60 s to a count of seconds since
+// 1970 loses a few milliseconds an hour to rounding, and an hour of frames must read as one hour.
+double virtualStart = 0;
+double virtualElapsed = 0;
 double realOffset = 0;   // seconds added to the real time, real mode
 
 double realSeconds()
@@ -16,12 +19,13 @@ double realSeconds()
 }
 } // namespace
 
-double Clock::now() { return virtualTime ? virtualNow : realSeconds() + realOffset; }
+double Clock::now() { return virtualTime ? virtualStart + virtualElapsed : realSeconds() + realOffset; }
 
 void Clock::useVirtualTime(double startSeconds)
 {
     virtualTime = true;
-    virtualNow = startSeconds;
+    virtualStart = startSeconds;
+    virtualElapsed = 0;
 }
 
 void Clock::useRealTime()
@@ -35,7 +39,7 @@ bool Clock::isVirtual() { return virtualTime; }
 void Clock::advance(double seconds)
 {
     if (virtualTime)
-        virtualNow += seconds;
+        virtualElapsed += seconds;
     else
         realOffset += seconds;
 }

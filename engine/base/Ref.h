@@ -84,6 +84,16 @@ private:
     T* object_ = nullptr;
 };
 
+// A hold on `object` if it is a counted engine object, for dispatchers that must keep their handlers
+// alive until a dispatch is over. An object that nobody counts yet (one on the stack, say) is left
+// alone: holding it would delete it on release.
+template <typename T>
+RefPtr<Ref> holdIfCounted(T* object)
+{
+    Ref* ref = dynamic_cast<Ref*>(object);
+    return ref && ref->referenceCount() > 0 ? RefPtr<Ref>(ref) : RefPtr<Ref>();
+}
+
 template <typename T, typename... Args>
 RefPtr<T> makeRef(Args&&... args)
 {

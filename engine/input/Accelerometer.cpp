@@ -1,5 +1,7 @@
 #include "engine/input/Accelerometer.h"
 
+#include "engine/base/Ref.h"
+
 #include <algorithm>
 
 namespace glimbo {
@@ -16,6 +18,8 @@ void Accelerometer::dispatch(const Acceleration& acceleration)
 {
     last_ = acceleration;
     auto snapshot = delegates_;
+    std::vector<RefPtr<Ref>> holds; // handlers that leave during the reading are deleted after it
+    for (AccelerometerDelegate* d : snapshot) holds.push_back(holdIfCounted(d));
     for (AccelerometerDelegate* d : snapshot)
         if (std::find(delegates_.begin(), delegates_.end(), d) != delegates_.end()) d->didAccelerate(acceleration);
 }

@@ -1,5 +1,7 @@
 #include "engine/input/KeypadDispatcher.h"
 
+#include "engine/base/Ref.h"
+
 #include <algorithm>
 
 namespace glimbo {
@@ -20,6 +22,9 @@ template <typename Fn>
 void KeypadDispatcher::dispatch(Fn fn)
 {
     auto snapshot = delegates_;
+    // A layer that closes itself on the back key is deleted after the press, not during it.
+    std::vector<RefPtr<Ref>> holds;
+    for (KeypadDelegate* d : snapshot) holds.push_back(holdIfCounted(d));
     for (KeypadDelegate* d : snapshot)
         if (isRegistered(d)) fn(d); // skip a handler that an earlier one removed
 }

@@ -64,32 +64,30 @@ void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority)
         }
 }
 
-std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sortedSnapshot() const
+std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sortedSnapshot(
+    std::vector<RefPtr<Ref>>& holds, const Touch* claimedTouch) const
 {
-    auto snapshot = handlers_;
+    std::vector<std::shared_ptr<Handler>> snapshot;
+    for (const auto& h : handlers_)
+        if (!claimedTouch || h->claimed.count(claimedTouch->getId())) snapshot.push_back(h);
     std::sort(snapshot.begin(), snapshot.end(), [](const auto& a, const auto& b) {
         return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
     });
+    // Every handler that is an engine object lives until this dispatch is over, even when it, or
+    // a handler before it, lets go of it: a layer closed by a tap is deleted after the tap.
+    for (const auto& h : snapshot)
+        if (RefPtr<Ref> hold = holdIfCounted(h->delegate)) holds.push_back(std::move(hold));
     return snapshot;
 }
-
-namespace {
-// Handlers that are engine objects stay alive for the length of one call into them.
-RefPtr<Ref> holdDuringCall(TouchDelegate* delegate)
-{
-    Ref* object = dynamic_cast<Ref*>(delegate);
-    return object && object->referenceCount() > 0 ? RefPtr<Ref>(object) : RefPtr<Ref>();
-}
-} // namespace
 
 void TouchDispatcher::touchBegan(Touch* touch)
 {
     if (!dispatchEvents_ || !touch) return;
     RefPtr<Touch> keepTouch(touch);
     activeTouches_.push_back(keepTouch);
-    for (const auto& h : sortedSnapshot()) {
+    std::vector<RefPtr<Ref>> holds;
+    for (const auto& h : sortedSnapshot(holds, nullptr)) {
         if (h->removed) continue;
-        RefPtr<Ref> hold = holdDuringCall(h->delegate);
         if (!h->delegate->onTouchBegan(touch)) continue;
         if (h->removed) continue; // it unregistered while claiming: nothing more goes to it
         h->claimed.insert(touch->getId());
@@ -101,10 +99,10 @@ void TouchDispatcher::dispatchToClaimers(Touch* touch, Phase phase)
 {
     if (!touch) return;
     RefPtr<Touch> keepTouch(touch);
-    for (const auto& h : sortedSnapshot()) {
+    std::vector<RefPtr<Ref>> holds;
+    for (const auto& h : sortedSnapshot(holds, touch)) {
         if (h->removed || !h->claimed.count(touch->getId())) continue;
         if (phase != Phase::Moved) h->claimed.erase(touch->getId());
-        RefPtr<Ref> hold = holdDuringCall(h->delegate);
         switch (phase) {
         case Phase::Moved: h->delegate->onTouchMoved(touch); break;
         case Phase::Ended: h->delegate->onTouchEnded(touch); break;

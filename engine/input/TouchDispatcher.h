@@ -41,7 +41,10 @@ private:
     struct Handler;
     enum class Phase { Moved, Ended, Cancelled };
     void dispatchToClaimers(Touch* touch, Phase phase);
-    std::vector<std::shared_ptr<Handler>> sortedSnapshot() const;
+    // The handlers in dispatch order (only the claimers of `claimedTouch` when given); `holds` keeps
+    // those that are engine objects alive meanwhile.
+    std::vector<std::shared_ptr<Handler>> sortedSnapshot(std::vector<RefPtr<Ref>>& holds,
+                                                         const Touch* claimedTouch) const;
 
     std::vector<std::shared_ptr<Handler>> handlers_;
     std::vector<RefPtr<Touch>> activeTouches_;

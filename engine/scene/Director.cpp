@@ -158,6 +158,7 @@ void Director::setNextScene()
 {
     RefPtr<Scene> next = std::move(next_);
     RefPtr<Scene> previous = running_;
+    if (next && next == previous) return; // e.g. a push and a pop in one frame: the scene stays as it is
     auto* finishingTransition = dynamic_cast<TransitionScene*>(previous.get());
     auto* startingTransition = dynamic_cast<TransitionScene*>(next.get());
     bool nextAlreadyEntered = finishingTransition && finishingTransition->getInScene() == next.get();
@@ -188,7 +189,8 @@ void Director::drawScene(float dt)
     ++totalFrames_;
     if (next_ && !running_) setNextScene(); // the very first scene shows on the first frame
     scheduler_->update(dt);
-    if (next_) setNextScene();
+    // An empty stack under a running scene: its last scene was popped and leaves now.
+    if (next_ || (running_ && stack_.empty())) setNextScene();
     if (!renderer_) return;
     renderer_->beginFrame();
     if (running_) running_->visit(*renderer_, AffineTransform::identity());

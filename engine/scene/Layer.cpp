@@ -1,6 +1,7 @@
 #include "engine/scene/Layer.h"
 
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace glimbo {
@@ -102,9 +103,16 @@ RefPtr<LayerColor> LayerColor::create(Color4B color, float width, float height)
     return RefPtr<LayerColor>(new LayerColor(color, Size(width, height)));
 }
 
-void LayerColor::draw(Renderer&, const AffineTransform&)
+void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
 {
-    // Filled in with the GL renderer.
+    Size size = getContentSize();
+    Color4B color = premultipliedColor(getDisplayedColor(), getDisplayedOpacity());
+    Quad quad;
+    quad.bl = {nodeToWorld.apply({0, 0}), color, {}};
+    quad.br = {nodeToWorld.apply({size.width, 0}), color, {}};
+    quad.tl = {nodeToWorld.apply({0, size.height}), color, {}};
+    quad.tr = {nodeToWorld.apply({size.width, size.height}), color, {}};
+    renderer.drawQuads(nullptr, nullptr, BlendFunc::premultiplied(), &quad, 1);
 }
 
 LayerColor::LayerColor(Color4B color, Size size)

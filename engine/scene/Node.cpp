@@ -70,15 +70,15 @@ void Node::insertChild(Node* child, int zOrder)
 void Node::detachChild(size_t index, bool cleanup)
 {
     RefPtr<Node> child = children_[index]; // alive until the end of this call
+    // Out of the list before its hooks run: a child that removes itself from its own onExit then
+    // finds nothing to remove, instead of being exited a second time.
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
-    // onExit may have changed the list: find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
 }
 
 void Node::removeChild(Node* child, bool cleanup)

@@ -65,7 +65,8 @@ void Scheduler::insertUpdate(std::unique_ptr<Entry> entry)
 void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, SchedulerFunc callback)
 {
     if (Entry* existing = findUpdate(target)) {
-        if (existing->priority == priority) {
+        // Not while updating: the callback being replaced may be the one running now.
+        if (existing->priority == priority && !updating_) {
             existing->callback = std::move(callback);
             existing->paused = paused;
             return;
@@ -182,12 +183,14 @@ void Scheduler::update(float dt)
     runMainThreadFunctions();
     dt *= timeScale_;
     updating_ = true;
+    // Timers that the update callbacks add below wait for the next frame as well.
+    const size_t timerCount = timers_.size();
 
     for (const auto& e : updates_)
         if (!e->removed && !e->paused) e->callback(dt);
 
     // An index, not an iterator: callbacks may schedule new timers, which start next frame.
-    for (size_t i = 0, count = timers_.size(); i < count; ++i) {
+    for (size_t i = 0; i < timerCount; ++i) {
         Entry* e = timers_[i].get();
         if (e->removed || e->paused) continue;
         e->elapsed += dt;

@@ -26,8 +26,10 @@ void TransitionScene::onEnter()
 
 void TransitionScene::tick(float dt)
 {
+    // Frame times add up with rounding error: sixty frames of 1/60 s must end a one-second slide.
+    constexpr float kTimeTolerance = 1e-4f;
     elapsed_ += dt;
-    float t = duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
+    float t = elapsed_ >= duration_ - kTimeTolerance ? 1.0f : elapsed_ / duration_;
     applyProgress(t);
     if (t >= 1.0f) finish();
 }

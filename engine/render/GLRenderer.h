@@ -1,0 +1,88 @@
+// The OpenGL ES 2 renderer: batched quads and triangles, the design viewport, scissor and stencil
+// clipping, render targets and read-back.
+//
+// One dynamic vertex buffer and one index buffer carry every batch; a batch ends when the texture,
+// the program, the blend function or the program's uniforms change, or when GL state must change.
+// The window target covers the design area: the GL viewport is Director::getViewport() (which, with
+// the no-border policy, can be larger than the window and start at negative pixels) and the
+// projection is orthographic over the design size. A texture target is its own pixel size.
+// A GL context must be current when the renderer is made and while it is used.
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+#include <map>
+#include <vector>
+
+namespace glimbo {
+
+class GLRenderer : public Renderer {
+public:
+    GLRenderer();
+    ~GLRenderer() override;
+
+    void beginFrame() override;
+    void endFrame() override;
+    void drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
+                   size_t count) override;
+    void drawTriangles(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Vertex* vertices,
+                       size_t vertexCount, const uint16_t* indices, size_t indexCount) override;
+    void flush() override;
+
+    void pushScissor(const Rect& worldRect) override;
+    void popScissor() override;
+    void beginStencilMask(float alphaThreshold) override;
+    void endStencilMask(bool inverted) override;
+    void beginStencilUnmask(float alphaThreshold) override;
+    void endClip() override;
+
+    bool pushTarget(Texture2D* texture) override;
+    void popTarget() override;
+    // Frees the framebuffer made for a texture target (its owner is going away).
+    void releaseTarget(Texture2D* texture);
+    void clear(Color4F color) override;
+    RefPtr<Image> readPixels() override;
+
+    unsigned drawCallsLastFrame() const override { return drawCallsLastFrame_; }
+    // The colour the window is cleared to at the start of a frame.
+    void setClearColor(Color4F color) { clearColor_ = color; }
+    // Makes the GL objects again after a context loss (programs and textures reload separately).
+    void recreateGLObjects();
+
+private:
+    struct Target {
+        unsigned framebuffer = 0;
+        int pixelWidth = 0, pixelHeight = 0; // the framebuffer's size
+        Rect viewport;                       // where the drawing area lands, in pixels
+        Size area;                           // the drawing area in world units
+        std::vector<Rect> scissors;          // in pixels
+        int stencilDepth = 0;
+    };
+    struct Framebuffer {
+        unsigned framebuffer = 0, stencil = 0, textureName = 0;
+    };
+    void appendBatch(Texture2D* texture, ShaderProgram* program, BlendFunc blend, size_t vertexCount);
+    void applyTarget(const Target& target);
+    void applyScissor(const Target& target);
+    void applyStencil(const Target& target);
+    Rect worldToPixels(const Target& target, const Rect& worldRect) const;
+    void createBuffers();
+
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+    Texture2D* batchTexture_ = nullptr;
+    ShaderProgram* batchProgram_ = nullptr;
+    unsigned batchProgramVersion_ = 0;
+    BlendFunc batchBlend_;
+
+    unsigned vertexBuffer_ = 0, indexBuffer_ = 0;
+    std::vector<Target> targets_;
+    std::map<Texture2D*, Framebuffer> framebuffers_;
+    bool writingStencil_ = false;
+    float stencilAlphaThreshold_ = 1;
+    Color4F clearColor_{0, 0, 0, 1};
+    unsigned drawCalls_ = 0, drawCallsLastFrame_ = 0;
+    unsigned currentBlendSrc_ = 0, currentBlendDst_ = 0;
+};
+
+} // namespace glimbo

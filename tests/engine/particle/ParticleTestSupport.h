@@ -1,0 +1,57 @@
+// Helpers for the particle tests: a renderer that keeps the quads it is given, a log catcher, and a
+// config with nothing random in it unless a test asks.
+#pragma once
+
+#include "engine/base/Log.h"
+#include "engine/particle/ParticleConfig.h"
+#include "engine/render/Renderer.h"
+
+#include "../scene/SceneTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace glimbo::test {
+
+class QuadCapturingRenderer : public NullRenderer {
+public:
+    void drawQuads(Texture2D*, ShaderProgram*, BlendFunc blend, const Quad* quads, size_t count) override
+    {
+        lastBlend = blend;
+        captured.insert(captured.end(), quads, quads + count);
+    }
+    std::vector<Quad> captured;
+    BlendFunc lastBlend;
+};
+
+// Collects warning and error lines while it lives.
+class LogCatcher {
+public:
+    LogCatcher()
+    {
+        Log::setSink([this](LogLevel level, const std::string& line) {
+            if (level >= LogLevel::Warning) lines.push_back(line);
+        });
+    }
+    ~LogCatcher() { Log::setSink(nullptr); }
+    bool mentions(const std::string& text) const
+    {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+inline ParticleConfig steadyConfig(int maxParticles, float life)
+{
+    ParticleConfig config;
+    config.maxParticles = maxParticles;
+    config.life = life;
+    config.duration = -1;
+    config.speed = 0;
+    config.startSize = 10;
+    return config;
+}
+
+} // namespace glimbo::test
