@@ -1,8 +1,49 @@
-// The glimbo program. The game is being built; until its scenes exist this entry point says so.
-#include <cstdio>
+// The glimbo program: reads the command line, opens the save and the log, and plays.
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/CommandLine.h"
+#include "game/app/GameApp.h"
 
-int main()
+#include <cstdio>
+#include <ctime>
+
+using namespace glimbo;
+
+int main(int argc, char** argv)
 {
-    std::puts("Glimbo: the game's scenes are not built yet. `make test` runs the engine's tests.");
-    return 0;
+    GameOptions options;
+    std::string error;
+    if (!CommandLine::parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "glimbo: %s\n\n%s", error.c_str(), CommandLine::usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+
+    // Headless time is virtual so that a seeded run repeats; in a window --now only shifts the clock.
+    double start = options.now ? *options.now : static_cast<double>(std::time(nullptr));
+    if (options.headless)
+        Clock::useVirtualTime(start);
+    else if (options.now)
+        Clock::advance(*options.now - Clock::now());
+
+    FileUtils& files = FileUtils::getInstance();
+    files.setContentRoot(options.contentDir);
+    files.setDataFolder(options.dataDir);
+    files.createDirectory(options.dataDir);
+    Log::openFile(options.dataDir + "/glimbo.log");
+    Log::setConsoleLevel(options.trace ? LogLevel::Debug : LogLevel::Warning);
+    if (!files.isDirectoryExist(options.contentDir))
+        GLIMBO_ERROR("no content at %s: pictures and tables will be missing", options.contentDir.c_str());
+    if (!KeyValueStore::getInstance().open(options.dataDir))
+        GLIMBO_ERROR("the save in %s could not be opened: nothing will be kept", options.dataDir.c_str());
+
+    GameApp app(options);
+    int exitCode = app.play();
+    KeyValueStore::getInstance().close();
+    return exitCode;
 }

@@ -1,0 +1,134 @@
+#include "game/app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace glimbo {
+
+namespace {
+bool readLong(const std::string& text, long& out)
+{
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+} // namespace
+
+std::string CommandLine::usage()
+{
+    return "usage: glimbo [options]\n"
+           "  --headless            no window: offscreen GL, silent audio unless --audio-file\n"
+           "  --data-dir DIR        saved state, logs and writable files\n"
+           "  --content DIR         the content root (default: the built content beside the program)\n"
+           "  --frames N            quit after N frames\n"
+           "  --script FILE         play an input script, then quit\n"
+           "  --screenshot FILE     write the last frame as PNG when the program ends\n"
+           "  --seed N              seed the random generator with N instead of the time\n"
+           "  --now TIME            start the wall clock at TIME (e.g. 2027-01-05T10:00:00Z)\n"
+           "  --trace               print host commands, host answers and every log line to stderr\n"
+           "  --audio-file FILE     headless: write the mixed sound to a WAV file\n"
+           "  --store approve|decline  headless: how the test store answers purchases (default decline)\n"
+           "  --server URL          base address of the game, resource and version servers\n";
+}
+
+std::optional<double> CommandLine::parseUtcTime(const std::string& text)
+{
+    std::tm parts{};
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char zone = 0;
+    int consumed = 0;
+    int fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &year, &month, &day, &hour, &minute,
+                             &second, &zone, &consumed);
+    if (fields != 7) {
+        second = 0;
+        consumed = 0;
+        fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c%n", &year, &month, &day, &hour, &minute, &zone,
+                             &consumed);
+        if (fields != 6) return std::nullopt;
+    }
+    if (zone != 'Z' || static_cast<size_t>(consumed) != text.size()) return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    return static_cast<double>(timegm(&parts));
+}
+
+std::string CommandLine::defaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glimbo";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/glimbo";
+}
+
+std::string CommandLine::defaultContentDir(const char* argv0)
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) program = std::filesystem::absolute(argv0 ? argv0 : "glimbo", error);
+    return (program.parent_path() / "content").string();
+}
+
+bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options, std::string& error)
+{
+    options.dataDir = defaultDataDir();
+    options.contentDir = defaultContentDir(argc > 0 ? argv[0] : nullptr);
+
+    using Reader = std::function<bool(const std::string&)>;
+    const std::map<std::string, Reader> valued = {
+        {"--data-dir", [&](const std::string& v) { return options.dataDir = v, !v.empty(); }},
+        {"--content", [&](const std::string& v) { return options.contentDir = v, !v.empty(); }},
+        {"--frames", [&](const std::string& v) { return readLong(v, options.frames) && options.frames >= 0; }},
+        {"--script", [&](const std::string& v) { return options.script = v, !v.empty(); }},
+        {"--screenshot", [&](const std::string& v) { return options.screenshot = v, !v.empty(); }},
+        {"--seed",
+         [&](const std::string& v) {
+             long seed = 0;
+             if (!readLong(v, seed)) return false;
+             options.seed = seed;
+             return true;
+         }},
+        {"--now", [&](const std::string& v) { return (options.now = parseUtcTime(v)).has_value(); }},
+        {"--audio-file", [&](const std::string& v) { return options.audioFile = v, !v.empty(); }},
+        {"--store",
+         [&](const std::string& v) {
+             options.storeApproves = v == "approve";
+             return v == "approve" || v == "decline";
+         }},
+        {"--server", [&](const std::string& v) { return options.server = v, !v.empty(); }},
+    };
+
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--trace") {
+            options.trace = true;
+        } else if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (auto reader = valued.find(option); reader != valued.end()) {
+            if (i + 1 >= argc) {
+                error = option + " needs a value";
+                return false;
+            }
+            std::string value = argv[++i];
+            if (!reader->second(value)) {
+                error = "cannot read " + option + " '" + value + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + option + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace glimbo

@@ -1,0 +1,39 @@
+// The glimbo program's command line. Every option has a default, so a plain `glimbo` opens the
+// window and plays.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace glimbo {
+
+struct GameOptions {
+    bool headless = false;
+    std::string dataDir;    // saves, logs and writable files
+    std::string contentDir; // the content root
+    long frames = -1;       // quit after this many frames; -1 plays on
+    std::string script;
+    std::string screenshot;
+    std::optional<long> seed;
+    std::optional<double> now; // seconds since 1970
+    bool trace = false;
+    std::string audioFile;
+    bool storeApproves = false; // the desktop host's test store: approve or decline purchases
+    std::string server;
+    bool help = false;
+};
+
+class CommandLine {
+public:
+    // False with a message naming the option when something cannot be read.
+    static bool parse(int argc, const char* const argv[], GameOptions& options, std::string& error);
+    static std::string usage();
+    // "2027-01-05T10:00:00Z" (seconds optional) to seconds since 1970.
+    static std::optional<double> parseUtcTime(const std::string& text);
+    // $XDG_DATA_HOME/glimbo, else ~/.local/share/glimbo.
+    static std::string defaultDataDir();
+    // The built content beside the program.
+    static std::string defaultContentDir(const char* argv0);
+};
+
+} // namespace glimbo

@@ -1,0 +1,110 @@
+#include "game/app/CommandLine.h"
+#include "game/app/GameApp.h"
+#include "game/app/TableViewManager.h"
+#include "tests/game/data/GameDataFixture.h"
+
+namespace glimbo::test {
+namespace {
+
+class GameAppTest : public GameDataFixture {
+protected:
+    void SetUp() override
+    {
+        GameDataFixture::SetUp();
+        writePet("[60,60,60,60]");
+        GameApp::setLoadingFinished(false);
+        GameApp::interstitialAdvertisement() = [this] { ++adverts_; };
+    }
+    void TearDown() override
+    {
+        GameApp::setLoadingFinished(false);
+        GameDataFixture::TearDown();
+    }
+    int adverts_ = 0;
+};
+
+TEST_F(GameAppTest, EveryThirdReturnAfterLoadingShowsAnAdvert)
+{
+    GameApp app{GameOptions()};
+    app.applicationWillEnterForeground(); // before loading: neither counted nor shown
+    EXPECT_EQ(app.getForegroundCount(), 0);
+    GameApp::setLoadingFinished(true);
+    std::vector<int> advertsAfter;
+    for (int i = 0; i < 7; ++i) {
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        advertsAfter.push_back(adverts_);
+    }
+    EXPECT_EQ(advertsAfter, (std::vector<int>{0, 0, 1, 1, 1, 2, 2}));
+}
+
+TEST_F(GameAppTest, GoingToTheBackgroundSavesTheNeedsAndStopsTheFrames)
+{
+    GameApp app{GameOptions()};
+    GameApp::setLoadingFinished(true);
+    ProfileInfo::getInstance()->fun().setValue(42);
+    app.applicationDidEnterBackground();
+    EXPECT_FLOAT_EQ(KeyValueStore::getInstance().getFloatForKey("statusFunKey"), 42);
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(Director::getInstance()->isAnimating());
+}
+
+struct CountingTable : ReloadableTable {
+    int reloads = 0;
+    void reloadData() override { ++reloads; }
+};
+
+TEST_F(GameAppTest, ComingBackReloadsEveryListEvenBeforeLoading)
+{
+    GameApp app{GameOptions()};
+    CountingTable first, second;
+    TableViewManager::getIns()->push(&first);
+    TableViewManager::getIns()->push(&second);
+    app.applicationWillEnterForeground();
+    TableViewManager::getIns()->remove(&first);
+    TableViewManager::getIns()->remove(&first);
+    app.applicationWillEnterForeground();
+    TableViewManager::getIns()->remove(&second);
+    EXPECT_EQ(first.reloads, 1);
+    EXPECT_EQ(second.reloads, 2);
+}
+
+TEST(CommandLineTest, ReadsEveryOptionAndRefusesWhatItCannotRead)
+{
+    const char* argv[] = {"glimbo", "--headless", "--data-dir", "/tmp/d", "--frames", "1300", "--seed", "7",
+                          "--now", "2027-01-05T10:00:00Z", "--store", "approve", "--trace"};
+    GameOptions options;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse(13, argv, options, error)) << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.trace);
+    EXPECT_TRUE(options.storeApproves);
+    EXPECT_EQ(options.dataDir, "/tmp/d");
+    EXPECT_EQ(options.frames, 1300);
+    EXPECT_EQ(options.seed, 7);
+    EXPECT_EQ(options.now, utc(2027, 1, 5, 10, 0));
+
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } bad[] = {
+        {{"glimbo", "--frames"}, "--frames needs a value"},
+        {{"glimbo", "--frames", "ten"}, "cannot read --frames 'ten'"},
+        {{"glimbo", "--frames", "-3"}, "cannot read --frames '-3'"},
+        {{"glimbo", "--store", "maybe"}, "cannot read --store 'maybe'"},
+        {{"glimbo", "--now", "2027-13-01T10:00:00Z"}, "cannot read --now '2027-13-01T10:00:00Z'"},
+        {{"glimbo", "--now", "2027-01-05 10:00"}, "cannot read --now '2027-01-05 10:00'"},
+        {{"glimbo", "--fly"}, "unknown option '--fly'"},
+    };
+    for (const auto& c : bad) {
+        GameOptions ignored;
+        std::string message;
+        EXPECT_FALSE(CommandLine::parse(static_cast<int>(c.args.size()), c.args.data(), ignored, message));
+        EXPECT_EQ(message, c.error);
+    }
+    EXPECT_EQ(CommandLine::parseUtcTime("2027-01-05T10:00Z"), utc(2027, 1, 5, 10, 0));
+}
+
+} // namespace
+} // namespace glimbo::test
