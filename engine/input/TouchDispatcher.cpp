@@ -13,6 +13,7 @@ struct TouchDispatcher::Handler {
     bool swallows = false;
     unsigned long order = 0;
     bool removed = false;
+    Ref* object = nullptr; // the handler as an engine object, if it is one
     std::set<int> claimed; // ids of the touches this handler claimed
 };
 
@@ -31,7 +32,16 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     handler->priority = priority;
     handler->swallows = swallowsTouches;
     handler->order = nextOrder_++;
-    handlers_.push_back(std::move(handler));
+    handler->object = dynamic_cast<Ref*>(delegate);
+    insertSorted(std::move(handler));
+}
+
+void TouchDispatcher::insertSorted(std::shared_ptr<Handler> handler)
+{
+    // Kept in dispatch order (priority, then registration), so a touch needs no sorting.
+    auto position = std::upper_bound(handlers_.begin(), handlers_.end(), handler->priority,
+                                     [](int priority, const auto& h) { return priority < h->priority; });
+    handlers_.insert(position, std::move(handler));
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate)
@@ -57,26 +67,27 @@ bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const
 
 void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority)
 {
-    for (auto& h : handlers_)
-        if (h->delegate == delegate) {
-            h->priority = priority;
-            h->order = nextOrder_++;
-        }
+    auto it = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& h) { return h->delegate == delegate; });
+    if (it == handlers_.end()) return;
+    std::shared_ptr<Handler> handler = *it;
+    handlers_.erase(it);
+    handler->priority = priority;
+    handler->order = nextOrder_++;
+    insertSorted(std::move(handler));
 }
 
 std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sortedSnapshot(
     std::vector<RefPtr<Ref>>& holds, const Touch* claimedTouch) const
 {
     std::vector<std::shared_ptr<Handler>> snapshot;
+    snapshot.reserve(handlers_.size());
     for (const auto& h : handlers_)
         if (!claimedTouch || h->claimed.count(claimedTouch->getId())) snapshot.push_back(h);
-    std::sort(snapshot.begin(), snapshot.end(), [](const auto& a, const auto& b) {
-        return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
-    });
     // Every handler that is an engine object lives until this dispatch is over, even when it, or
-    // a handler before it, lets go of it: a layer closed by a tap is deleted after the tap.
+    // a handler before it, lets go of it: a layer closed by a tap is deleted after the tap. One
+    // that nobody counts yet is left alone: holding it would delete it on release.
     for (const auto& h : snapshot)
-        if (RefPtr<Ref> hold = holdIfCounted(h->delegate)) holds.push_back(std::move(hold));
+        if (h->object && h->object->referenceCount() > 0) holds.emplace_back(h->object);
     return snapshot;
 }
 

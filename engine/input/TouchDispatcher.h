@@ -43,6 +43,7 @@ private:
     void dispatchToClaimers(Touch* touch, Phase phase);
     // The handlers in dispatch order (only the claimers of `claimedTouch` when given); `holds` keeps
     // those that are engine objects alive meanwhile.
+    void insertSorted(std::shared_ptr<Handler> handler);
     std::vector<std::shared_ptr<Handler>> sortedSnapshot(std::vector<RefPtr<Ref>>& holds,
                                                          const Touch* claimedTouch) const;
 

@@ -1,0 +1,263 @@
+#include "host/DesktopHost.h"
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/Json.h"
+#include "host/ProgramLauncher.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace glimbo {
+
+namespace {
+int intAt(const rapidjson::Value& params, rapidjson::SizeType i, int fallback = 0)
+{
+    return params.IsArray() && params.Size() > i && params[i].IsNumber() ? static_cast<int>(params[i].GetDouble())
+                                                                          : fallback;
+}
+
+double numberAt(const rapidjson::Value& params, rapidjson::SizeType i)
+{
+    return params.IsArray() && params.Size() > i && params[i].IsNumber() ? params[i].GetDouble() : 0.0;
+}
+
+std::string textAt(const rapidjson::Value& params, rapidjson::SizeType i)
+{
+    return params.IsArray() && params.Size() > i && params[i].IsString() ? params[i].GetString() : std::string();
+}
+
+// A record of one of the game's tables, for the store's question.
+std::string tableText(const char* table, const char* section, int id, const char* member)
+{
+    rapidjson::Document doc;
+    FileUtils& files = FileUtils::getInstance();
+    if (!files.isFileExist(table) || !Json::parse(files.getStringFromFile(table), doc, table)) return "";
+    const rapidjson::Value* records = section ? Json::getObject(doc, section) : &doc;
+    if (!records) return "";
+    if (records->IsArray())
+        return records->Size() > static_cast<rapidjson::SizeType>(id) && id >= 0
+                   ? Json::getString((*records)[static_cast<rapidjson::SizeType>(id)], member)
+                   : "";
+    const rapidjson::Value* record = Json::getObject(*records, std::to_string(id).c_str());
+    if (!record) return "";
+    if ((*record)[member].IsNumber()) {
+        char price[32];
+        std::snprintf(price, sizeof price, "%.2f $", (*record)[member].GetDouble());
+        return price;
+    }
+    return Json::getString(*record, member);
+}
+} // namespace
+
+DesktopHost::DesktopHost(Options options) : options_(std::move(options)), store_(options_.dataDir + "/host.json") {}
+
+std::string DesktopHost::callOut(const std::string& message)
+{
+    rapidjson::Document doc;
+    if (!Json::parse(message, doc, "game command")) return "bad message";
+    int command = Json::getInt(doc, "functionName", -1);
+    static const rapidjson::Value none(rapidjson::kArrayType);
+    const rapidjson::Value* found = Json::getArray(doc, "params");
+    const rapidjson::Value& params = found ? *found : none;
+
+    switch (command) {
+    case 2: {
+        int pack = intAt(params, 0, -1);
+        std::string name = tableText("kanu/getcoin.json", "GetcoinConfig", pack, "name");
+        std::string price = tableText("kanu/getcoin.json", "GetcoinConfig", pack, "payment");
+        purchase(2, pack, "Buy " + name + " for " + price + "?", "{\"packId\":" + std::to_string(pack) + "}",
+                 "{\"packId\":-1}");
+        break;
+    }
+    case 23: {
+        int pet = intAt(params, 0, -1);
+        char price[32];
+        std::snprintf(price, sizeof price, "%.2f $", numberAt(params, 1));
+        std::string name = tableText("kanu/transform.json", nullptr, pet, "name");
+        purchase(23, pet, "Buy " + name + " for " + price + "?",
+                 "{\"success\":true,\"petID\":" + std::to_string(pet) + "}",
+                 "{\"success\":false,\"petID\":" + std::to_string(pet) + "}");
+        break;
+    }
+    case 12: {
+        bool portrait = intAt(params, 0, 1) == 1;
+        if (options_.rotateWindow) options_.rotateWindow(portrait);
+        answerLater(12, portrait ? "portrait" : "landscape");
+        break;
+    }
+    case 13: options_.callIn(13, options_.serverConfigured ? "True" : "False"); break; // inside the call
+    case 15: copyToExternalStorage(params); break;
+    case 17:
+        // The screen stays on while a mini-game plays.
+        if (intAt(params, 0) == -1)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+        break;
+    case 20: {
+        HostStore::Reminder reminder{Clock::now() + numberAt(params, 1), textAt(params, 2)};
+        store_.setReminder(intAt(params, 0), reminder);
+        break;
+    }
+    case 21: openLink(textAt(params, 0)); break;
+    case 25:
+    case 26:
+        ++advertRequests_;
+        GLIMBO_LOG("the desktop build shows no advertisements (request %d)", command);
+        break;
+    default:
+        if (command >= 100 && command <= 110)
+            recordAnalytics(command, params);
+        else
+            GLIMBO_WARN("the host does not know command %d", command);
+        break;
+    }
+    return "ok";
+}
+
+void DesktopHost::purchase(int command, int id, const std::string& question, const std::string& approved,
+                           const std::string& declined)
+{
+    bool buy = options_.headless ? options_.storeApproves
+                                 : askPlayer(question + " This is a test store: no money moves.");
+    answerLater(command, buy ? approved : declined);
+}
+
+bool DesktopHost::askPlayer(const std::string& question)
+{
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Buy"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = "Glimbo store";
+    box.message = question.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        GLIMBO_WARN("the store could not ask: %s", SDL_GetError());
+        return false;
+    }
+    return pressed == 1;
+}
+
+namespace {
+// `path` when it lies inside `folder` (no way out through "..", links of names or the like), else "".
+std::string inside(std::string folder, const std::string& path)
+{
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (path.rfind(folder + "/", 0) != 0) return "";
+    return FileUtils::joinInside(folder, path.substr(folder.size() + 1));
+}
+} // namespace
+
+void DesktopHost::copyToExternalStorage(const rapidjson::Value& params)
+{
+    FileUtils& files = FileUtils::getInstance();
+    std::string source = textAt(params, 0);
+    std::string folder = textAt(params, 1);
+    std::string name = textAt(params, 2);
+    // Only files of the game's writable folder go out, and only into the external folder.
+    std::string from = inside(files.getWritablePath(), source);
+    std::string externalFolder = inside(files.mapExternalPath("/sdcard"), files.mapExternalPath(folder));
+    std::string to = externalFolder.empty() ? "" : FileUtils::joinInside(externalFolder, name);
+    if (from.empty() || to.empty()) {
+        GLIMBO_WARN("refused to copy %s to %s / %s", source.c_str(), folder.c_str(), name.c_str());
+        return;
+    }
+    std::vector<uint8_t> bytes = files.getDataFromFile(from);
+    if (bytes.empty() || !files.writeDataToFile(bytes, to))
+        GLIMBO_WARN("could not copy %s to %s", from.c_str(), to.c_str());
+}
+
+void DesktopHost::openLink(const std::string& url)
+{
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        GLIMBO_WARN("the host opens only http and https links, not %s", url.c_str());
+        return;
+    }
+    if (options_.headless || !ProgramLauncher::hasDesktopSession()) {
+        GLIMBO_LOG("would open %s", url.c_str());
+        return;
+    }
+    ProgramLauncher::start("xdg-open", {url});
+}
+
+void DesktopHost::recordAnalytics(int event, const rapidjson::Value& params)
+{
+    Json::Builder line;
+    line.set("time", Clock::now()).set("event", event).set("params", params);
+    std::string path = options_.dataDir + "/analytics.jsonl";
+    if (FILE* file = std::fopen(path.c_str(), "a")) {
+        std::fprintf(file, "%s\n", line.str().c_str());
+        std::fclose(file);
+    }
+}
+
+void DesktopHost::update()
+{
+    for (const auto& [slot, reminder] : store_.takeDue(Clock::now())) {
+        if (!options_.headless && ProgramLauncher::hasDesktopSession())
+            ProgramLauncher::start("notify-send", {"Glimbo", reminder.text});
+        else
+            GLIMBO_LOG("reminder (slot %d): %s", slot, reminder.text.c_str());
+    }
+}
+
+void DesktopHost::answerLater(int command, std::string text)
+{
+    auto callIn = options_.callIn;
+    Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [callIn, command, text = std::move(text)] { callIn(command, text); });
+}
+
+void DesktopHost::socialAnswerLater(int callbackId, std::string text)
+{
+    auto answer = options_.socialAnswer;
+    Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [answer, callbackId, text = std::move(text)] { answer(callbackId, text.c_str()); });
+}
+
+bool DesktopHost::readAccount(rapidjson::Document& account)
+{
+    std::string path = options_.dataDir + "/social.json";
+    FileUtils& files = FileUtils::getInstance();
+    return files.isFileExist(path) && Json::parse(files.getStringFromFile(path), account, "social account") &&
+           account.IsObject() && !Json::getString(account, "id").empty();
+}
+
+void DesktopHost::socialLogin(int callbackId)
+{
+    rapidjson::Document account;
+    socialStatus_ = readAccount(account) ? "OPENED" : "CLOSED_LOGIN_FAILED";
+    socialAnswerLater(callbackId, socialStatus_);
+}
+
+void DesktopHost::socialGetMyProfile(int callbackId)
+{
+    rapidjson::Document account;
+    if (socialStatus_ != "OPENED" || !readAccount(account)) {
+        socialAnswerLater(callbackId, "");
+        return;
+    }
+    Json::Builder profile;
+    profile.set("id", Json::getString(account, "id")).set("name", Json::getString(account, "name"));
+    socialAnswerLater(callbackId, profile.str());
+}
+
+void DesktopHost::socialGetFriendList(int callbackId)
+{
+    rapidjson::Document account;
+    const rapidjson::Value* friends = nullptr;
+    if (socialStatus_ == "OPENED" && readAccount(account)) friends = Json::getArray(account, "friends");
+    socialAnswerLater(callbackId, friends ? Json::write(*friends) : "[]");
+}
+
+} // namespace glimbo

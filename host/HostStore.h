@@ -1,0 +1,37 @@
+// The desktop host's own small store, apart from the game's save: the device id and the pending
+// reminders, kept as JSON in <data>/host.json and written whenever they change.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace glimbo {
+
+class HostStore {
+public:
+    struct Reminder {
+        double due = 0; // seconds since 1970
+        std::string text;
+    };
+
+    explicit HostStore(std::string path);
+
+    // Made once (random) and kept.
+    const std::string& deviceId();
+
+    // A reminder in a slot replaces the one pending there.
+    void setReminder(int slot, const Reminder& reminder);
+    // Takes out the reminders due at `now`.
+    std::map<int, Reminder> takeDue(double now);
+    const std::map<int, Reminder>& reminders() const { return reminders_; }
+
+private:
+    void load();
+    void save() const;
+
+    std::string path_;
+    std::string deviceId_;
+    std::map<int, Reminder> reminders_;
+};
+
+} // namespace glimbo

@@ -1,0 +1,197 @@
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/Json.h"
+#include "host/DesktopHost.h"
+#include "tests/engine/storage/StorageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace glimbo::test {
+namespace {
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Director::getInstance()->reset();
+        Clock::useVirtualTime(1800000000);
+        FileUtils::getInstance().setDataFolder(data_.path());
+        FileUtils::getInstance().setContentRoot(data_.path() + "/content");
+    }
+    void TearDown() override
+    {
+        Director::getInstance()->reset();
+        Clock::useRealTime();
+    }
+
+    DesktopHost::Options options(bool approve = false)
+    {
+        DesktopHost::Options o;
+        o.headless = true;
+        o.storeApproves = approve;
+        o.dataDir = data_.path();
+        o.callIn = [this](int command, const std::string& text) { answers_.emplace_back(command, text); };
+        o.socialAnswer = [this](int id, const char* text) { social_.emplace_back(id, text); };
+        o.rotateWindow = [this](bool portrait) { rotations_.push_back(portrait); };
+        return o;
+    }
+    void nextFrame() { Director::getInstance()->drawScene(1.0f / 60.0f); }
+
+    TempDir data_;
+    std::vector<std::pair<int, std::string>> answers_;
+    std::vector<std::pair<int, std::string>> social_;
+    std::vector<bool> rotations_;
+};
+
+TEST_F(DesktopHostTest, TheTestStoreAnswersOnTheNextFrame)
+{
+    const struct {
+        bool approve;
+        std::string message;
+        int command;
+        std::string answer;
+    } cases[] = {
+        {true, R"({"functionName":2,"params":[3,"GLMB"]})", 2, R"({"packId":3})"},
+        {false, R"({"functionName":2,"params":[3,"GLMB"]})", 2, R"({"packId":-1})"},
+        {true, R"({"functionName":23,"params":[2,4.99]})", 23, R"({"success":true,"petID":2})"},
+        {false, R"({"functionName":23,"params":[2,4.99]})", 23, R"({"success":false,"petID":2})"},
+    };
+    for (const auto& c : cases) {
+        answers_.clear();
+        DesktopHost host(options(c.approve));
+        host.callOut(c.message);
+        EXPECT_TRUE(answers_.empty()) << "answered inside the call: " << c.message;
+        nextFrame();
+        ASSERT_EQ(answers_.size(), 1u) << c.message;
+        EXPECT_EQ(answers_[0], std::make_pair(c.command, c.answer));
+    }
+}
+
+TEST_F(DesktopHostTest, NetworkIsAnsweredInsideTheCallAndOrientationTurnsTheWindow)
+{
+    auto o = options();
+    o.serverConfigured = true;
+    DesktopHost host(o);
+    host.callOut(R"({"functionName":13,"params":[]})");
+    ASSERT_EQ(answers_.size(), 1u);
+    EXPECT_EQ(answers_[0], std::make_pair(13, std::string("True")));
+
+    DesktopHost offline(options());
+    offline.callOut(R"({"functionName":13,"params":[]})");
+    EXPECT_EQ(answers_.back(), std::make_pair(13, std::string("False")));
+
+    host.callOut(R"({"functionName":12,"params":[0,0,""]})");
+    EXPECT_EQ(rotations_, std::vector<bool>{false});
+    nextFrame();
+    EXPECT_EQ(answers_.back().first, 12);
+}
+
+TEST_F(DesktopHostTest, CopiesGoOnlyFromTheWritableFolderIntoTheExternalFolder)
+{
+    FileUtils& files = FileUtils::getInstance();
+    std::string shot = files.getWritablePath() + "shot.jpg";
+    ASSERT_TRUE(files.writeStringToFile("jpeg bytes", shot));
+    DesktopHost host(options());
+    const struct {
+        std::string source, folder, name;
+        bool copied;
+    } cases[] = {
+        {shot, "/sdcard/Vexa/", "shot.jpg", true},
+        {shot, "/sdcard/Vexa/photos", "a.jpg", true},
+        {shot, "/sdcard/Vexa/", "../../escape.jpg", false},
+        {shot, "/etc", "shot.jpg", false},
+        {shot, "/sdcard/../../tmp", "x.jpg", false},
+        {data_.path() + "/save.db", "/sdcard/Vexa/", "save.db", false},
+        {files.getWritablePath() + "../save.db", "/sdcard/Vexa/", "db", false},
+    };
+    for (const auto& c : cases) {
+        Json::Builder message;
+        message.set("functionName", 15).set("params", message.array(c.source, c.folder, c.name));
+        host.callOut(message.str());
+        std::string target = files.mapExternalPath(c.folder) + "/" + c.name;
+        EXPECT_EQ(std::filesystem::exists(target), c.copied) << c.folder << " " << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data_.path() + "/escape.jpg"));
+}
+
+TEST_F(DesktopHostTest, RemindersAreKeptPerSlotAndTakenWhenDue)
+{
+    {
+        DesktopHost host(options());
+        host.callOut(R"({"functionName":20,"params":[1,600,"NiBby hungry, feed me please!"]})");
+        host.callOut(R"({"functionName":20,"params":[1,300,"Bath me! Bath me!"]})"); // replaces slot 1
+        host.callOut(R"({"functionName":20,"params":[2,900,"Nib By wake up!"]})");
+        ASSERT_EQ(host.getStore().reminders().size(), 2u);
+        EXPECT_EQ(host.getStore().reminders().at(1).text, "Bath me! Bath me!");
+    }
+    HostStore store(data_.path() + "/host.json"); // kept across runs
+    ASSERT_EQ(store.reminders().size(), 2u);
+    EXPECT_TRUE(store.takeDue(1800000000 + 299).empty());
+    auto due = store.takeDue(1800000000 + 300);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due.begin()->first, 1);
+    EXPECT_EQ(store.reminders().size(), 1u);
+}
+
+TEST_F(DesktopHostTest, AnalyticsGoToALocalFileAndTheDeviceIdIsKept)
+{
+    std::string id;
+    {
+        DesktopHost host(options());
+        host.callOut(R"({"functionName":100,"params":["kitchen"]})");
+        host.callOut(R"({"functionName":109,"params":["KILL_FLY",5]})");
+        host.callOut(R"({"functionName":25,"params":[]})");
+        EXPECT_EQ(host.getAdvertRequests(), 1);
+        id = host.getDeviceId();
+        EXPECT_EQ(id.size(), 32u);
+    }
+    DesktopHost again(options());
+    EXPECT_EQ(again.getDeviceId(), id);
+    std::ifstream lines(data_.path() + "/analytics.jsonl");
+    std::string first, second, third;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_NE(first.find(R"("event":100,"params":["kitchen"])"), std::string::npos) << first;
+    EXPECT_NE(second.find(R"("event":109,"params":["KILL_FLY",5])"), std::string::npos) << second;
+    EXPECT_FALSE(std::getline(lines, third));
+}
+
+TEST_F(DesktopHostTest, SocialLoginUsesTheLocalAccountOrFailsCleanly)
+{
+    DesktopHost host(options());
+    host.socialLogin(7);
+    nextFrame();
+    EXPECT_EQ(host.socialGetStatus(), "CLOSED_LOGIN_FAILED");
+    ASSERT_EQ(social_.size(), 1u);
+    EXPECT_EQ(social_[0], std::make_pair(7, std::string("CLOSED_LOGIN_FAILED")));
+
+    std::ofstream(data_.path() + "/social.json")
+        << R"({"id": "42", "name": "Mia", "friends": [{"id": "43", "name": "Leo"}]})";
+    host.socialLogin(8);
+    host.socialGetMyProfile(9);
+    host.socialGetFriendList(10);
+    nextFrame();
+    EXPECT_EQ(host.socialGetStatus(), "OPENED");
+    ASSERT_EQ(social_.size(), 4u);
+    EXPECT_EQ(social_[2], std::make_pair(9, std::string(R"({"id":"42","name":"Mia"})")));
+    EXPECT_EQ(social_[3], std::make_pair(10, std::string(R"([{"id":"43","name":"Leo"}])")));
+}
+
+TEST_F(DesktopHostTest, BadMessagesAndLinksAreRefused)
+{
+    DesktopHost host(options());
+    EXPECT_EQ(host.callOut("{not json"), "bad message");
+    host.callOut(R"x({"functionName":21,"params":["javascript:alert(1)"]})x");
+    host.callOut(R"({"functionName":21,"params":[42]})");
+    host.callOut(R"({"functionName":2,"params":"nope"})");
+    nextFrame();
+    ASSERT_EQ(answers_.size(), 1u); // the malformed purchase is still answered, as a failure
+    EXPECT_EQ(answers_[0], std::make_pair(2, std::string(R"({"packId":-1})")));
+}
+
+} // namespace
+} // namespace glimbo::test
