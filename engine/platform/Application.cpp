@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TextInputDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Window.h"
@@ -95,6 +96,7 @@ void Application::pollEvents()
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT: quitting_ = true; break;
+        case SDL_TEXTINPUT: TextInputDispatcher::getInstance().insertText(event.text.text); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP: {
@@ -113,6 +115,15 @@ void Application::pollEvents()
         case SDL_KEYUP: {
             bool down = event.type == SDL_KEYDOWN;
             SDL_Keycode key = event.key.keysym.sym;
+            // While a text field is being edited, Backspace and Return belong to it, not to the game.
+            TextInputDispatcher& typing = TextInputDispatcher::getInstance();
+            if (typing.isActive() && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+                if (down && key == SDLK_BACKSPACE)
+                    typing.deleteBackward();
+                else if (down)
+                    typing.returnPressed();
+                break;
+            }
             if (down && !event.key.repeat && (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK))
                 director->getKeypadDispatcher()->dispatchBack();
             else if (down && !event.key.repeat && key == SDLK_MENU)
@@ -138,6 +149,13 @@ void Application::pollEvents()
         default: break;
         }
     }
+}
+
+void Application::setOrientation(bool portrait)
+{
+    if (!window_) return;
+    window_->setPortrait(portrait);
+    Director::getInstance()->setFrameSize(window_->getDrawableSize());
 }
 
 RefPtr<Image> Application::captureFrame()
@@ -173,6 +191,8 @@ int Application::run(const Options& options)
     window_ = Window::create(windowOptions);
     if (!window_) return 1;
     renderer_ = std::make_unique<GLRenderer>();
+    SDL_StopTextInput(); // the keyboard types only while a text field is being edited
+    TextInputDispatcher::getInstance().setKeyboardHook([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
     Director* director = Director::getInstance();
     director->setRenderer(renderer_.get());
     director->setFrameSize(window_->getDrawableSize());
@@ -216,6 +236,7 @@ int Application::run(const Options& options)
     director->setRenderer(nullptr);
     TextureCache::getInstance().removeAllTextures();
     ShaderCache::getInstance().purge();
+    TextInputDispatcher::getInstance().setKeyboardHook(nullptr);
     renderer_.reset();
     window_.reset();
     return exitCode;

@@ -58,6 +58,9 @@ public:
     void touchMove(Vec2 designPoint);
     void touchUp(Vec2 designPoint);
 
+    // Turns the screen; the director's frame follows at once.
+    void setOrientation(bool portrait);
+
     // Draws the current scene again without updating it and returns the pixels (null without GL).
     RefPtr<Image> captureFrame();
     bool saveScreenshot(const std::string& path);

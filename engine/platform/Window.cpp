@@ -68,4 +68,11 @@ float Window::getPixelRatio() const
 
 void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
 
+void Window::setPortrait(bool portrait)
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if ((portrait && w > h) || (!portrait && h > w)) SDL_SetWindowSize(window_, h, w);
+}
+
 } // namespace glimbo

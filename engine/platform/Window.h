@@ -33,6 +33,8 @@ public:
     // Window points to drawable pixels (mouse positions come in points).
     float getPixelRatio() const;
     void swapBuffers();
+    // Turns the window upright or on its side, as a phone turns (the landscape mini-games).
+    void setPortrait(bool portrait);
 
 private:
     Window() = default;

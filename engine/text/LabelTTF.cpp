@@ -94,7 +94,8 @@ void LabelTTF::setAlignment(TextAlignment alignment)
 
 void LabelTTF::render()
 {
-    FT_Face face = loadFace(fontFile_);
+    // No font named means the system's plain face; a named font that fails falls back to it too.
+    FT_Face face = fontFile_.empty() ? nullptr : loadFace(fontFile_);
     if (!face) face = loadFace(kFallbackFont);
     if (!face) {
         initWithTexture(TextureCache::getInstance().getPlaceholder());

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
-#include "engine/ui/TextInputDispatcher.h"
+#include "engine/input/TextInputDispatcher.h"
 
 #include <string>
 

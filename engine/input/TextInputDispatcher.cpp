@@ -1,5 +1,5 @@
 // One attached field at a time; the keyboard follows attachment.
-#include "engine/ui/TextInputDispatcher.h"
+#include "engine/input/TextInputDispatcher.h"
 
 namespace glimbo {
 
