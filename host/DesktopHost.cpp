@@ -70,7 +70,7 @@ std::string DesktopHost::callOut(const std::string& message)
         int pack = intAt(params, 0, -1);
         std::string name = tableText("kanu/getcoin.json", "GetcoinConfig", pack, "name");
         std::string price = tableText("kanu/getcoin.json", "GetcoinConfig", pack, "payment");
-        purchase(2, pack, "Buy " + name + " for " + price + "?", "{\"packId\":" + std::to_string(pack) + "}",
+        purchase(2, "Buy " + name + " for " + price + "?", "{\"packId\":" + std::to_string(pack) + "}",
                  "{\"packId\":-1}");
         break;
     }
@@ -79,7 +79,7 @@ std::string DesktopHost::callOut(const std::string& message)
         char price[32];
         std::snprintf(price, sizeof price, "%.2f $", numberAt(params, 1));
         std::string name = tableText("kanu/transform.json", nullptr, pet, "name");
-        purchase(23, pet, "Buy " + name + " for " + price + "?",
+        purchase(23, "Buy " + name + " for " + price + "?",
                  "{\"success\":true,\"petID\":" + std::to_string(pet) + "}",
                  "{\"success\":false,\"petID\":" + std::to_string(pet) + "}");
         break;
@@ -120,7 +120,7 @@ std::string DesktopHost::callOut(const std::string& message)
     return "ok";
 }
 
-void DesktopHost::purchase(int command, int id, const std::string& question, const std::string& approved,
+void DesktopHost::purchase(int command, const std::string& question, const std::string& approved,
                            const std::string& declined)
 {
     bool buy = options_.headless ? options_.storeApproves

@@ -48,7 +48,7 @@ public:
     const HostStore& getStore() const { return store_; }
 
 private:
-    void purchase(int command, int id, const std::string& question, const std::string& approved,
+    void purchase(int command, const std::string& question, const std::string& approved,
                   const std::string& declined);
     bool askPlayer(const std::string& question);
     void copyToExternalStorage(const rapidjson::Value& params);
