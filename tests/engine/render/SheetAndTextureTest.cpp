@@ -1,6 +1,7 @@
 // Sheet frames (rotated and trimmed) mapping to the right pixels, alpha hit tests at the edges,
 // and asynchronous texture loading.
 #include "tests/engine/render/GLTestFixture.h"
+#include "tests/support/TempDir.h"
 
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
@@ -143,7 +144,8 @@ TEST_F(SheetAndTextureTest, AlphaHitTestReadsOnlyInsideThePicture)
 
 TEST_F(SheetAndTextureTest, AsyncLoadCallsBackOnTheMainThreadAtTheNextFrame)
 {
-    std::string path = ::testing::TempDir() + "/async.png";
+    test::TempDir folder;
+    std::string path = folder / "async.png";
     ASSERT_TRUE(Image::create(3, 5, {1, 2, 3, 255})->saveToFile(path));
     std::thread::id mainThread = std::this_thread::get_id();
     std::thread::id calledOn;

@@ -1,5 +1,6 @@
 // Sprites on real GL pixels: where they land, what they cover, the viewport, clipping and targets.
 #include "tests/engine/render/GLTestFixture.h"
+#include "tests/support/TempDir.h"
 
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
@@ -197,7 +198,8 @@ TEST_F(SpriteDrawingTest, TruncatedOrMissingPicturesGiveThePlaceholderAndALogLin
     RefPtr<Image> good = Image::create(8, 8, kRed);
     std::vector<uint8_t> png = good->encodePng();
     ASSERT_GT(png.size(), 40u);
-    std::string path = ::testing::TempDir() + "/truncated.png";
+    test::TempDir folder;
+    std::string path = folder / "truncated.png";
     png.resize(png.size() / 2);
     {
         FILE* f = std::fopen(path.c_str(), "wb");

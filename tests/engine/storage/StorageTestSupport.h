@@ -1,8 +1,10 @@
-// What the storage tests share: a fresh temporary folder per test, removed afterwards, and a
-// capture of the log lines written while a test runs.
+// What the storage tests share besides a temporary folder and a log capture: readable labels for
+// parameterised cases, and a forked child that reports its progress.
 #pragma once
 
 #include "engine/base/Log.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,49 +24,6 @@
 #include <vector>
 
 namespace glimbo::test {
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/glimbo-storage-XXXXXX";
-        if (char* made = ::mkdtemp(pattern)) path_ = made;
-        EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-class LogCapture {
-public:
-    LogCapture() {
-        Log::setSink([this](LogLevel level, const std::string& text) { lines_.emplace_back(level, text); });
-    }
-    ~LogCapture() { Log::setSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // Lines at `level` that contain `part`.
-    int count(LogLevel level, const std::string& part = "") const {
-        int n = 0;
-        for (const auto& [lineLevel, text] : lines_)
-            if (lineLevel == level && text.find(part) != std::string::npos) ++n;
-        return n;
-    }
-    void clear() { lines_.clear(); }
-
-private:
-    std::vector<std::pair<LogLevel, std::string>> lines_;
-};
 
 // Parameterised cases print through this, so the test names CTest shows stay short and plain.
 inline void printLabel(std::string_view label, std::ostream* os) {

@@ -1,6 +1,7 @@
 // Label measurement and wrapping: a small hand-made bitmap font whose glyphs are plain boxes, and
 // the TrueType label against its own line metrics.
 #include "tests/engine/render/GLTestFixture.h"
+#include "tests/support/TempDir.h"
 
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
@@ -12,9 +13,8 @@ namespace {
 
 // Letters 'a' and 'b' 10 px wide (advance 12), space advance 6, line height 20; "ab" kerns by -2.
 // 'a' is red and 'b' blue in the page.
-std::string writeFont()
+std::string writeFont(const std::string& folder)
 {
-    std::string folder = ::testing::TempDir();
     RefPtr<Image> page = Image::create(32, 16, {0, 0, 0, 0});
     page->fillRect(0, 0, 10, 14, {255, 0, 0, 255});
     page->fillRect(16, 0, 10, 14, {0, 0, 255, 255});
@@ -35,8 +35,9 @@ protected:
     {
         GLTest::SetUp();
         BMFontConfiguration::purgeCache();
-        font_ = writeFont();
+        font_ = writeFont(folder_.path());
     }
+    test::TempDir folder_;
     std::string font_;
 };
 
