@@ -9,12 +9,17 @@
 #include "engine/storage/FileUtils.h"
 #include "game/app/InterimScene.h"
 #include "game/app/LayerBackStack.h"
+#include "game/app/NativeEntry.h"
+#include "game/app/PlatformInterface.h"
 #include "game/app/PreventMultipleTouch.h"
 #include "game/app/TableViewManager.h"
 #include "game/data/ConfigConstance.h"
 #include "game/data/ConfigLoader.h"
 #include "game/data/LevelConfig.h"
+#include "game/data/NotificationManager.h"
 #include "game/data/ProfileInfo.h"
+#include "game/data/UserVO.h"
+#include "game/shop/GetCoinVO.h"
 
 #include <ctime>
 
@@ -28,12 +33,6 @@ void GameApp::setLoadingFinished(bool finished) { loadingFinished = finished; }
 
 bool GameApp::isLoadingFinished() { return loadingFinished; }
 
-std::function<void()>& GameApp::interstitialAdvertisement()
-{
-    static std::function<void()> show = [] { GLIMBO_LOG("interstitial advertisement requested"); };
-    return show;
-}
-
 GameApp::GameApp(const GameOptions& options) : options_(options) {}
 
 int GameApp::play()
@@ -44,8 +43,12 @@ int GameApp::play()
             GLIMBO_ERROR("script %s: %s", options_.script.c_str(), error.c_str());
             return 2;
         }
-        setFrameHook([this](long) { return script_.step(*this); });
     }
+    bool scripted = !options_.script.empty();
+    setFrameHook([this, scripted](long) {
+        for (auto& task : frameTasks_) task();
+        return !scripted || script_.step(*this);
+    });
     Options run;
     run.headless = options_.headless;
     run.frames = options_.frames;
@@ -57,7 +60,13 @@ bool GameApp::applicationDidFinishLaunching()
 {
     // The order matters: later steps read what earlier ones set up.
     Random::seed(options_.seed ? *options_.seed : static_cast<long>(Clock::now()));
-    // The bridge to the host comes first of all once it exists.
+    PlatformInterface::getIns();
+    NotificationManager::getInstance()->setSender([](int slot, long delay, const std::string& text) {
+        PlatformInterface::getIns()->pushNotification(slot, delay, text);
+    });
+    UserVO::links().analyticAction = [](int id, const std::string& text, int a, int b) {
+        PlatformInterface::getIns()->callOutAnalyticAction(id, text, a, b);
+    };
     Director* director = Director::getInstance();
     director->setAnimationInterval(1.0 / 60.0);
     ConfigLoader::getInstance()->setDeviceFrameSize(director->getFrameSize());
@@ -82,6 +91,7 @@ void GameApp::loadTables()
     LevelConfig::getInstance()->loadLookupData();
     loader->loadTextConfig();
     loader->loadLookupData();
+    GetCoinVO::GetIns()->loadData();
 }
 
 void GameApp::applicationDidEnterBackground()
@@ -99,7 +109,7 @@ void GameApp::applicationWillEnterForeground()
     if (isLoadingFinished()) {
         ProfileInfo* needs = ProfileInfo::getInstance();
         if (!needs->isVisiting()) needs->loadStatus();
-        if (++foregroundCounter_ % 3 == 0) interstitialAdvertisement()();
+        if (++foregroundCounter_ % 3 == 0) PlatformInterface::getIns()->showInterstitialAdmob();
     }
     TableViewManager::getIns()->reloadData();
 }
@@ -120,7 +130,7 @@ void GameApp::advanceClock(double minutes) { Clock::advance(minutes * 60.0); }
 
 void GameApp::hostAnswer(int command, const std::string& text)
 {
-    GLIMBO_LOG("host answer %d: %s (no bridge listens yet)", command, text.c_str());
+    nativeCallIn(command, text);
 }
 
 void GameApp::screenshot(const std::string& path)

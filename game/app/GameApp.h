@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace glimbo {
 
@@ -27,8 +28,8 @@ public:
     // foreground only do what is always done.
     static void setLoadingFinished(bool finished);
     static bool isLoadingFinished();
-    // Where the foreground asks the host for a full-screen advertisement (every third return).
-    static std::function<void()>& interstitialAdvertisement();
+    // Something to do once a frame before the game updates (the desktop host's reminders).
+    void addFrameTask(std::function<void()> task) { frameTasks_.push_back(std::move(task)); }
 
 private:
     // What a script does to the game.
@@ -47,6 +48,7 @@ private:
 
     GameOptions options_;
     InputScript script_;
+    std::vector<std::function<void()>> frameTasks_;
     int32_t foregroundCounter_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "game/data/ProfileInfo.h"
 #include "game/data/TimeVO.h"
+#include "game/data/UserVO.h"
 
 #include <cstdio>
 
@@ -73,6 +74,10 @@ InterimScene::InterimScene()
         addChild(values_[tag]);
     }
 
+    profile_ = LabelBMFont::create("", "fonts/font_fotuna.fnt");
+    profile_->setPosition(win.width / 2, 280);
+    addChild(profile_);
+
     clock_ = LabelBMFont::create("", "fonts/font_fotuna.fnt");
     clock_->setPosition(win.width / 2, 150);
     addChild(clock_);
@@ -104,6 +109,11 @@ void InterimScene::refresh(float)
         std::snprintf(text, sizeof text, "%d", static_cast<int>(need.getStatusValue() + 0.5f));
         values_[tag]->setString(text);
     }
+    char balances[64];
+    std::snprintf(balances, sizeof balances, "Coins %d   Candy %d   Level %d", UserVO::getGold(), UserVO::getCandy(),
+                  UserVO::getLevel());
+    profile_->setString(balances);
+
     RefPtr<TimeVO> now = TimeVO::create();
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

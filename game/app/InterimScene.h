@@ -1,5 +1,5 @@
-// What start-up opens until the house is built: Nibby's five needs as gauges and the clock, updated
-// every second, so that a run shows the needs model at work.
+// What start-up opens until the house is built: Nibby's five needs as gauges, the coins, candy and
+// level, and the clock, updated every second, so that a run shows the saved models at work.
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -23,6 +23,7 @@ private:
 
     std::array<RefPtr<DrawNode>, 5> gauges_;
     std::array<RefPtr<LabelBMFont>, 5> values_;
+    RefPtr<LabelBMFont> profile_;
     RefPtr<LabelBMFont> clock_;
 };
 

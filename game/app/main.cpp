@@ -1,10 +1,13 @@
-// The glimbo program: reads the command line, opens the save and the log, and plays.
+// The glimbo program: reads the command line, opens the save and the log, puts the desktop host in
+// the place of the phone's host application, and plays.
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/CommandLine.h"
 #include "game/app/GameApp.h"
+#include "game/app/NativeEntry.h"
+#include "host/DesktopHost.h"
 
 #include <cstdio>
 #include <ctime>
@@ -43,7 +46,20 @@ int main(int argc, char** argv)
         GLIMBO_ERROR("the save in %s could not be opened: nothing will be kept", options.dataDir.c_str());
 
     GameApp app(options);
+    DesktopHost::Options hostOptions;
+    hostOptions.headless = options.headless;
+    hostOptions.storeApproves = options.storeApproves;
+    hostOptions.serverConfigured = !options.server.empty();
+    hostOptions.dataDir = options.dataDir;
+    hostOptions.callIn = nativeCallIn;
+    hostOptions.socialAnswer = nativeCallback;
+    hostOptions.rotateWindow = [&app](bool portrait) { app.setOrientation(portrait); };
+    DesktopHost host(hostOptions);
+    nativeInitActiveObject(&host);
+    app.addFrameTask([&host] { host.update(); });
+
     int exitCode = app.play();
+    nativeInitActiveObject(nullptr);
     KeyValueStore::getInstance().close();
     return exitCode;
 }

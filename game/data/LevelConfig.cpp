@@ -2,6 +2,7 @@
 
 #include "engine/storage/Json.h"
 #include "game/data/ConfigLoader.h"
+#include "game/data/UserVO.h"
 
 namespace glimbo {
 
@@ -15,7 +16,11 @@ LevelConfig* LevelConfig::getInstance()
     return instance;
 }
 
-void LevelConfig::loadLookupData() { ConfigLoader::readDocument("kanu/level.json", levels_); }
+void LevelConfig::loadLookupData()
+{
+    ConfigLoader::readDocument("kanu/level.json", levels_);
+    UserVO::loadData();
+}
 
 int LevelConfig::getLevelCount() const { return levels_.IsArray() ? static_cast<int>(levels_.Size()) : 0; }
 

@@ -1,6 +1,9 @@
 #include "game/app/CommandLine.h"
+
+#include <algorithm>
 #include "game/app/GameApp.h"
 #include "game/app/TableViewManager.h"
+#include "tests/game/app/RecordingHost.h"
 #include "tests/game/data/GameDataFixture.h"
 
 namespace glimbo::test {
@@ -13,14 +16,15 @@ protected:
         GameDataFixture::SetUp();
         writePet("[60,60,60,60]");
         GameApp::setLoadingFinished(false);
-        GameApp::interstitialAdvertisement() = [this] { ++adverts_; };
+
     }
     void TearDown() override
     {
         GameApp::setLoadingFinished(false);
         GameDataFixture::TearDown();
     }
-    int adverts_ = 0;
+    int adverts() const { return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25)); }
+    RecordingHost host_;
 };
 
 TEST_F(GameAppTest, EveryThirdReturnAfterLoadingShowsAnAdvert)
@@ -33,9 +37,13 @@ TEST_F(GameAppTest, EveryThirdReturnAfterLoadingShowsAnAdvert)
     for (int i = 0; i < 7; ++i) {
         app.applicationDidEnterBackground();
         app.applicationWillEnterForeground();
-        advertsAfter.push_back(adverts_);
+        advertsAfter.push_back(adverts());
     }
     EXPECT_EQ(advertsAfter, (std::vector<int>{0, 0, 1, 1, 1, 2, 2}));
+
+    KeyValueStore::getInstance().setBoolForKey("payment", true); // a paying player sees none
+    for (int i = 0; i < 3; ++i) app.applicationWillEnterForeground();
+    EXPECT_EQ(adverts(), 2);
 }
 
 TEST_F(GameAppTest, GoingToTheBackgroundSavesTheNeedsAndStopsTheFrames)

@@ -1,0 +1,244 @@
+// The player's profile over the key-value store: balances, experience and level, login counting.
+#include "game/data/UserVO.h"
+
+#include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/data/DateTimeUtil.h"
+#include "game/data/LevelConfig.h"
+#include "game/data/ProfileInfo.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace glimbo {
+
+namespace {
+const char* const kGoldKey = "PetGold";
+const char* const kCandyKey = "PetCandy";
+const char* const kMaxLevelKey = "maxLevel";
+const char* const kTutorialKey = "tutComplete";
+const char* const kBankedExpKey = "expTemp";
+const char* const kLoginsTodayKey = "timeOnceDay";
+const char* const kLoginDayKey = "day";
+
+KeyValueStore& store() {
+    return KeyValueStore::getInstance();
+}
+
+int clampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The experience a level spans, in step with LevelConfig::getLevel: a level of the table ends at its
+// "exp"; past the table each level is one more step of the last "exp".
+struct ExpSpan {
+    long long low, high;
+};
+
+ExpSpan spanOfLevel(int level) {
+    LevelConfig* table = LevelConfig::getInstance();
+    int count = table->getLevelCount();
+    if (level < count) return {level > 0 ? table->getExpAtLevel(level - 1) : 0, table->getExpAtLevel(level)};
+    long long step = count > 0 ? table->getExpAtLevel(count - 1) : 0;
+    long long low = step * (level - count + 1);
+    return {low, low + step};
+}
+
+float percentWithinLevel(int exp, int level) {
+    if (LevelConfig::getInstance()->getLevelCount() == 0) return 0;
+    ExpSpan span = spanOfLevel(level);
+    // A level without width (two equal steps in the table) is complete as soon as it is reached.
+    if (span.high <= span.low) return exp >= span.high ? 100.0f : 0.0f;
+    double percent = static_cast<double>(exp - span.low) * 100.0 / static_cast<double>(span.high - span.low);
+    return static_cast<float>(std::clamp(percent, 0.0, 100.0));
+}
+} // namespace
+
+int UserVO::gold_ = UserVO::kStartGold;
+int UserVO::pendingGold_ = 0;
+int UserVO::candy_ = UserVO::kStartCandy;
+int UserVO::pendingCandy_ = 0;
+int UserVO::maxLevel_ = 1;
+int UserVO::level_ = 0;
+
+ProfileLinks& UserVO::links() {
+    static ProfileLinks links;
+    return links;
+}
+
+void UserVO::loadData() {
+    PetVO* pets = PetVO::getIns();
+    maxLevel_ = store().getIntegerForKey(kMaxLevelKey, 1);
+    pets->refreshNewData(); // the roster may have been built before the highest level was known
+    gold_ = store().getIntegerForKey(kGoldKey, kStartGold);
+    candy_ = store().getIntegerForKey(kCandyKey, kStartCandy);
+    store().setIntegerForKey(kCandyKey, candy_);
+    if (!store().getBoolForKey(kTutorialKey, false)) gold_ = kStartGold; // in memory only
+    pendingGold_ = 0;
+    pendingCandy_ = 0;
+    level_ = getLevel();
+}
+
+// ---- balances ----------------------------------------------------------------------------------
+
+int UserVO::getGold() {
+    return std::max(gold_, 0);
+}
+
+void UserVO::updateGold(int delta, bool animate) {
+    GLIMBO_LOG("update gold %d", delta);
+    gold_ = clampToInt(static_cast<long long>(getGold()) + delta);
+    store().setIntegerForKey(kGoldKey, gold_);
+    pendingGold_ = clampToInt(static_cast<long long>(delta) + getGoldValueUpdate());
+    if (animate) startAnimGold();
+}
+
+void UserVO::startAnimGold() {
+    long change = pendingGold_;
+    pendingGold_ = 0; // before telling: a counter may change the balance from its callback
+    GoldUpdateDispatcher::getIns()->onGoldUpdated(change);
+}
+
+int UserVO::getGoldValueUpdate() {
+    return std::max(pendingGold_, 0);
+}
+
+int UserVO::getCandy() {
+    return std::max(store().getIntegerForKey(kCandyKey, kStartCandy), 0);
+}
+
+void UserVO::updateCandy(int delta) {
+    candy_ = clampToInt(static_cast<long long>(candy_) + delta);
+    store().setIntegerForKey(kCandyKey, candy_);
+    pendingCandy_ = clampToInt(static_cast<long long>(pendingCandy_) + delta);
+    startAnimCandy();
+}
+
+void UserVO::startAnimCandy() {
+    long change = pendingCandy_;
+    pendingCandy_ = 0;
+    CandyUpdateDispatcher::getIns()->onGoldUpdated(change);
+}
+
+bool UserVO::buyItem(int) {
+    return true;
+}
+
+void UserVO::paymentSuccess(int pack) {
+    if (pack != -1) startAnimGold();
+}
+
+// ---- experience and level ------------------------------------------------------------------------
+
+int UserVO::getExp() {
+    return PetVO::getIns()->getExp();
+}
+
+int UserVO::getLevel() {
+    level_ = LevelConfig::getInstance()->getLevel(getExp());
+    return level_;
+}
+
+float UserVO::getExpPercent() {
+    return percentWithinLevel(getExp(), getLevel());
+}
+
+float UserVO::getExpPercent(int exp) {
+    return percentWithinLevel(exp, LevelConfig::getInstance()->getLevel(exp));
+}
+
+bool UserVO::isVisiting() {
+    return ProfileInfo::links().isVisiting() ||
+           (ProfileInfo::hasInstance() && ProfileInfo::getInstance()->isVisiting());
+}
+
+void UserVO::addExp(int amount, bool bank) {
+    if (isVisiting()) {
+        if (bank)
+            store().setIntegerForKey(kBankedExpKey, store().getIntegerForKey(kBankedExpKey, 0) + amount);
+        return;
+    }
+    int levelBefore = getLevel();
+    PetVO::getIns()->addExp(amount);
+    if (checkUpLevel(levelBefore)) {
+        int level = level_;
+        links().analyticAction(104, std::to_string(PetVO::getIns()->getMyPetUsing()),
+                               LevelConfig::getInstance()->getCoinBonusAtLevel(level), level);
+        links().setLevelProgress(100);
+    } else {
+        links().setLevelProgress(getExpPercent());
+    }
+}
+
+void UserVO::applyBankedExp() {
+    if (isVisiting()) return; // still away: it waits for the return
+    int banked = store().getIntegerForKey(kBankedExpKey, 0);
+    if (banked == 0) return;
+    store().setIntegerForKey(kBankedExpKey, 0);
+    addExp(banked, false);
+}
+
+bool UserVO::checkUpLevel(int levelBefore) {
+    int level = getLevel();
+    if (level <= levelBefore) return false; // losing a level is no level-up
+    if (maxLevel_ < level) {
+        links().markNewFoodsAtLevel(level);
+        links().markNewItemsAtLevel(level);
+    }
+    return true;
+}
+
+void UserVO::updateMaxLevel() {
+    // The highest level reached never falls, even when asked from a pet with less experience.
+    maxLevel_ = std::max(maxLevel_, getLevel());
+    store().setIntegerForKey(kMaxLevelKey, maxLevel_);
+}
+
+void UserVO::onPetSwitched() {
+    ProfileInfo* needs = ProfileInfo::getInstance();
+    needs->reloadPetConfig();
+    needs->resetStatusValue();
+    links().refreshStatusBar();
+}
+
+// ---- logins ----------------------------------------------------------------------------------------
+
+void UserVO::updateTimeLogin() {
+    int today = DateTimeUtil::getDateInLocal();
+    bool sameDay = store().hasKey(kLoginDayKey) && store().getIntegerForKey(kLoginDayKey) == today;
+    store().setIntegerForKey(kLoginsTodayKey,
+                             sameDay ? store().getIntegerForKey(kLoginsTodayKey, -1) + 1 : 0);
+    store().setIntegerForKey(kLoginDayKey, today);
+}
+
+int UserVO::getTimeLoginOnceDay() {
+    return store().getIntegerForKey(kLoginsTodayKey, -1);
+}
+
+int UserVO::getDay() {
+    return store().getIntegerForKey(kLoginDayKey, DateTimeUtil::getDateInLocal());
+}
+
+// ---- lists for the server ------------------------------------------------------------------------
+
+std::vector<int> UserVO::getItemListUsing() {
+    static const int kinds[kItemKindsInUse] = {40, 41, 42, 44, 46, 48, 64, 65, 66, 67, 68,
+                                               0,  1,  2,  3,  20, 21, 22, 23, 25, 26};
+    std::vector<int> items;
+    items.reserve(kItemKindsInUse);
+    for (int kind : kinds)
+        items.push_back(store().getIntegerForKey("it_" + std::to_string(kind), 0));
+    return items;
+}
+
+std::vector<str_PetInfo> UserVO::getPetList() {
+    PetVO* pets = PetVO::getIns();
+    std::vector<str_PetInfo> owned;
+    for (int id = 0; id < pets->getTotalPet(); ++id) {
+        st_PetSave record;
+        if (pets->petIsExists(id) && pets->readDataFromDb(id, record)) owned.push_back(record);
+    }
+    return owned;
+}
+
+} // namespace glimbo

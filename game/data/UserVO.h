@@ -1,0 +1,107 @@
+// The player's profile: coins ("gold") and candy, the experience and level of the pet in use, the
+// highest level reached, the once-a-day login counter, and the lists the server profile update sends.
+//
+// Balances are written through to the key-value store at once. A balance may go below 0 when more is
+// spent than held; it is stored as it is but always read as 0, so a later credit counts from 0.
+// Each change also waits in a pending amount until the counters are told (startAnimGold /
+// startAnimCandy): a coin purchase credits quietly and the counters move when its message closes.
+//
+// Experience belongs to the pet in use, so switching pets can lower the level. Only a rise counts as
+// a level-up, and only a level above the highest one reached unlocks anything. While the player is
+// in a friend's house, experience earned by cleaning up is banked under "expTemp" and paid on return.
+#pragma once
+
+#include "game/data/BalanceDispatcher.h"
+#include "game/data/PetVO.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace glimbo {
+
+// What the profile asks of parts of the game that are built later. Each part installs its function
+// when it exists; until then these do nothing. Whether the player is visiting a friend comes from the
+// needs model (NeedsLinks::isVisiting and ProfileInfo::setVisitFriends), which the navigator drives.
+struct ProfileLinks {
+    // Analytics through the host bridge: an action id, its text and up to two numbers (-1: none).
+    // Sent for a level reached (104) and a pet bought (102).
+    std::function<void(int id, const std::string& text, int a, int b)> analyticAction =
+        [](int, const std::string&, int, int) {};
+    // The status bar's level gauge; 100 means a level-up, whose screen opens when the fill ends.
+    std::function<void(float percent)> setLevelProgress = [](float) {};
+    // The status bar shows the pet in use again (after a switch).
+    std::function<void()> refreshStatusBar = [] {};
+    // The shop badges for the foods and room items a newly reached level unlocks.
+    std::function<void(int level)> markNewFoodsAtLevel = [](int) {};
+    std::function<void(int level)> markNewItemsAtLevel = [](int) {};
+};
+
+class UserVO {
+public:
+    static constexpr int kStartGold = 200;
+    static constexpr int kStartCandy = 10;
+    static constexpr int kItemKindsInUse = 21;
+
+    static ProfileLinks& links();
+
+    // Once the level table is loaded: the roster, then the balances and the highest level. Until the
+    // tutorial is complete every start shows 200 coins, whatever was spent.
+    static void loadData();
+
+    static int getGold();
+    static void updateGold(int delta, bool animate = true);
+    static void startAnimGold();
+    static int getGoldValueUpdate();
+
+    static int getCandy();
+    static void updateCandy(int delta);
+    static void startAnimCandy();
+    static int getCandyValueUpdate() { return pendingCandy_; }
+
+    // Purchases are always accepted here; the shops check the coins themselves.
+    static bool buyItem(int price);
+    // After a coin-pack purchase: shows the coins it credited, unless the purchase failed (-1).
+    static void paymentSuccess(int pack);
+
+    static int getExp();
+    static int getLevel();
+    // Progress within the level of the pet in use, 0 to 100.
+    static float getExpPercent();
+    // The same for any experience (a friend's pet).
+    static float getExpPercent(int exp);
+    // Grants experience to the pet in use; while visiting, banks it when `bank` is set and drops it
+    // otherwise.
+    static void addExp(int amount, bool bank);
+    // Pays the experience banked while visiting (on coming home, and when the house is built).
+    static void applyBankedExp();
+    // True when the level rose above `levelBefore`; marks the unlocks of a level never reached before.
+    static bool checkUpLevel(int levelBefore);
+    static int getMaxLevel() { return maxLevel_; }
+    static void updateMaxLevel();
+
+    // After the pet in use changes: the needs take the new pet's rates and start from their defaults.
+    static void onPetSwitched();
+
+    // Counts the logins of one day: 0 on the first of a day, 1 on the second, and so on.
+    static void updateTimeLogin();
+    static int getTimeLoginOnceDay();
+    static int getDay();
+
+    // The room items in use, per furniture kind in the order the server expects; 0 where none.
+    static std::vector<int> getItemListUsing();
+    // The owned pets, in id order.
+    static std::vector<str_PetInfo> getPetList();
+
+private:
+    static bool isVisiting();
+
+    static int gold_;
+    static int pendingGold_;
+    static int candy_;
+    static int pendingCandy_;
+    static int maxLevel_;
+    static int level_;
+};
+
+} // namespace glimbo
