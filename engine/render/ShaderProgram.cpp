@@ -13,8 +13,9 @@ namespace {
 
 std::vector<ShaderProgram*>& registry()
 {
-    static std::vector<ShaderProgram*> programs;
-    return programs;
+    // Never destroyed: programs held by other statics (the shader cache) unregister at exit.
+    static auto* programs = new std::vector<ShaderProgram*>();
+    return *programs;
 }
 
 GLuint compile(GLenum type, const std::string& source)
