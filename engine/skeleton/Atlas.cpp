@@ -1,0 +1,147 @@
+// Reading the text atlas line by line; page textures come from the texture cache when first drawn.
+#include "engine/skeleton/Atlas.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/storage/FileUtils.h"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace glimbo {
+
+namespace {
+
+std::string trim(const std::string& text)
+{
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// "a, b" to up to two integers; missing ones stay as they were.
+void readPair(const std::string& value, int& first, int& second)
+{
+    size_t comma = value.find(',');
+    first = std::atoi(value.substr(0, comma).c_str());
+    if (comma != std::string::npos) second = std::atoi(value.substr(comma + 1).c_str());
+}
+
+std::map<std::string, RefPtr<Atlas>>& cache()
+{
+    static std::map<std::string, RefPtr<Atlas>> atlases;
+    return atlases;
+}
+
+} // namespace
+
+Texture2D* AtlasPage::texture()
+{
+    if (!texture_) {
+        texture_ = TextureCache::getInstance().addImage(filePath);
+        if (repeat && !TextureCache::getInstance().isPlaceholder(texture_.get())) {
+            TexParams params = texture_->getTexParameters();
+            params.wrapS = params.wrapT = TexParams::kRepeat;
+            texture_->setTexParameters(params);
+        }
+    }
+    return texture_.get();
+}
+
+RefPtr<Atlas> Atlas::createFromFile(const std::string& path)
+{
+    auto found = cache().find(path);
+    if (found != cache().end()) return found->second;
+    std::string text = FileUtils::getInstance().getStringFromFile(path);
+    if (text.empty()) {
+        GLIMBO_ERROR("Atlas %s: missing or empty", path.c_str());
+        return nullptr;
+    }
+    size_t slash = path.find_last_of('/');
+    RefPtr<Atlas> atlas = createFromText(text, slash == std::string::npos ? "" : path.substr(0, slash), path);
+    if (atlas) cache()[path] = atlas;
+    return atlas;
+}
+
+RefPtr<Atlas> Atlas::createFromText(const std::string& text, const std::string& folder, const std::string& what)
+{
+    RefPtr<Atlas> atlas(new Atlas());
+    if (!atlas->parse(text, folder, what)) return nullptr;
+    return atlas;
+}
+
+void Atlas::purgeCache() { cache().clear(); }
+
+bool Atlas::parse(const std::string& text, const std::string& folder, const std::string& what)
+{
+    std::istringstream lines(text);
+    std::string raw;
+    AtlasPage* page = nullptr;
+    AtlasRegion* region = nullptr;
+    int lineNumber = 0;
+    while (std::getline(lines, raw)) {
+        ++lineNumber;
+        std::string line = trim(raw);
+        if (line.empty()) {
+            page = nullptr;
+            region = nullptr;
+            continue;
+        }
+        size_t colon = line.find(':');
+        if (!page) {
+            pages_.push_back(std::make_unique<AtlasPage>());
+            page = pages_.back().get();
+            page->name = line;
+            page->filePath = folder.empty() ? line : folder + "/" + line;
+            continue;
+        }
+        if (colon == std::string::npos) {
+            regions_.push_back(AtlasRegion{});
+            region = &regions_.back();
+            region->name = line;
+            region->page = page;
+            continue;
+        }
+        std::string key = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
+        if (!region) {
+            if (key == "size") readPair(value, page->width, page->height);
+            else if (key == "filter") page->linearFilter = value.find("Nearest") != 0;
+            else if (key == "repeat") page->repeat = value != "none";
+            continue; // format and anything newer: the GL upload decides those
+        }
+        if (key == "rotate") region->rotate = value == "true" || value == "90";
+        else if (key == "xy") readPair(value, region->x, region->y);
+        else if (key == "size") readPair(value, region->width, region->height);
+        else if (key == "orig") readPair(value, region->originalWidth, region->originalHeight);
+        else if (key == "offset") readPair(value, region->offsetX, region->offsetY);
+        else if (key == "index") region->index = std::atoi(value.c_str());
+        else GLIMBO_WARN("%s:%d: unknown region line \"%s\"", what.c_str(), lineNumber, key.c_str());
+    }
+    if (pages_.empty()) {
+        GLIMBO_ERROR("%s: no page", what.c_str());
+        return false;
+    }
+    for (AtlasRegion& r : regions_) {
+        if (r.originalWidth == 0) r.originalWidth = r.width;
+        if (r.originalHeight == 0) r.originalHeight = r.height;
+        float pw = r.page->width > 0 ? static_cast<float>(r.page->width) : 1.0f;
+        float ph = r.page->height > 0 ? static_cast<float>(r.page->height) : 1.0f;
+        int spanX = r.rotate ? r.height : r.width, spanY = r.rotate ? r.width : r.height;
+        r.u = static_cast<float>(r.x) / pw;
+        r.v = static_cast<float>(r.y) / ph;
+        r.u2 = static_cast<float>(r.x + spanX) / pw;
+        r.v2 = static_cast<float>(r.y + spanY) / ph;
+    }
+    return true;
+}
+
+const AtlasRegion* Atlas::findRegion(const std::string& name) const
+{
+    for (const AtlasRegion& region : regions_)
+        if (region.name == name) return &region;
+    return nullptr;
+}
+
+} // namespace glimbo

@@ -1,0 +1,340 @@
+// The skeleton runtime without GL: curves, the bone tree, timelines, the track (loops, backwards,
+// clearing), the atlas text, tolerant reading of broken documents and the parse-once cache.
+#include "engine/base/Log.h"
+#include "engine/skeleton/SkeletonNode.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace glimbo {
+namespace {
+
+// A Bézier's value at time t by dense sampling of the parametric curve: independent of the solver.
+float sampledBezier(float cx1, float cy1, float cx2, float cy2, float t)
+{
+    float bestX = -1, bestY = 0;
+    for (int i = 0; i <= 200000; ++i) {
+        double s = i / 200000.0, inv = 1 - s;
+        double x = 3 * inv * inv * s * cx1 + 3 * inv * s * s * cx2 + s * s * s;
+        if (std::fabs(x - t) < std::fabs(bestX - t)) {
+            bestX = static_cast<float>(x);
+            bestY = static_cast<float>(3 * inv * inv * s * cy1 + 3 * inv * s * s * cy2 + s * s * s);
+        }
+    }
+    return bestY;
+}
+
+TEST(SkeletonCurve, LinearSteppedAndBezierMatchComputedValues)
+{
+    EXPECT_FLOAT_EQ(Curve::linear().apply(0.3f), 0.3f);
+    EXPECT_FLOAT_EQ(Curve::stepped().apply(0.99f), 0.0f);
+    EXPECT_FLOAT_EQ(Curve::stepped().apply(1.0f), 1.0f);
+    struct Case { float cx1, cy1, cx2, cy2; };
+    for (Case c : {Case{0.25f, 0, 0.75f, 1}, Case{0.1f, 0.9f, 0.3f, 1}, Case{0.8f, 0, 0.9f, 0.2f}, Case{0, 0, 1, 1},
+                   Case{0.5f, -0.4f, 0.5f, 1.4f}})
+        for (float t : {0.05f, 0.25f, 0.5f, 0.8f, 0.97f})
+            EXPECT_NEAR(Curve::bezier(c.cx1, c.cy1, c.cx2, c.cy2).apply(t), sampledBezier(c.cx1, c.cy1, c.cx2, c.cy2, t),
+                        2e-4f)
+                << "curve " << c.cx1 << "," << c.cy1 << "," << c.cx2 << "," << c.cy2 << " at " << t;
+}
+
+// Three bones in a chain, a slot with two attachments, and animations that key each kind of timeline.
+const char* kDocument = R"({
+  "skeleton": {"spine": "3.6"},
+  "bones": [
+    {"name": "root"},
+    {"name": "arm", "parent": "root", "x": 10, "y": 0, "rotation": 90, "scaleX": 2},
+    {"name": "hand", "parent": "arm", "x": 5, "y": 0, "rotation": -90}
+  ],
+  "slots": [
+    {"name": "face", "bone": "hand", "attachment": "smile", "color": "ff800080"},
+    {"name": "hat", "bone": "arm"}
+  ],
+  "skins": {"default": {
+    "face": {"smile": {"x": 1, "y": 2, "width": 10, "height": 4}, "frown": {"width": 8, "height": 8, "rotation": 90}},
+    "hat": {"cap": {"width": 6, "height": 6}}
+  }},
+  "animations": {
+    "swing": {"bones": {
+      "arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90, "curve": "stepped"}, {"time": 2, "angle": 0}],
+              "translate": [{"time": 0, "x": 0, "y": 0, "curve": [0.25, 0, 0.75, 1]}, {"time": 2, "x": 20, "y": -10}],
+              "scale": [{"time": 0, "x": 1, "y": 1}, {"time": 2, "x": 3, "y": 0.5}]}}},
+    "wrap": {"bones": {"root": {"rotate": [{"time": 0, "angle": 170}, {"time": 1, "angle": -170}]}}},
+    "faces": {"slots": {
+      "face": {"attachment": [{"time": 0.5, "name": "frown"}, {"time": 1.5, "name": null}],
+               "color": [{"time": 0, "color": "ffffffff"}, {"time": 2, "color": "00000000"}]}}}
+  }
+})";
+
+class SkeletonRuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
+        ASSERT_TRUE(Json::parse(kDocument, document_));
+        data_ = SkeletonData::create(document_, {}, 1.0f, "test skeleton");
+        ASSERT_TRUE(data_);
+        node_ = SkeletonNode::createWithData(data_);
+    }
+    void TearDown() override { Log::setSink(nullptr); }
+
+    bool logged(const std::string& part) const
+    {
+        for (const std::string& line : log_)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    Bone& bone(const char* name) { return *node_->getSkeleton()->findBone(name); }
+
+    rapidjson::Document document_;
+    RefPtr<SkeletonData> data_;
+    RefPtr<SkeletonNode> node_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(SkeletonRuntimeTest, ChildBonesFollowTheirParentsRotationScaleAndPosition)
+{
+    Skeleton& skeleton = *node_->getSkeleton();
+    skeleton.updateWorldTransform();
+    // arm: at (10, 0), turned 90 degrees, stretched twice along its own x.
+    EXPECT_NEAR(bone("arm").localToWorld({1, 0}).x, 10, 1e-4f);
+    EXPECT_NEAR(bone("arm").localToWorld({1, 0}).y, 2, 1e-4f);
+    // hand: 5 along the arm (stretched to 10, pointing up), turned back to the world's x.
+    EXPECT_NEAR(bone("hand").worldX, 10, 1e-4f);
+    EXPECT_NEAR(bone("hand").worldY, 10, 1e-4f);
+    EXPECT_NEAR(bone("hand").getWorldRotation(), 0, 1e-3f);
+    // The arm's stretch lies along the hand's y now.
+    Vec2 up = bone("hand").localToWorld({0, 1});
+    EXPECT_NEAR(up.x, 10, 1e-4f);
+    EXPECT_NEAR(up.y, 12, 1e-4f);
+}
+
+TEST_F(SkeletonRuntimeTest, RegionCornersInWorldSpaceFollowBoneAndNode)
+{
+    node_->setPosition(100, 50);
+    Vec2 corners[4];
+    ASSERT_TRUE(node_->getAttachmentWorldCorners("face", corners));
+    // smile: 10 x 4 centred at (1, 2) of the hand, whose x runs along the world's x and y is doubled.
+    EXPECT_NEAR(corners[0].x, 100 + 10 + 1 - 5, 1e-3f);
+    EXPECT_NEAR(corners[0].y, 50 + 10 + (2 - 2) * 2, 1e-3f);
+    EXPECT_NEAR(corners[2].x, 100 + 10 + 1 + 5, 1e-3f);
+    EXPECT_NEAR(corners[2].y, 50 + 10 + (2 + 2) * 2, 1e-3f);
+    EXPECT_FALSE(node_->getAttachmentWorldCorners("hat", corners)) << "no attachment in the setup pose";
+    EXPECT_FALSE(node_->getAttachmentWorldCorners("nothing", corners));
+}
+
+TEST_F(SkeletonRuntimeTest, BoneTimelinesAddToTheSetupPoseAlongTheirCurves)
+{
+    ASSERT_TRUE(node_->setAnimation(0, "swing", false));
+    struct Case { float time, rotation, x, y, scaleX; };
+    float eased = Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.25f);
+    for (Case c : {Case{0.5f, 90 + 45, 10 + 20 * eased, -10 * eased, 2 * 1.5f}, Case{1.5f, 90 + 90, 10 + 20 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.75f), -10 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.75f), 2 * 2.5f},
+                   Case{5.0f, 90, 30, -10, 6}}) {
+        node_->setTrackTime(c.time);
+        node_->applyTrack();
+        EXPECT_NEAR(bone("arm").rotation, c.rotation, 1e-3f) << "at " << c.time;
+        EXPECT_NEAR(bone("arm").x, c.x, 1e-3f) << "at " << c.time;
+        EXPECT_NEAR(bone("arm").y, c.y, 1e-3f) << "at " << c.time;
+        EXPECT_NEAR(bone("arm").scaleX, c.scaleX, 1e-3f) << "at " << c.time;
+    }
+}
+
+TEST_F(SkeletonRuntimeTest, RotationBetweenKeysTakesTheShortWayRound)
+{
+    ASSERT_TRUE(node_->setAnimation(0, "wrap", false));
+    node_->setTrackTime(0.5f);
+    node_->applyTrack();
+    float angle = std::fmod(bone("root").rotation + 360.0f, 360.0f);
+    EXPECT_NEAR(angle, 180, 1e-3f) << "170 to -170 passes through 180, not 0";
+}
+
+TEST_F(SkeletonRuntimeTest, AttachmentAndColourTimelines)
+{
+    ASSERT_TRUE(node_->setAnimation(0, "faces", false));
+    Slot* face = node_->findSlot("face");
+    struct Case { float time; const char* attachment; float alpha; };
+    for (Case c : {Case{0.25f, "smile", 0.875f}, Case{0.5f, "frown", 0.75f}, Case{1.49f, "frown", 0.255f},
+                   Case{1.5f, nullptr, 0.25f}}) {
+        node_->setTrackTime(c.time);
+        node_->applyTrack();
+        if (c.attachment) {
+            ASSERT_NE(face->getAttachment(), nullptr) << "at " << c.time;
+            EXPECT_EQ(face->getAttachment()->name, c.attachment) << "at " << c.time;
+        } else {
+            EXPECT_EQ(face->getAttachment(), nullptr) << "at " << c.time;
+        }
+        EXPECT_NEAR(face->color.a, c.alpha, 1e-3f) << "at " << c.time;
+    }
+    node_->getSkeleton()->setSlotsToSetupPose();
+    EXPECT_NEAR(face->color.r, 1, 1e-3f);
+    EXPECT_NEAR(face->color.g, 128 / 255.0f, 1e-3f);
+    EXPECT_NEAR(face->color.a, 128 / 255.0f, 1e-3f) << "the slot's setup colour RRGGBBAA";
+}
+
+TEST_F(SkeletonRuntimeTest, LoopingTrackTimeGrowsPastTheDurationWhileThePoseWraps)
+{
+    ASSERT_TRUE(node_->setAnimation(0, "swing", true));
+    for (int i = 0; i < 5; ++i) node_->update(0.5f); // 2.5 s into a 2 s animation
+    EXPECT_FLOAT_EQ(node_->getTrackTime(), 2.5f);
+    EXPECT_FALSE(node_->isTrackComplete());
+    EXPECT_NEAR(bone("arm").rotation, 90 + 45, 1e-3f) << "posed at 0.5 s of the second pass";
+    node_->setTimeScale(2);
+    node_->update(0.25f);
+    EXPECT_FLOAT_EQ(node_->getTrackTime(), 3.0f);
+}
+
+TEST_F(SkeletonRuntimeTest, StartAfterEndPlaysBackwards)
+{
+    ASSERT_TRUE(node_->setAnimation(0, "swing", false, 2.0f, 0.5f));
+    EXPECT_NEAR(bone("arm").x, 30, 1e-3f) << "starts at the end";
+    node_->update(1.0f); // now at 1.0 s of the animation
+    float expected = 10 + 20 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.5f);
+    EXPECT_NEAR(bone("arm").x, expected, 1e-3f);
+    EXPECT_FALSE(node_->isTrackComplete());
+    node_->update(1.0f);
+    EXPECT_TRUE(node_->isTrackComplete());
+    EXPECT_NEAR(bone("arm").rotation, 90 + 45, 1e-3f) << "holds at the end time, 0.5 s";
+}
+
+TEST_F(SkeletonRuntimeTest, ClearingKeepsThePoseAndAnUnknownAnimationLeavesTheTrackEmpty)
+{
+    ASSERT_TRUE(node_->setAnimation(0, "swing", false));
+    node_->update(2.0f);
+    node_->clearTrack();
+    node_->update(1.0f);
+    EXPECT_EQ(node_->getCurrentAnimation(), nullptr);
+    EXPECT_NEAR(bone("arm").x, 30, 1e-3f);
+    EXPECT_FALSE(node_->setAnimation(0, "dance", true));
+    EXPECT_EQ(node_->getCurrentAnimation(), nullptr);
+    EXPECT_TRUE(logged("no animation \"dance\""));
+    ASSERT_TRUE(node_->setAnimation(0, "faces", false));
+    EXPECT_NEAR(bone("arm").x, 10, 1e-3f) << "a new animation starts from the setup pose of the bones";
+}
+
+TEST_F(SkeletonRuntimeTest, AttachmentsByName)
+{
+    EXPECT_TRUE(node_->setAttachment("hat", "cap"));
+    EXPECT_EQ(node_->findSlot("hat")->getAttachment()->name, "cap");
+    EXPECT_TRUE(node_->setAttachment("hat", ""));
+    EXPECT_EQ(node_->findSlot("hat")->getAttachment(), nullptr);
+    EXPECT_FALSE(node_->setAttachment("hat", "crown"));
+    EXPECT_FALSE(node_->setAttachment("cape", "cap"));
+    EXPECT_TRUE(logged("no attachment \"crown\""));
+    EXPECT_TRUE(logged("no slot \"cape\""));
+}
+
+TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped)
+{
+    struct Case { const char* json; bool loads; const char* logLine; };
+    const Case cases[] = {
+        {R"({"slots": []})", false, "no \"bones\""},
+        {R"([1, 2])", false, "not a skeleton document"},
+        {R"({"bones": [{"x": 3}]})", false, "no usable bone"},
+        {R"({"bones": [{"name": "a", "x": "far"}]})", true, "\"x\" is not a number"},
+        {R"({"bones": [{"name": "a", "parent": "ghost"}]})", true, "parent \"ghost\""},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "nope"}]})", true, "unknown bone"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": 7}]})", true, "is not a string"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "zz"}]})", true, "not a colour"},
+        {R"({"bones": [{"name": "a"}], "skins": {"default": {"s": {}}}})", true, "unknown slot \"s\""},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": 5}}}}})", true, "not an array"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [3, {"time": 1}]}}}}})", true,
+         "not an object"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"b": {}}}}})", true, "unknown bone"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 0, "curve": {}}]}}}}})",
+         true, "unreadable curve"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"shear": []}}}}})", true, "not played"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        Log::setSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+        rapidjson::Document document;
+        ASSERT_TRUE(Json::parse(c.json, document)) << c.json;
+        RefPtr<SkeletonData> data = SkeletonData::create(document, {}, 1.0f, "broken");
+        Log::setSink(nullptr);
+        EXPECT_EQ(static_cast<bool>(data), c.loads) << c.json;
+        bool found = false;
+        for (const std::string& line : lines) found = found || line.find(c.logLine) != std::string::npos;
+        EXPECT_TRUE(found) << c.json << " should log: " << c.logLine;
+        if (data) { // what did load still poses and plays
+            RefPtr<SkeletonNode> node = SkeletonNode::createWithData(data);
+            node->setAnimation(0, "x", true);
+            node->update(0.5f);
+        }
+    }
+}
+
+TEST(SkeletonAtlas, PagesRegionsRotationAndTrim)
+{
+    const char* text = "\npage1.png\nsize: 200,100\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                       "eye\n  rotate: false\n  xy: 10, 20\n  size: 40, 30\n  orig: 50, 40\n  offset: 4, 6\n  index: -1\n"
+                       "arm\n  rotate: true\n  xy: 100, 0\n  size: 20, 60\n  orig: 20, 60\n  offset: 0, 0\n  index: -1\n"
+                       "\npage2.png\nsize: 64,64\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: xy\n"
+                       "tail\n  xy: 0, 0\n  size: 64, 64\n";
+    RefPtr<Atlas> atlas = Atlas::createFromText(text, "Pets");
+    ASSERT_TRUE(atlas);
+    ASSERT_EQ(atlas->getPages().size(), 2u);
+    EXPECT_EQ(atlas->getPages()[0]->filePath, "Pets/page1.png");
+    EXPECT_TRUE(atlas->getPages()[1]->repeat);
+    EXPECT_FALSE(atlas->getPages()[1]->linearFilter);
+    const AtlasRegion* eye = atlas->findRegion("eye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_FLOAT_EQ(eye->u, 0.05f);
+    EXPECT_FLOAT_EQ(eye->v2, 0.5f);
+    const AtlasRegion* arm = atlas->findRegion("arm");
+    ASSERT_NE(arm, nullptr);
+    EXPECT_FLOAT_EQ(arm->u2, 0.8f) << "a turned region spans its height (60) across the page";
+    EXPECT_FLOAT_EQ(arm->v2, 0.2f);
+    EXPECT_EQ(atlas->findRegion("tail")->page, atlas->getPages()[1].get());
+    EXPECT_EQ(atlas->findRegion("tail")->originalWidth, 64) << "orig defaults to the size";
+
+    // A trimmed region keeps its place inside the original picture.
+    rapidjson::Document document;
+    ASSERT_TRUE(Json::parse(R"({"bones": [{"name": "root"}], "slots": [{"name": "e", "bone": "root", "attachment": "eye"},
+        {"name": "a", "bone": "root", "attachment": "arm"}],
+        "skins": {"default": {"e": {"eye": {"width": 50, "height": 40}}, "a": {"arm": {"width": 20, "height": 60}}}}})",
+                            document));
+    RefPtr<SkeletonData> data = SkeletonData::create(document, {atlas});
+    ASSERT_TRUE(data);
+    const RegionAttachment* attachment = data->findAttachment(data->findSlot("e"), "eye");
+    ASSERT_NE(attachment, nullptr);
+    EXPECT_EQ(attachment->region, eye);
+    EXPECT_NEAR(attachment->offsets[0].x, -25 + 4, 1e-4f);
+    EXPECT_NEAR(attachment->offsets[0].y, -20 + 6, 1e-4f);
+    EXPECT_NEAR(attachment->offsets[2].x, -25 + 4 + 40, 1e-4f);
+    const RegionAttachment* turned = data->findAttachment(data->findSlot("a"), "arm");
+    EXPECT_EQ(turned->uvs[0], Vec2(arm->u, arm->v)) << "the upright bottom-left corner is the page's top left";
+    EXPECT_EQ(turned->uvs[2], Vec2(arm->u2, arm->v2));
+}
+
+TEST(SkeletonFiles, AFileIsParsedOnceAndShared)
+{
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("glimbo-skeleton-cache-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "blob.json") << R"({"bones": [{"name": "root"}], "animations": {"idle": {}}})";
+    std::ofstream(folder / "blob.txt") << "\nblob.png\nsize: 8,8\nfilter: Linear,Linear\nrepeat: none\n";
+    FileUtils& files = FileUtils::getInstance();
+    std::string oldRoot = files.getContentRoot();
+    files.setContentRoot(folder.string());
+    SkeletonData::purgeCache();
+    RefPtr<SkeletonNode> first = SkeletonNode::createWithFile("blob.json", "blob.txt");
+    RefPtr<SkeletonNode> second = SkeletonNode::createWithFile("blob.json", "blob.txt");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(SkeletonData::parseCount(), 1);
+    EXPECT_EQ(first->getSkeletonData(), second->getSkeletonData());
+    EXPECT_NE(first->getSkeleton(), second->getSkeleton()) << "each node poses its own skeleton";
+    EXPECT_FALSE(SkeletonNode::createWithFile("missing.json", "blob.txt"));
+    SkeletonData::purgeCache();
+    files.setContentRoot(oldRoot);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace glimbo
