@@ -24,16 +24,18 @@ namespace glimbo::testing {
 
 class GLTest : public ::testing::Test {
 protected:
+    // One window for the whole test run, never closed: closing it unloads the GL driver before the
+    // leak checker runs, and the driver's own allocations could then not be told from ours.
     static Window* window()
     {
-        static std::unique_ptr<Window> shared = [] {
+        static Window* shared = [] {
             WindowOptions options;
             options.headless = true;
             options.width = 1024;
             options.height = 1024;
-            return Window::create(options);
+            return Window::create(options).release();
         }();
-        return shared.get();
+        return shared;
     }
 
     void SetUp() override
