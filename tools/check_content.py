@@ -24,9 +24,42 @@ SEARCH_FOLDERS = ("static", "kanu", "")
 ASSET_PREFIX = "file:///android_asset/"
 PRINTF_FORMAT = re.compile(r"%[-+ #0]*\d*(\.\d+)?[a-zA-Z]")
 
-# (table file under kanu/, function(parsed table) -> iterable of names). Empty until the game builds names
-# from table values; add a rule beside the code that builds them.
-RUNTIME_NAME_RULES = []
+def lookup_entries(table, section):
+    """The records of a lookup section, which may be an object of records or an array of them."""
+    records = table.get(section) if isinstance(table, dict) else None
+    if isinstance(records, dict):
+        records = list(records.values())
+    if not isinstance(records, list):
+        return []
+    return [r for r in records if isinstance(r, dict) and isinstance(r.get("id"), int)]
+
+
+def food_pictures(table):
+    """FoodVO::getPicturePath: every food and potion shows "food/<id>.png"."""
+    return ["food/%d.png" % r["id"] for r in lookup_entries(table, "food")]
+
+
+def room_item_pictures(table):
+    """ItemRoomVO::getFilePath and getFilePathPNG: the id goes after the first "/" of the resource; a still
+    item is "room/<name>.<format>", an animated one the skeleton "room/<name>" (its .json) and its .png."""
+    names = []
+    for r in lookup_entries(table, "item"):
+        resource = r.get("resId", "null")
+        if not isinstance(resource, str) or resource == "null":
+            names.append("room/null.png")
+            continue
+        slash = resource.find("/") + 1
+        name = "room/" + resource[:slash] + str(r["id"]) + resource[slash:]
+        if r.get("anim", 0):
+            names.extend([name + ".json", name + ".png"])
+        else:
+            names.append("%s.%s" % (name, r.get("format", "png")))
+    return names
+
+
+# (table file under kanu/, function(parsed table) -> iterable of names): names the game builds from table
+# values. A table named here is read even when its file name has no ".json".
+RUNTIME_NAME_RULES = [("lookup", food_pictures), ("lookup", room_item_pictures)]
 
 
 def string_literals(text):
@@ -92,9 +125,10 @@ def table_names(root):
     tables = os.path.join(root, "kanu")
     for base, _, files in os.walk(tables):
         for file_name in sorted(files):
-            if not file_name.endswith(".json"):
-                continue
             path = os.path.join(base, file_name)
+            ruled = os.path.relpath(path, tables) in {rule_table for rule_table, _ in RUNTIME_NAME_RULES}
+            if not file_name.endswith(".json") and not ruled:
+                continue
             try:
                 with open(path, encoding="utf-8") as f:
                     table = json.load(f)

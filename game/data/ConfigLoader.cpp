@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Json.h"
+#include "game/data/FoodVO.h"
+#include "game/data/ItemRoomVO.h"
 
 namespace glimbo {
 
@@ -47,6 +49,9 @@ void ConfigLoader::loadTextConfig() { readDocument("kanu/text.json", text_); }
 void ConfigLoader::loadLookupData()
 {
     readDocument("kanu/lookup", lookup_);
+    // The daily gift comes first once it exists; then the furniture, then the food.
+    ItemRoomVO::getIns()->initData();
+    FoodVO::initData();
     readDocument("kanu/questfinal.json", quests_);
 }
 

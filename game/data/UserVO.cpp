@@ -4,6 +4,8 @@
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/data/DateTimeUtil.h"
+#include "game/data/FoodVO.h"
+#include "game/data/ItemRoomVO.h"
 #include "game/data/LevelConfig.h"
 #include "game/data/ProfileInfo.h"
 
@@ -182,8 +184,9 @@ bool UserVO::checkUpLevel(int levelBefore) {
     int level = getLevel();
     if (level <= levelBefore) return false; // losing a level is no level-up
     if (maxLevel_ < level) {
-        links().markNewFoodsAtLevel(level);
-        links().markNewItemsAtLevel(level);
+        // The shop badges for the foods and room items this level unlocks.
+        FoodVO::updateNewTypeAtLevel(level);
+        ItemRoomVO::getIns()->updateTotalNewTypeAtLevel(level);
     }
     return true;
 }

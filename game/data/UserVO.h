@@ -32,9 +32,6 @@ struct ProfileLinks {
     std::function<void(float percent)> setLevelProgress = [](float) {};
     // The status bar shows the pet in use again (after a switch).
     std::function<void()> refreshStatusBar = [] {};
-    // The shop badges for the foods and room items a newly reached level unlocks.
-    std::function<void(int level)> markNewFoodsAtLevel = [](int) {};
-    std::function<void(int level)> markNewItemsAtLevel = [](int) {};
 };
 
 class UserVO {

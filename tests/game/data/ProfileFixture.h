@@ -46,8 +46,6 @@ protected:
             analytics_.push_back({id, text, a, b});
         };
         links.setLevelProgress = [this](float percent) { progress_.push_back(percent); };
-        links.markNewFoodsAtLevel = [this](int level) { newFoodLevels_.push_back(level); };
-        links.markNewItemsAtLevel = [this](int level) { newItemLevels_.push_back(level); };
         load();
     }
 
@@ -69,8 +67,6 @@ protected:
 
     std::vector<SentAnalytic> analytics_;
     std::vector<float> progress_;
-    std::vector<int> newFoodLevels_;
-    std::vector<int> newItemLevels_;
 };
 
 } // namespace glimbo::test

@@ -3,6 +3,8 @@
 #include "tests/game/data/ProfileFixture.h"
 
 #include "game/data/DateTimeUtil.h"
+#include "game/data/FoodVO.h"
+#include "game/data/ItemRoomVO.h"
 
 #include <functional>
 
@@ -198,12 +200,18 @@ TEST_F(UserVOTest, ALevelUpIsOnlyARiseAndReportsTheNewLevel) {
 TEST_F(UserVOTest, OnlyALevelNeverReachedBeforeMarksItsUnlocks) {
     store().setIntegerForKey("maxLevel", 3);
     load();
+    // One drink and one hall floor that level 4 unlocks.
+    writeTable("lookup", R"({"food": {"5": {"id": 5, "type": 1000, "level": 4}},
+                             "item": {"2001": {"id": 2001, "type": 20, "level": 4}}})");
+    ConfigLoader::getInstance()->loadLookupData();
+    auto newBadges = [] {
+        return std::vector<int>{FoodVO::getNewItemByType(1000), ItemRoomVO::getIns()->getTotalNewItemByType(20)};
+    };
     setExp(550);                // level 2
     UserVO::addExp(100, false); // level 3: a rise, but already reached
-    EXPECT_TRUE(newFoodLevels_.empty());
+    EXPECT_EQ(newBadges(), (std::vector<int>{0, 0}));
     UserVO::addExp(600, false); // level 4
-    EXPECT_EQ(newFoodLevels_, (std::vector<int>{4}));
-    EXPECT_EQ(newItemLevels_, (std::vector<int>{4}));
+    EXPECT_EQ(newBadges(), (std::vector<int>{1, 1}));
     UserVO::updateMaxLevel(); // the level-up screen
     EXPECT_EQ(store().getIntegerForKey("maxLevel"), 4);
 
@@ -214,7 +222,7 @@ TEST_F(UserVOTest, OnlyALevelNeverReachedBeforeMarksItsUnlocks) {
     analytics_.clear();
     UserVO::addExp(100, false);
     EXPECT_EQ(analytics_, (std::vector<SentAnalytic>{{104, "1", 60, 4}}));
-    EXPECT_EQ(newFoodLevels_.size(), 1u);
+    EXPECT_EQ(newBadges(), (std::vector<int>{1, 1}));
     UserVO::updateMaxLevel();
     setExp(0);
     UserVO::updateMaxLevel(); // asked from a weaker pet, the highest level stays
