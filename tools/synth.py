@@ -6,10 +6,13 @@ exponentially to "sweep" over its "duration") or a melody ("notes": "C5:1 E5:0.5
 lengths in beats at the recipe's "tempo"; brackets make a chord). Waves: sine, triangle, square, saw, noise,
 bell (a sine with a decaying octave-and-a-fifth partial). Every note has an ADSR envelope
 ("adsr": [attack s, decay s, sustain level, release s]); a one-pole low-pass ("lowpass": Hz) softens bright
-waves; "vibrato": [Hz, cents] and "gain" shape a voice. The mix may pass an echo ("echo": {delay, feedback,
+waves, and may sweep ("lowpass": [from Hz, to Hz] over the note, for whooshes); "highpass": Hz thins
+noise into hats and hiss; "glide": a ratio bends every note of a melody (2.0 rises an octave over the note);
+"vibrato": [Hz, cents], "tremolo": [Hz, depth 0-1] and "gain" shape a voice. The mix may pass an echo ("echo": {delay, feedback,
 mix}) and is normalised so its peak sits at the recipe's "peak" (default 0.85 of full scale): no clipping.
 With "loop": true the tails that run past the end wrap round to the start, so the piece loops seamlessly;
-otherwise the last 5 ms fade out so no sound ends with a click.
+the last 1.5 ms are bent onto the first sample, so the wrap has no step. Otherwise the last 5 ms fade out so
+no sound ends with a click.
 """
 import json
 import math
@@ -83,16 +86,23 @@ def render_note(buffer, start, length, freqs, voice, rng):
     wave_name = voice.get("wave", "sine")
     gain = voice.get("gain", 0.5) / math.sqrt(len(freqs))
     sweep = voice.get("sweep")
+    glide = voice.get("glide")
     vib_rate, vib_cents = voice.get("vibrato", [0, 0])
+    trem_rate, trem_depth = voice.get("tremolo", [0, 0])
     cutoff = voice.get("lowpass")
-    alpha = 1.0 - math.exp(-2 * math.pi * cutoff / RATE) if cutoff else 1.0
+    cut_from, cut_to = (cutoff if isinstance(cutoff, list) else [cutoff, cutoff]) if cutoff else (None, None)
+    hp = voice.get("highpass")
+    hp_alpha = 1.0 - math.exp(-2 * math.pi * hp / RATE) if hp else 0.0
     total = length + adsr[3]
     first = int(start * RATE)
     for f0 in freqs:
-        phase, state = rng.random(), 0.0
+        target = sweep if sweep else (f0 * glide if glide else None)
+        phase, state, hp_state = rng.random(), 0.0, 0.0
+        alpha = 1.0 - math.exp(-2 * math.pi * cut_from / RATE) if cut_from else 1.0
         for i in range(int(total * RATE)):
             t = i / RATE
-            f = f0 * (sweep / f0) ** min(t / length, 1.0) if sweep else f0
+            progress = min(t / length, 1.0)
+            f = f0 * (target / f0) ** progress if target else f0
             if vib_cents:
                 f *= 2 ** (vib_cents * math.sin(2 * math.pi * vib_rate * t) / 1200)
             phase += f / RATE
@@ -101,11 +111,20 @@ def render_note(buffer, start, length, freqs, voice, rng):
                 sample = math.sin(2 * math.pi * phase) + partial
             else:
                 sample = oscillator(wave_name, phase, rng)
+            if cut_from != cut_to and i % 32 == 0:
+                hz = cut_from * (cut_to / cut_from) ** progress
+                alpha = 1.0 - math.exp(-2 * math.pi * hz / RATE)
             state += alpha * (sample - state)
+            out = state
+            if hp:
+                hp_state += hp_alpha * (out - hp_state)
+                out -= hp_state
+            if trem_depth:
+                out *= 1.0 - trem_depth * 0.5 * (1.0 - math.cos(2 * math.pi * trem_rate * t))
             index = first + i
             if index >= len(buffer):
                 buffer.extend([0.0] * (index - len(buffer) + 1))
-            buffer[index] += state * gain * envelope(t, length, adsr)
+            buffer[index] += out * gain * envelope(t, length, adsr)
 
 
 def synthesise(recipe):
@@ -138,6 +157,11 @@ def synthesise(recipe):
         out = buffer[:frames]
         for i in range(frames, len(buffer)):
             out[i % frames] += buffer[i]
+        seam = min(64, frames // 2)
+        if seam > 1:  # bend the end onto the first sample, so the wrap has no step
+            step = out[0] - out[-1]
+            for i in range(seam):
+                out[frames - seam + i] += step * (i + 1) / seam
     else:
         out = buffer[: max(frames, 1)]
         while len(out) > 1 and abs(out[-1]) < 1e-5:  # trim silent tail left by the echo

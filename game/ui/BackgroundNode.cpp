@@ -1,0 +1,159 @@
+// Tiled backgrounds, framed panels and the divider line.
+#include "game/ui/BackgroundNode.h"
+
+#include "engine/render/TextureCache.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Scale9Sprite.h"
+
+#include <cmath>
+
+namespace glimbo {
+
+namespace {
+
+// Nine-slice centres of the frame pictures (the corners stay whole).
+const Rect kFrameInsets{72, 72, 72, 72};
+const Rect kMaskInsets{62, 62, 63, 64};
+const Rect kCardInsets{32, 32, 32, 32};
+const Rect kFlatInsets{50, 50, 50, 50};
+constexpr float kMaskAlphaThreshold = 0.05f;
+
+RefPtr<Scale9Sprite> nineSlice(const std::string& file, const Rect& insets, Size size)
+{
+    RefPtr<Scale9Sprite> sprite = Scale9Sprite::create(file, insets);
+    sprite->setPreferredSize(size);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(0, 0);
+    return sprite;
+}
+
+RefPtr<Sprite> tiled(const std::string& picture, Size size)
+{
+    RefPtr<Sprite> sprite = Sprite::create(picture);
+    if (Texture2D* texture = sprite->getTexture()) {
+        TexParams params;
+        params.wrapS = params.wrapT = TexParams::kRepeat;
+        texture->setTexParameters(params);
+    }
+    sprite->setTextureRect(Rect(0, 0, size.width, size.height));
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(0, 0);
+    return sprite;
+}
+
+RefPtr<ClippingNode> clippedTo(Size maskSize, Vec2 at, Node* inside)
+{
+    RefPtr<ClippingNode> clip = ClippingNode::create(nineSlice(BackgroundNode::kFrameMask, kMaskInsets, maskSize));
+    clip->setAlphaThreshold(kMaskAlphaThreshold);
+    clip->setPosition(at);
+    clip->setContentSize(maskSize);
+    if (inside) {
+        // Centred on the mask, so a centred ornament lands in the middle of the visible face.
+        Size s = inside->getContentSize();
+        inside->setAnchorPoint({0, 0});
+        inside->setPosition((maskSize.width - s.width) / 2, (maskSize.height - s.height) / 2);
+        clip->addChild(inside);
+    }
+    return clip;
+}
+
+void addFrame(Node* panel, Size size, const char* frame, const Rect& frameInsets, Size maskShrink, Vec2 clipAt,
+              Node* inside)
+{
+    Size maskSize(size.width - maskShrink.width, size.height - maskShrink.height);
+    panel->addChild(clippedTo(maskSize, clipAt, inside));
+    panel->addChild(nineSlice(frame, frameInsets, size));
+}
+
+} // namespace
+
+RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size, const std::string& picture)
+{
+    RefPtr<Node> node = Node::create();
+    node->setContentSize(size);
+    node->addChild(tiled(picture, size));
+    return node;
+}
+
+RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size)
+{
+    RefPtr<Node> node = getRepeatedSpriteBackground(size, kPlaid);
+    RefPtr<SpriteBatchNode> rosette = SpriteBatchNode::create(kRosetteQuarter, 4);
+    rosette->setPosition(size.width / 2, size.height / 2);
+    // The picture is the top-left quarter with the rosette's centre at its bottom-right corner.
+    struct Quarter {
+        Vec2 anchor;
+        bool flipX, flipY;
+    };
+    const Quarter quarters[] = {{{1, 0}, false, false}, {{0, 0}, true, false}, {{1, 1}, false, true}, {{0, 1}, true, true}};
+    for (const Quarter& q : quarters) {
+        RefPtr<Sprite> piece = Sprite::createWithTexture(rosette->getTexture());
+        piece->setAnchorPoint(q.anchor);
+        piece->setScale(2);
+        piece->setFlipX(q.flipX);
+        piece->setFlipY(q.flipY);
+        rosette->addChild(piece);
+    }
+    node->addChild(rosette);
+    return node;
+}
+
+int BackgroundNode::repeatedLineCount(float width)
+{
+    if (!(width > 0)) return 0;
+    return static_cast<int>(width / kDividerStep + 0.5f);
+}
+
+RefPtr<SpriteBatchNode> BackgroundNode::getRepeatedSpriteLine(float width)
+{
+    RefPtr<SpriteBatchNode> line = SpriteBatchNode::create(kDivider);
+    int count = repeatedLineCount(width);
+    for (int i = 0; i < count; ++i) {
+        RefPtr<Sprite> dash = Sprite::createWithTexture(line->getTexture());
+        dash->setAnchorPoint({0, 0});
+        dash->setPosition(kDividerStep * static_cast<float>(i), 0);
+        line->addChild(dash);
+    }
+    line->setContentSize({width, 6});
+    line->setAnchorPoint({0.5f, 0.5f});
+    return line;
+}
+
+void BackgroundNode::addFramedInside(Node* panel, Size size, Node* inside)
+{
+    // The frame's depth and shadow take the right 29 and the bottom 28 pixels.
+    addFrame(panel, size, kFrame, kFrameInsets, {29, 28}, {0, 28}, inside);
+}
+
+RefPtr<Node> BackgroundNode::createBgMarked(Size size, const std::string& picture)
+{
+    RefPtr<Node> panel = Node::create();
+    panel->setContentSize(size);
+    addFramedInside(panel, size, getRepeatedSpriteBackground(size, picture));
+    return panel;
+}
+
+RefPtr<Node> BackgroundNode::createBg1Marked(Size size, const std::string& picture)
+{
+    RefPtr<Node> panel = Node::create();
+    panel->setContentSize(size);
+    addFrame(panel, size, kCardFrame, kCardInsets, {8, 8}, {0, 8}, getRepeatedSpriteBackground(size, picture));
+    return panel;
+}
+
+RefPtr<Node> BackgroundNode::createBgNotShadowMarked(Size size, const std::string& picture, bool flipX, bool flipY)
+{
+    RefPtr<Node> panel = Node::create();
+    panel->setContentSize(size);
+    RefPtr<Scale9Sprite> frame = nineSlice(kFlatFrame, kFlatInsets, size);
+    // Mirrored about its own middle: the anchor moves to the mirrored corner so the frame stays put.
+    frame->setAnchorPoint({flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f});
+    frame->setScaleX(flipX ? -1.0f : 1.0f);
+    frame->setScaleY(flipY ? -1.0f : 1.0f);
+    // Under the frame (negative z), so the rim covers the pattern's edge.
+    frame->addChild(clippedTo(size, {-6, -7}, getRepeatedSpriteBackground(size, picture)), -1);
+    panel->addChild(frame);
+    return panel;
+}
+
+} // namespace glimbo
