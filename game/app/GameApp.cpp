@@ -1,11 +1,14 @@
 #include "game/app/GameApp.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/storage/FileUtils.h"
 #include "game/app/InterimScene.h"
 #include "game/app/LayerBackStack.h"
@@ -20,6 +23,9 @@
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
 #include "game/shop/GetCoinVO.h"
+#include "game/sound/SoundManager.h"
+#include "game/ui/DialogUtil.h"
+#include "game/ui/SpriteWithColorReloadObj.h"
 
 #include <ctime>
 
@@ -27,6 +33,7 @@ namespace glimbo {
 
 namespace {
 bool loadingFinished = false;
+constexpr int kMainViewTag = 10;
 } // namespace
 
 void GameApp::setLoadingFinished(bool finished) { loadingFinished = finished; }
@@ -47,13 +54,26 @@ int GameApp::play()
     bool scripted = !options_.script.empty();
     setFrameHook([this, scripted](long) {
         for (auto& task : frameTasks_) task();
+        // Background frames too, so that a written sound file keeps pace with the game's time.
+        AudioSystem::getInstance().renderFrames(Clock::kFrameSeconds);
         return !scripted || script_.step(*this);
     });
     Options run;
     run.headless = options_.headless;
     run.frames = options_.frames;
     run.screenshot = options_.screenshot;
-    return Application::run(run);
+    int exitCode = Application::run(run);
+    AudioSystem::getInstance().closeOutput();
+    return exitCode;
+}
+
+void GameApp::openSoundOutput()
+{
+    AudioSystem& audio = AudioSystem::getInstance();
+    if (!options_.headless)
+        audio.openDevice();
+    else if (!options_.audioFile.empty() && !audio.openOutputFile(options_.audioFile))
+        GLIMBO_ERROR("cannot write the sound to %s", options_.audioFile.c_str());
 }
 
 bool GameApp::applicationDidFinishLaunching()
@@ -75,10 +95,15 @@ bool GameApp::applicationDidFinishLaunching()
     files.setSearchPaths({"/sdcard/Vexa/", files.getWritablePath(), "static", "kanu"});
     LayerBackStack::getInst();
     director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
+    openSoundOutput();
+    SoundManager::getInstance()->loadSetting();
+    DialogUtil::installAsMessageBox();
 
     loadTables();
     auto scene = InterimScene::create();
+    scene->setTag(kMainViewTag); // it stands in for the house until the house exists
     director->runWithScene(scene);
+    SoundManager::getInstance()->musicIngames();
     setLoadingFinished(true);
     return true;
 }
@@ -97,7 +122,10 @@ void GameApp::loadTables()
 void GameApp::applicationDidEnterBackground()
 {
     GLIMBO_LOG("applicationDidEnterBackground");
-    if (isLoadingFinished() && ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
+    if (isLoadingFinished()) {
+        if (ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
+        SoundManager::getInstance()->setSoundOutApp(true);
+    }
     PreventMultipleTouchManager::getIns()->setPreventTouchEnable(false);
     Application::applicationDidEnterBackground(); // stops the frame loop
 }
@@ -107,11 +135,20 @@ void GameApp::applicationWillEnterForeground()
     Application::applicationWillEnterForeground(); // restarts the frame loop
     GLIMBO_LOG("applicationWillEnterForeground");
     if (isLoadingFinished()) {
+        // Shops, the game list and the mini-games stay muted; the house and the friend list sing again.
+        Scene* running = Director::getInstance()->getRunningScene();
+        if (running && running->getTag() != 0) SoundManager::getInstance()->setSoundOutApp(false);
         ProfileInfo* needs = ProfileInfo::getInstance();
         if (!needs->isVisiting()) needs->loadStatus();
         if (++foregroundCounter_ % 3 == 0) PlatformInterface::getIns()->showInterstitialAdmob();
     }
     TableViewManager::getIns()->reloadData();
+    // Colour-adjusted sprites rebuild their programs a moment after the GL surface is back.
+    SpriteWithColorReloadObj* shaders = SpriteWithColorReloadObj::getIns();
+    GLIMBO_LOG("reload shader %d", static_cast<int>(shaders->size()));
+    if (shaders->size() > 0)
+        Director::getInstance()->getScheduler()->scheduleOnce([shaders](float dt) { shaders->reloadShaders(dt); },
+                                                              shaders, 0.1f, "reloadShaders");
 }
 
 void GameApp::backKey() { Director::getInstance()->getKeypadDispatcher()->dispatchBack(); }

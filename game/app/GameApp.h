@@ -45,6 +45,7 @@ private:
     void screenshot(const std::string& path) override;
 
     void loadTables();
+    void openSoundOutput();
 
     GameOptions options_;
     InputScript script_;
