@@ -23,6 +23,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
+#include "examples/common/ExampleOptions.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -278,23 +279,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    Application::Options options;
-    std::string content = (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--headless") options.headless = true;
-        else if (arg == "--screenshot" && hasValue) options.screenshot = argv[++i];
-        else if (arg == "--frames" && hasValue) options.frames = std::atol(argv[++i]);
-        else if (arg == "--content" && hasValue) content = argv[++i];
-        else if (arg == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {}
-        else {
-            std::fprintf(stderr, "usage: gallery [--headless] [--screenshot FILE] [--frames N] [--content DIR] [--size WxH]\n");
-            return 2;
-        }
-    }
-    if (options.headless && options.frames < 0) options.frames = 60;
-    options.title = "Glimbo gallery";
-    Gallery gallery(content);
-    return gallery.run(options);
+    examples::ExampleOptions options;
+    if (!examples::parseExampleOptions(argc, argv, "Glimbo gallery", "gallery", options)) return 2;
+    Gallery gallery(options.content);
+    return gallery.run(options.app);
 }

@@ -14,6 +14,7 @@
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/LabelTTF.h"
+#include "examples/common/ExampleOptions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -178,29 +179,27 @@ private:
 
 int main(int argc, char** argv)
 {
-    Application::Options options;
     ViewerOptions viewer;
-    viewer.content = (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+    examples::ExampleOptions options;
+    auto extra = [&viewer](const std::string& arg, int& i, int argc, char** argv) {
         bool hasValue = i + 1 < argc;
-        if (arg == "--headless") options.headless = true;
-        else if (arg == "--screenshot" && hasValue) options.screenshot = argv[++i];
-        else if (arg == "--frames" && hasValue) options.frames = std::atol(argv[++i]);
-        else if (arg == "--content" && hasValue) viewer.content = argv[++i];
-        else if (arg == "--skeleton" && hasValue) viewer.skeleton = argv[++i];
-        else if (arg == "--anim" && hasValue) viewer.animation = argv[++i];
-        else if (arg == "--time" && hasValue) viewer.time = static_cast<float>(std::atof(argv[++i]));
-        else if (arg == "--sheet") viewer.sheet = true;
-        else if (arg == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {}
-        else {
-            std::fprintf(stderr, "usage: skeleton_viewer [--skeleton BASE] [--anim NAME] [--time T] [--sheet] "
-                                 "[--headless] [--screenshot FILE] [--frames N] [--content DIR] [--size WxH]\n");
-            return 2;
-        }
-    }
-    if (options.headless && options.frames < 0) options.frames = 60;
-    options.title = "Glimbo skeleton viewer";
+        if (arg == "--skeleton" && hasValue)
+            viewer.skeleton = argv[++i];
+        else if (arg == "--anim" && hasValue)
+            viewer.animation = argv[++i];
+        else if (arg == "--time" && hasValue)
+            viewer.time = static_cast<float>(std::atof(argv[++i]));
+        else if (arg == "--sheet")
+            viewer.sheet = true;
+        else
+            return false;
+        return true;
+    };
+    if (!examples::parseExampleOptions(argc, argv, "Glimbo skeleton viewer",
+                                       "skeleton_viewer [--skeleton BASE] [--anim NAME] [--time T] [--sheet]", options,
+                                       extra))
+        return 2;
+    viewer.content = options.content;
     SkeletonViewer app(std::move(viewer));
-    return app.run(options);
+    return app.run(options.app);
 }

@@ -17,6 +17,7 @@
 #include "game/ui/DailyBackground.h"
 #include "game/ui/DialogUtil.h"
 #include "game/ui/SpriteWithColor.h"
+#include "examples/common/ExampleOptions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,23 +127,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    Application::Options options;
-    std::string content = (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--headless") options.headless = true;
-        else if (arg == "--screenshot" && hasValue) options.screenshot = argv[++i];
-        else if (arg == "--frames" && hasValue) options.frames = std::atol(argv[++i]);
-        else if (arg == "--content" && hasValue) content = argv[++i];
-        else if (arg == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {}
-        else {
-            std::fprintf(stderr, "usage: ui_kit [--headless] [--screenshot FILE] [--frames N] [--content DIR] [--size WxH]\n");
-            return 2;
-        }
-    }
-    if (options.headless && options.frames < 0) options.frames = 60;
-    options.title = "Glimbo UI kit";
-    UiKit kit(content, options.frames);
-    return kit.run(options);
+    examples::ExampleOptions options;
+    if (!examples::parseExampleOptions(argc, argv, "Glimbo UI kit", "ui_kit", options)) return 2;
+    UiKit kit(options.content, options.app.frames);
+    return kit.run(options.app);
 }

@@ -14,6 +14,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/TableView.h"
+#include "examples/common/ExampleOptions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,26 +112,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    Application::Options options;
-    std::string content = (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--headless")
-            options.headless = true;
-        else if (arg == "--screenshot" && hasValue)
-            options.screenshot = argv[++i];
-        else if (arg == "--frames" && hasValue)
-            options.frames = std::atol(argv[++i]);
-        else if (arg == "--content" && hasValue)
-            content = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: widgets [--headless] [--screenshot FILE] [--frames N] [--content DIR]\n");
-            return 2;
-        }
-    }
-    if (options.headless && options.frames < 0) options.frames = 90;
-    options.title = "Glimbo widgets";
-    Widgets widgets(content);
-    return widgets.run(options);
+    examples::ExampleOptions options;
+    if (!examples::parseExampleOptions(argc, argv, "Glimbo widgets", "widgets", options)) return 2;
+    if (options.app.headless && options.app.frames == 60) options.app.frames = 90; // let the sparkle fill in
+    Widgets widgets(options.content);
+    return widgets.run(options.app);
 }
