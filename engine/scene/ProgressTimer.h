@@ -5,6 +5,7 @@
 // tinted by both the sprite's and the timer's own colour and opacity.
 #pragma once
 
+#include "engine/action/ProgressActions.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -14,7 +15,7 @@ namespace glimbo {
 
 enum class ProgressTimerType { Radial, Bar };
 
-class ProgressTimer : public Node {
+class ProgressTimer : public Node, public ProgressTarget {
 public:
     static RefPtr<ProgressTimer> create(Sprite* sprite);
 
@@ -23,8 +24,8 @@ public:
     void setType(ProgressTimerType type) { type_ = type; }
     ProgressTimerType getType() const { return type_; }
     // Clamped to 0..100.
-    void setPercentage(float percentage);
-    float getPercentage() const { return percentage_; }
+    void setPercentage(float percentage) override;
+    float getPercentage() const override { return percentage_; }
     void setReverseDirection(bool reverse) { reverse_ = reverse; }
     bool isReverseDirection() const { return reverse_; }
     // In fractions of the picture: (0.5, 0.5) is its centre.

@@ -1,0 +1,34 @@
+// The shade and framed panel of the progress windows.
+#include "game/progress/ModalWindow.h"
+
+#include "engine/scene/Director.h"
+#include "game/data/ConfigLoader.h"
+#include "game/ui/DailyBackground.h"
+
+namespace glimbo {
+
+namespace {
+constexpr Color4B kShade{0, 0, 0, 160};
+}
+
+std::string ModalWindow::text(const char* key, const char* fallback)
+{
+    std::string found = ConfigLoader::getInstance()->CFS(key);
+    return found.empty() ? fallback : found;
+}
+
+bool ModalWindow::initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder)
+{
+    initOnTop(touchPriority);
+    Size win = Director::getInstance()->getWinSize();
+    addChild(LayerColor::create(kShade, win.width, win.height));
+    RefPtr<DailyBackground> panel = DailyBackground::create(panelSize, true);
+    if (!panel) return false;
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPosition(panelAt);
+    addChild(panel, panelZOrder);
+    panel_ = panel.get();
+    return true;
+}
+
+} // namespace glimbo

@@ -1,0 +1,26 @@
+// The base of the small progress windows (settings, rating request): a darkened screen that takes
+// every touch at the window's priority, and the framed panel with its ornaments in the middle.
+#pragma once
+
+#include "game/ui/OnTopObjectUtil.h"
+
+#include <string>
+
+namespace glimbo {
+
+class ModalWindow : public OnTopObjectUtil {
+public:
+    // The text of a key in the text table, or the built-in English when the table lacks it.
+    static std::string text(const char* key, const char* fallback);
+
+    Node* getPanel() const { return panel_.get(); }
+
+protected:
+    ModalWindow() = default;
+    // The shade and the panel (anchored at its centre, at `panelAt`); false without a panel.
+    bool initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder);
+
+    RefPtr<Node> panel_;
+};
+
+} // namespace glimbo
