@@ -10,11 +10,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/storage/FileUtils.h"
-#include "game/app/InterimScene.h"
 #include "game/app/LayerBackStack.h"
 #include "game/app/NativeEntry.h"
 #include "game/app/PlatformInterface.h"
 #include "game/app/PreventMultipleTouch.h"
+#include "game/app/SceneManager.h"
 #include "game/app/TableViewManager.h"
 #include "game/data/ConfigConstance.h"
 #include "game/data/ConfigLoader.h"
@@ -22,6 +22,10 @@
 #include "game/data/NotificationManager.h"
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
+#include "game/progress/ProfileView.h"
+#include "game/progress/Setting.h"
+#include "game/rooms/MainView.h"
+#include "game/rooms/RoomNavigator.h"
 #include "game/shop/GetCoinVO.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/DialogUtil.h"
@@ -33,7 +37,6 @@ namespace glimbo {
 
 namespace {
 bool loadingFinished = false;
-constexpr int kMainViewTag = 10;
 } // namespace
 
 void GameApp::setLoadingFinished(bool finished) { loadingFinished = finished; }
@@ -81,9 +84,10 @@ bool GameApp::applicationDidFinishLaunching()
     // The order matters: later steps read what earlier ones set up.
     Random::seed(options_.seed ? *options_.seed : static_cast<long>(Clock::now()));
     PlatformInterface::getIns();
-    NotificationManager::getInstance()->setSender([](int slot, long delay, const std::string& text) {
-        PlatformInterface::getIns()->pushNotification(slot, delay, text);
-    });
+    NotificationManager::getInstance()->setSender(
+        Setting::honourNotificationSwitch([](int slot, long delay, const std::string& text) {
+            PlatformInterface::getIns()->pushNotification(slot, delay, text);
+        }));
     UserVO::links().analyticAction = [](int id, const std::string& text, int a, int b) {
         PlatformInterface::getIns()->callOutAnalyticAction(id, text, a, b);
     };
@@ -100,11 +104,8 @@ bool GameApp::applicationDidFinishLaunching()
     DialogUtil::installAsMessageBox();
 
     loadTables();
-    auto scene = InterimScene::create();
-    scene->setTag(kMainViewTag); // it stands in for the house until the house exists
-    director->runWithScene(scene);
-    SoundManager::getInstance()->musicIngames();
-    setLoadingFinished(true);
+    // The house becomes the root of the scene list; building it marks the game as loaded.
+    SceneManager::getIns()->replace(MainView::scene().get());
     return true;
 }
 
@@ -139,7 +140,12 @@ void GameApp::applicationWillEnterForeground()
         Scene* running = Director::getInstance()->getRunningScene();
         if (running && running->getTag() != 0) SoundManager::getInstance()->setSoundOutApp(false);
         ProfileInfo* needs = ProfileInfo::getInstance();
-        if (!needs->isVisiting()) needs->loadStatus();
+        if (!needs->isVisiting()) {
+            needs->loadStatus();
+            if (ProfileView::hasInstance()) ProfileView::getIns()->loadStatus();
+        }
+        if (running && running->getTag() == MainView::kSceneTag && RoomNavigator::getInst())
+            RoomNavigator::getInst()->reload();
         if (++foregroundCounter_ % 3 == 0) PlatformInterface::getIns()->showInterstitialAdmob();
     }
     TableViewManager::getIns()->reloadData();

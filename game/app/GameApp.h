@@ -24,7 +24,7 @@ public:
     int play();
 
     int getForegroundCount() const { return foregroundCounter_; }
-    // Set when the house (for now the interim scene) has been built; before it, background and
+    // Set when the house has been built; before it, background and
     // foreground only do what is always done.
     static void setLoadingFinished(bool finished);
     static bool isLoadingFinished();

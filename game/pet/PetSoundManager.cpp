@@ -1,0 +1,133 @@
+// The pet's voice; see PetSoundManager.h.
+#include "game/pet/PetSoundManager.h"
+
+#include "engine/action/Actions.h"
+#include "game/pet/Kuvo.h"
+#include "game/pet/SoundObj.h"
+#include "game/sound/SoundManager.h"
+
+namespace glimbo {
+
+namespace {
+PetSoundManager*& instance()
+{
+    static PetSoundManager* manager = nullptr;
+    return manager;
+}
+
+VoiceOutput soundManagerOutput()
+{
+    return {[](const std::string& path, int loops) { return SoundManager::getInstance()->playSound(path, loops); },
+            [](const st_PlayingSound& sound) { SoundManager::getInstance()->stopSound(sound); }};
+}
+} // namespace
+
+PetSoundManager* PetSoundManager::getIns()
+{
+    if (!instance()) {
+        instance() = new PetSoundManager();
+        instance()->retain(); // lives for the run, whoever carries it
+    }
+    return instance();
+}
+
+void PetSoundManager::purgeInstance()
+{
+    PetSoundManager* manager = instance();
+    if (!manager) return;
+    instance() = nullptr;
+    manager->removeFromParent();
+    manager->release();
+}
+
+void PetSoundManager::installIntoPet()
+{
+    KuvoLinks& links = Kuvo::links();
+    links.playVoice = [](const std::string& path, float delay, int loops) {
+        attachToPet()->playSound(path, delay, loops);
+    };
+    links.stopVoice = [] { attachToPet()->stopSound(); };
+    links.stopAllVoice = [] { attachToPet()->stopSoundAll(); };
+    getIns()->setSwallowingCheck(
+        [] { return Kuvo::hasInstance() && Kuvo::getInst()->getAnimState() == ANIM_DRINK; });
+    attachToPet();
+}
+
+PetSoundManager* PetSoundManager::attachToPet()
+{
+    PetSoundManager* manager = getIns();
+    if (Kuvo::hasInstance() && manager->getParent() != Kuvo::getInst()) {
+        manager->removeFromParent(false);
+        Kuvo::getInst()->addChild(manager);
+    }
+    return manager;
+}
+
+PetSoundManager::PetSoundManager() : output_(soundManagerOutput()) {}
+
+void PetSoundManager::setOutput(VoiceOutput output)
+{
+    output_ = output.play && output.stop ? std::move(output) : soundManagerOutput();
+}
+
+void PetSoundManager::playSound(const std::string& path, float delay, int loops)
+{
+    if (path == st_SoundPath::IMPACT) {
+        if (impactPending_) return;
+        impactPending_ = true;
+    }
+    if (path == st_SoundPath::EAT || path == st_SoundPath::DRINK) cancelPending();
+
+    RefPtr<SoundObj> request = SoundObj::create(path, loops);
+    if (delay <= 0) {
+        play(request);
+        return;
+    }
+    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, request] { play(request); })));
+}
+
+void PetSoundManager::play(SoundObj* request)
+{
+    stopSound();
+    playing_ = output_.play(request->getPath(), request->getLoops());
+    playingName_ = request->getPath();
+}
+
+void PetSoundManager::stopSound()
+{
+    if (playing_.hasChannel()) output_.stop(playing_);
+    playing_ = {};
+    playingName_.clear();
+    impactPending_ = false;
+}
+
+void PetSoundManager::cancelPending()
+{
+    stopAllActions();
+    impactPending_ = false; // the impact that was waiting is gone with the others
+}
+
+void PetSoundManager::stopSoundAll()
+{
+    cancelPending();
+    stopSound();
+}
+
+void PetSoundManager::stopSoundSwallow()
+{
+    if (isSwallowing_ && isSwallowing_()) stopSoundAll();
+}
+
+void PetSoundManager::onExit()
+{
+    cancelPending();
+    Node::onExit();
+}
+
+void PetSoundManager::cleanup()
+{
+    cancelPending();
+    Node::cleanup();
+}
+
+} // namespace glimbo

@@ -1,0 +1,77 @@
+// The house screen's root and what building it sets in motion.
+#include "game/rooms/MainView.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/GameApp.h"
+#include "game/app/PlatformInterface.h"
+#include "game/pet/PetSoundManager.h"
+#include "game/pet/ThinkNode.h"
+#include "game/progress/ProfileView.h"
+#include "game/rooms/RoomView.h"
+#include "game/sound/SoundManager.h"
+
+namespace glimbo {
+
+namespace {
+RefPtr<MainView>& slot()
+{
+    static RefPtr<MainView> instance;
+    return instance;
+}
+} // namespace
+
+MainView* MainView::getInstance()
+{
+    if (!slot()) {
+        slot() = RefPtr<MainView>(new MainView());
+        slot()->init();
+    }
+    return slot().get();
+}
+
+void MainView::purgeInstance()
+{
+    if (!slot()) return;
+    if (slot()->getParent()) slot()->removeFromParent();
+    slot().reset();
+}
+
+RefPtr<Scene> MainView::scene()
+{
+    auto scene = Scene::create();
+    scene->setTag(kSceneTag);
+    MainView* view = getInstance();
+    RefPtr<MainView> keep(view);
+    if (view->getParent()) view->removeFromParent(false);
+    scene->addChild(view);
+    return scene;
+}
+
+bool MainView::init()
+{
+    KeyValueStore& store = KeyValueStore::getInstance();
+    bool wentToSleep = store.getBoolForKey("logoutIsSleep", false);
+    // On a first start the greeting would set the music; until it exists the house starts it too.
+    if (!store.getBoolForKey("isFirstTimeLogin", true)) SoundManager::getInstance()->stopMusic();
+    // A sleeping pet wakes to a quiet house.
+    if (!wentToSleep) SoundManager::getInstance()->musicIngames();
+    PlatformInterface::getIns()->setWakeLock(1);
+
+    // The pet's bubbles and voice, before the rooms bring the pet in.
+    ThinkNode::installIntoPet();
+    PetSoundManager::installIntoPet();
+    roomView_ = RoomView::create();
+    addChild(roomView_);
+    roomView_->changeRoom(wentToSleep ? RoomView::kBedRoom : RoomView::kHall);
+    if (ProfileView::hasInstance()) ProfileView::getIns()->updatePage(RoomNavigator::currentRoom);
+
+    loadingFinish_ = true;
+    GameApp::setLoadingFinished(true);
+    return true;
+}
+
+void MainView::onEnter() { Layer::onEnter(); }
+
+} // namespace glimbo

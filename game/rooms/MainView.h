@@ -1,0 +1,38 @@
+// The house screen's root: the room view inside a scene tagged 10, built once and kept for the run.
+// Building it opens the room the pet was in when the game closed (the bedroom if it had gone to
+// sleep), starts the house music and keeps the screen awake; when it is built, start-up counts the
+// game as loaded.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace glimbo {
+
+class RoomView;
+class Scene;
+
+class MainView : public Layer {
+public:
+    static constexpr int kSceneTag = 10;
+
+    static MainView* getInstance();
+    // Drops the instance (tests start each case from a fresh house).
+    static void purgeInstance();
+    // A new scene with tag 10 holding the main view.
+    static RefPtr<Scene> scene();
+
+    RoomView* getRoomView() const { return roomView_.get(); }
+    bool isLoadingFinished() const { return loadingFinish_; }
+
+    void onEnter() override;
+    bool onTouchBegan(Touch*) override { return false; }
+
+private:
+    MainView() = default;
+    bool init();
+
+    RefPtr<RoomView> roomView_;
+    bool loadingFinish_ = false;
+};
+
+} // namespace glimbo

@@ -1,0 +1,112 @@
+// The house for its tests: the data fixture's empty save and virtual clock, the built pictures,
+// skeletons and tables, a recording host, and the main view running in its own scene, with helpers
+// to run frames and tap where a player would.
+#pragma once
+
+#include "engine/base/Random.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "game/app/LayerBackStack.h"
+#include "game/app/SceneManager.h"
+#include "game/data/ItemRoomVO.h"
+#include "game/data/PetVO.h"
+#include "game/data/UserVO.h"
+#include "game/pet/Kuvo.h"
+#include "game/pet/MySkeleton.h"
+#include "game/progress/ProfileView.h"
+#include "game/rooms/BaseRoom.h"
+#include "game/rooms/GoldBonusManager.h"
+#include "game/rooms/GoldItem.h"
+#include "game/rooms/MainView.h"
+#include "game/rooms/RoomNavigator.h"
+#include "game/rooms/RoomView.h"
+#include "tests/game/app/RecordingHost.h"
+#include "tests/game/data/GameDataFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace glimbo::test {
+
+class HouseFixture : public GameDataFixture {
+protected:
+    // Where the room arrows sit on a 720 x 1280 screen.
+    static constexpr Vec2 kRightArrow{672, 576};
+    static constexpr Vec2 kLeftArrow{48, 576};
+    static constexpr Vec2 kFriendsButton{70, 70};
+    static constexpr Vec2 kEmptyWall{360, 800};
+
+    void SetUp() override
+    {
+        GameDataFixture::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path built = GLIMBO_CONTENT_ROOT;
+        fs::create_symlink(built / "static", fs::path(content_.path()) / "static");
+        for (const char* table : {"transform.json", "constance.json", "lookup", "level.json", "text.json"})
+            fs::copy_file(built / "kanu" / table, fs::path(content_.path()) / "kanu" / table,
+                          fs::copy_options::overwrite_existing);
+        Random::seed(7);
+        resetWorld();
+        LayerBackStack::getInst();
+        ConfigConstance::getIns()->loadData();
+        ConfigLoader::getInstance()->loadLookupTransformPet();
+        ConfigLoader::getInstance()->loadTextConfig();
+        ConfigLoader::getInstance()->loadLookupData();
+        UserVO::loadData();
+        host_.answerInsideCall = true;
+        host_.answers[kCmdNetwork] = "True";
+    }
+
+    void TearDown() override
+    {
+        resetWorld();
+        GameDataFixture::TearDown();
+    }
+
+    void resetWorld()
+    {
+        MainView::purgeInstance();
+        SceneManager::getIns()->clear();
+        Kuvo::purgeInstance();
+        Kuvo::links() = KuvoLinks();
+        ProfileView::purgeInstance();
+        ProfileView::links() = StatusBarLinks();
+        RoomNavigator::links() = RoomNavigator::Links();
+        RoomView::links() = RoomView::Links();
+        GoldBonusManager::getIns()->purge();
+        Director::getInstance()->reset();
+        LayerBackStack::purgeInstance();
+        PetVO::purgeInstance();
+        ItemRoomVO::purgeInstance();
+        SkeletonManager::getIns()->purge();
+    }
+
+    // The house as start-up opens it.
+    void openHouse()
+    {
+        SceneManager::getIns()->replace(MainView::scene().get());
+        frames(1);
+    }
+
+    static void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
+    }
+    static void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+    static void tap(Vec2 point)
+    {
+        TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+        RefPtr<Touch> touch = makeRef<Touch>(1, point);
+        touches->touchBegan(touch);
+        touches->touchEnded(touch);
+    }
+
+    static RoomNavigator* navigator() { return RoomNavigator::getInst(); }
+    static RoomView* rooms() { return RoomView::getInstance(); }
+    static BaseRoom* room(int number) { return rooms()->getRoomAt(number); }
+    int adverts() const { return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25)); }
+
+    RecordingHost host_;
+};
+
+} // namespace glimbo::test
