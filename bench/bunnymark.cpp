@@ -6,6 +6,7 @@
 // Both sides run in the same process on the same context, so the ratio is what to look at; the
 // absolute figures depend on the machine (here, Mesa's software renderer). Accepts and ignores the
 // Google Benchmark flags `make bench` passes.
+#include "bench/support/HeadlessStage.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
@@ -179,19 +180,9 @@ double rawFrame(int count)
 
 int main()
 {
-    Log::setConsoleLevel(LogLevel::Warning);
-    WindowOptions options;
-    options.headless = true;
-    std::unique_ptr<Window> window = Window::create(options);
-    if (!window) {
-        std::fprintf(stderr, "bunnymark: no headless GL context\n");
-        return 1;
-    }
-    GLRenderer renderer;
-    Director* director = Director::getInstance();
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
-    director->setFrameSize(window->getDrawableSize());
-    director->setRenderer(&renderer);
+    bench::HeadlessStage stage;
+    if (!stage.open("bunnymark")) return 1;
+    GLRenderer& renderer = *stage.renderer();
 
     // Alternate the two sides and keep the best of each, so neither profits from going second.
     double raw = 1e9, engine = 1e9;
@@ -209,8 +200,5 @@ int main()
     std::printf("  1,000 sprites: %.3f ms CPU (updates + batching, before glFinish), %.3f ms with GL\n",
                 median(cpu) * 1000, engineSmall * 1000);
     std::printf("  draw calls in the engine's last frame: %u\n", renderer.drawCallsLastFrame());
-    director->setRenderer(nullptr);
-    TextureCache::getInstance().removeAllTextures();
-    ShaderCache::getInstance().purge();
     return 0;
 }

@@ -6,6 +6,7 @@
 // the ratio, because the absolute times depend on the machine (here, Mesa's software renderer).
 // Needs the built content (build/content/static/Pet_Skeleton/pet0.*). Accepts and ignores the
 // Google Benchmark flags `make bench` passes.
+#include "bench/support/HeadlessStage.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
@@ -112,22 +113,12 @@ double spriteFrame(size_t quadsPerPet)
 
 int main(int, char** argv)
 {
-    Log::setConsoleLevel(LogLevel::Warning);
     std::string content = (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
     FileUtils::getInstance().setContentRoot(content);
     FileUtils::getInstance().setSearchPaths({"static", ""});
-    WindowOptions options;
-    options.headless = true;
-    std::unique_ptr<Window> window = Window::create(options);
-    if (!window) {
-        std::fprintf(stderr, "skeletons: no headless GL context\n");
-        return 1;
-    }
-    GLRenderer renderer;
-    Director* director = Director::getInstance();
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
-    director->setFrameSize(window->getDrawableSize());
-    director->setRenderer(&renderer);
+    bench::HeadlessStage stage;
+    if (!stage.open("skeletons")) return 1;
+    GLRenderer& renderer = *stage.renderer();
 
     size_t quads = 0;
     double skeletons = 1e9, sprites = 1e9;
@@ -151,8 +142,5 @@ int main(int, char** argv)
                 skeletons * 1000, skeletons * 1e6 / kPets, median(cpu) * 1e6 / kPets);
     std::printf("  ratio skeletons / sprites: %.2f\n", skeletons / sprites);
     std::printf("  draw calls in a skeleton frame: %u\n", calls);
-    director->setRenderer(nullptr);
-    TextureCache::getInstance().removeAllTextures();
-    ShaderCache::getInstance().purge();
     return 0;
 }
