@@ -29,7 +29,7 @@ const rapidjson::Value* ConfigConstance::entry(const char* sectionName, int key)
 int ConfigConstance::getConstant(const std::string& name) const
 {
     const rapidjson::Value& constants = section("ConfigClient");
-    if (!constants.HasMember(name.c_str())) {
+    if (!constants.IsObject() || !constants.HasMember(name.c_str())) {
         GLIMBO_WARN("constant %s is not in the table; using 0", name.c_str());
         return 0;
     }

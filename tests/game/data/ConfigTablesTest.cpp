@@ -66,6 +66,14 @@ TEST_F(ConfigTablesTest, MissingOrBrokenTablesLogAndGiveDefaults)
     EXPECT_EQ(LevelConfig::getInstance()->getLevel(5000), 0);
     EXPECT_TRUE(logged("level.json"));
 
+    writeTable("constance.json", R"({"ConfigClient": [1, 2]})"); // the constants in the wrong shape
+    ConfigConstance::getIns()->loadData();
+    EXPECT_EQ(ConfigConstance::getIns()->getConstant("R_KITCHEN"), 0);
+    std::filesystem::remove(content_.path() + "/kanu/constance.json");
+    ConfigConstance::getIns()->loadData();
+    EXPECT_EQ(ConfigConstance::getIns()->getConstant("R_KITCHEN"), 0);
+    EXPECT_EQ(ConfigConstance::getIns()->getPositionLamp(4001), Vec2());
+
     writeTable("text.json", R"({"Text": {"b_1": "Ok", "m_7": "Feed me!"}})");
     ConfigLoader::getInstance()->loadTextConfig();
     EXPECT_EQ(ConfigLoader::getInstance()->CFS("m_7"), "Feed me!");
