@@ -227,6 +227,23 @@ TEST_F(NeedsModelTest, ASleepingPetIsWokenWhenItsEnergyWillBeFull)
     EXPECT_NEAR(sent_[0].delay, (100 - energy) * 10, 1.0);
 }
 
+TEST_F(NeedsModelTest, ANeedThatIsBeingMetSendsNoReminder)
+{
+    writePet("[0,0,0,0]", "[0,0,0,0]", "[-5,0,0,0]"); // playing a mini-game: fun rises
+    ProfileInfo* model = needs();
+    model->fun().setIsActive(true);
+    model->tick(1);
+    model->saveData();
+    for (const SentReminder& reminder : sent_) EXPECT_NE(reminder.text, "NiBby sad, play with me!");
+    writePet("[60,0,0,0]");
+    model->fun().setIsActive(false);
+    model->reloadPetConfig();
+    model->tick(1);
+    model->saveData();
+    ASSERT_FALSE(sent_.empty());
+    EXPECT_EQ(sent_.back().text, "NiBby sad, play with me!");
+}
+
 TEST_F(NeedsModelTest, AVisitNeverTouchesThePlayersOwnNeeds)
 {
     writePet("[60,60,60,60]");
