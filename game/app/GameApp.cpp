@@ -141,8 +141,11 @@ void GameApp::applicationWillEnterForeground()
         if (running && running->getTag() != 0) SoundManager::getInstance()->setSoundOutApp(false);
         ProfileInfo* needs = ProfileInfo::getInstance();
         if (!needs->isVisiting()) {
-            needs->loadStatus();
-            if (ProfileView::hasInstance()) ProfileView::getIns()->loadStatus();
+            // The status bar catches the needs up and shows them; without it, the needs catch up alone.
+            if (ProfileView::hasInstance())
+                ProfileView::getIns()->loadStatus();
+            else
+                needs->loadStatus();
         }
         if (running && running->getTag() == MainView::kSceneTag && RoomNavigator::getInst())
             RoomNavigator::getInst()->reload();
