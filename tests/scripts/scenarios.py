@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Plays the real game headless, as a player would, and checks what a player would see and keep.
+
+Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER
+- a walk through the four rooms writes a different picture of each room, and the game ends cleanly;
+- a first run saves the five needs; a second run ninety minutes later starts with them caught up;
+- a script with a line the player cannot mean stops the run with its line number and a failing exit.
+"""
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+
+def run(program, *args, cwd=None):
+    # Under the sanitizers the game's own exit unloads the system GL driver before the leak check, whose
+    # reports would then be the driver's; the unit tests check our code for leaks.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    return subprocess.run([program, "--headless", *args], cwd=cwd, env=env, capture_output=True, text=True,
+                          timeout=300)
+
+
+def needs(data_dir):
+    with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
+        return {key: float(value) for key, value in db.execute("select key, value from kv where key like 'status%'")}
+
+
+def main(program, scripts):
+    program, scripts = os.path.abspath(program), os.path.abspath(scripts)
+    results = []
+
+    def check(condition, what):
+        print(("ok      " if condition else "FAILED  ") + what)
+        results.append(bool(condition))
+
+    with tempfile.TemporaryDirectory() as work:
+        data = os.path.join(work, "data")
+        walk = run(program, "--data-dir", data, "--seed", "1", "--now", "2027-01-05T10:00:00Z",
+                   "--script", os.path.join(scripts, "house_rooms.txt"), cwd=work)
+        check(walk.returncode == 0, "the walk through the house ends cleanly")
+        rooms = ["house_0_hall.png", "house_1_kitchen.png", "house_2_bathroom.png", "house_3_bedroom.png"]
+        pictures = []
+        for room in rooms:
+            path = os.path.join(work, room)
+            check(os.path.getsize(path) > 10000 if os.path.exists(path) else False, room + " is written")
+            pictures.append(open(path, "rb").read() if os.path.exists(path) else b"")
+        check(len(set(pictures)) == 4, "each room looks different")
+
+        fresh = os.path.join(work, "fresh")
+        first = run(program, "--data-dir", fresh, "--frames", "1300", "--now", "2027-01-05T10:00:00Z")
+        saved = needs(fresh)
+        check(first.returncode == 0 and len(saved) == 5, "a first run saves the five needs")
+        later = run(program, "--data-dir", fresh, "--frames", "10", "--now", "2027-01-05T11:30:00Z")
+        caught_up = needs(fresh)
+        check(later.returncode == 0, "a second run ninety minutes later starts")
+        fell = [key for key in ("statusFunKey", "statusDirtyKey", "statusEnergyKey")
+                if caught_up.get(key, 0) < saved.get(key, 0) - 5]
+        check(len(fell) == 3, "fun, cleanliness and energy fell for the ninety minutes away")
+
+        bad = os.path.join(work, "bad.txt")
+        with open(bad, "w") as script:
+            script.write("wait 2\nfly 10 10\n")
+        refused = run(program, "--data-dir", data, "--script", bad)
+        check(refused.returncode != 0 and "line 2" in refused.stderr, "a bad script line stops the run naming it")
+
+    failed = results.count(False)
+    print("scenarios: %d passed, %d failed" % (len(results) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
