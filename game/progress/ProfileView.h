@@ -23,7 +23,7 @@ namespace glimbo {
 
 class ProgressFromTo;
 
-// One step of the house's slide between rooms: leftwards (to the next room) or rightwards.
+// One step of the house's slide between rooms: left to the previous room, otherwise to the next one.
 struct RoomSlide {
     bool left;
     float seconds;

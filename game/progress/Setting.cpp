@@ -128,7 +128,7 @@ void Setting::addRow(SwitchKind kind, const char* key, const char* fallback, flo
     RefPtr<MenuItemSprite> toggle = MenuItemSprite::create(switchPicture(on, false).get(), switchPicture(on, true).get(),
                                                            [this](MenuItem* item) { onSettingClicked(item); });
     toggle->setAnchorPoint({0.5f, 0.5f});
-    toggle->setPosition(kPanelSize.width - 180 + toggle->getContentSize().width / 2, y);
+    toggle->setPosition(kPanelSize.width - 180, y);
     toggle->setTag(on ? 0 : 1);
     toggle->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(kind)));
     menu_->addItem(toggle);

@@ -14,6 +14,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "game/shop/NumberBitmapLabelUtil.h"
+#include "game/sound/SoundManager.h"
 
 #include <functional>
 
@@ -24,7 +25,8 @@ struct CounterLinks {
     std::function<bool()> isTutorialComplete = [] { return true; };
     // Opens the coin-pack shop over the current screen.
     std::function<void()> openCoinShop = [] {};
-    std::function<void()> playClick = [] {};
+    // A tap clicks like any button, whether or not the shop is there to open.
+    std::function<void()> playClick = [] { SoundManager::getInstance()->btnClick(); };
 };
 
 class BaseMoneyView : public Layer {

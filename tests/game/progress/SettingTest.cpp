@@ -102,6 +102,24 @@ TEST_F(SettingTest, EverySwitchIsKeptAcrossARestart)
     EXPECT_FALSE(Setting::isNotificationEnabled());
 }
 
+TEST_F(SettingTest, TheSwitchesAreCentredOnOneColumnAtTheirRowsHeights)
+{
+    Setting* window = open();
+    const Size panel = Setting::kPanelSize;
+    const struct {
+        Setting::SwitchKind kind;
+        float y;
+    } rows[] = {{Setting::kSound, panel.height - 140}, {Setting::kMusic, panel.height - 320},
+                {Setting::kNotification, panel.height - 500}};
+    for (const auto& row : rows) {
+        MenuItemSprite* toggle = window->getSwitch(row.kind);
+        // The switch's centre, in the panel's space, wherever its anchor is.
+        Vec2 centre = window->getPanel()->convertToNodeSpace(centreOf(toggle));
+        EXPECT_NEAR(centre.x, panel.width - 180, 0.01f) << row.kind;
+        EXPECT_NEAR(centre.y, row.y, 0.01f) << row.kind;
+    }
+}
+
 TEST_F(SettingTest, RemindersAreNotScheduledWhileTheSwitchIsOff)
 {
     NotificationManager* reminders = NotificationManager::getInstance();

@@ -2,10 +2,12 @@
 // forms, the game-mode shrink, broadcasts to every live counter, visits and the tutorial lock.
 #include "tests/game/ui/UiTestFixture.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "game/data/BalanceDispatcher.h"
 #include "game/shop/BaseMoneyView.h"
 #include "game/shop/Candy.h"
 #include "game/shop/MoneyLayer.h"
+#include "game/sound/QLAudioEngine.h"
 #include "game/ui/StringUtil.h"
 
 #include <set>
@@ -22,10 +24,12 @@ protected:
         UiTest::SetUp();
         BaseMoneyView::links() = CounterLinks();
         BaseMoneyView::links().openCoinShop = [this] { ++shopOpened_; };
+        QLAudioEngine::getIns()->reset();
     }
     void TearDown() override
     {
         BaseMoneyView::links() = CounterLinks();
+        QLAudioEngine::getIns()->reset();
         UiTest::TearDown();
     }
     RefPtr<BaseMoneyView> view(long long number, bool shopMode)
@@ -40,6 +44,8 @@ protected:
         Size s = node->getContentSize();
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
+    // Button clicks started (no frame is mixed between taps, so each one is still playing).
+    static int clicks() { return AudioSystem::getInstance().getPlayingCount(); }
     int shopOpened_ = 0;
 };
 
@@ -130,13 +136,16 @@ TEST_F(CounterTest, TapsOpenTheCoinShopOnlyAfterTheTutorialAndNeverDuringAVisit)
     tap(centreOf(coins->getView()));
     tap(centreOf(candy.get()));
     EXPECT_EQ(shopOpened_, 0);
+    EXPECT_EQ(clicks(), 0);
 
     tutorialDone = true;
     tap(centreOf(coins->getView()));
     tap(centreOf(candy.get()));
     EXPECT_EQ(shopOpened_, 2);
+    EXPECT_EQ(clicks(), 2) << "a tap clicks even before the coin shop exists";
     tap({600, 100}); // outside both
     EXPECT_EQ(shopOpened_, 2);
+    EXPECT_EQ(clicks(), 2);
 
     GoldUpdateDispatcher::getIns()->setVisitFriends(true);
     CandyUpdateDispatcher::getIns()->setVisitFriends(true);
@@ -149,6 +158,7 @@ TEST_F(CounterTest, TapsOpenTheCoinShopOnlyAfterTheTutorialAndNeverDuringAVisit)
     CandyUpdateDispatcher::getIns()->setVisitFriends(false);
     tap(centreOf(coins->getView()));
     EXPECT_EQ(shopOpened_, 3);
+    EXPECT_EQ(clicks(), 3);
 }
 
 TEST_F(CounterTest, CandyKeepsFullNumbersAndWidensOnceItHasChanged)
