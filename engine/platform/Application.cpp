@@ -230,6 +230,7 @@ int Application::run(const Options& options)
         }
     }
     if (!options.screenshot.empty() && exitCode == 0 && !saveScreenshot(options.screenshot)) exitCode = 1;
+    applicationWillTerminate();
 
     // Everything that holds GL names goes while the context still exists.
     director->reset();

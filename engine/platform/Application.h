@@ -40,6 +40,8 @@ public:
     // The scene graph is ready to be built: the GL context exists and the director has a renderer.
     // False ends the run with exit code 1.
     virtual bool applicationDidFinishLaunching() = 0;
+    // The run is ending (the window closed, the frame limit or a script's end); GL still exists.
+    virtual void applicationWillTerminate() {}
     // The defaults stop and start the director's animation.
     virtual void applicationDidEnterBackground();
     virtual void applicationWillEnterForeground();

@@ -109,6 +109,13 @@ bool GameApp::applicationDidFinishLaunching()
     return true;
 }
 
+void GameApp::applicationWillTerminate()
+{
+    // Quitting keeps what the last seconds changed, and the house goes while its services still stand.
+    if (isLoadingFinished() && ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
+    MainView::purgeInstance();
+}
+
 void GameApp::loadTables()
 {
     ConfigLoader* loader = ConfigLoader::getInstance();

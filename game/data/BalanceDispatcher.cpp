@@ -4,13 +4,13 @@
 namespace glimbo {
 
 GoldUpdateDispatcher* GoldUpdateDispatcher::getIns() {
-    static GoldUpdateDispatcher instance;
-    return &instance;
+    static auto* instance = new GoldUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
+    return instance;
 }
 
 CandyUpdateDispatcher* CandyUpdateDispatcher::getIns() {
-    static CandyUpdateDispatcher instance;
-    return &instance;
+    static auto* instance = new CandyUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
+    return instance;
 }
 
 } // namespace glimbo

@@ -10,8 +10,8 @@ namespace glimbo {
 
 FlyManager* FlyManager::getIns()
 {
-    static FlyManager instance;
-    return &instance;
+    static auto* instance = new FlyManager(); // never destroyed: nodes leaving at exit still unregister
+    return instance;
 }
 
 FlyLinks& FlyManager::links()

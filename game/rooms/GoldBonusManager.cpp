@@ -13,8 +13,8 @@ namespace glimbo {
 
 GoldBonusManager* GoldBonusManager::getIns()
 {
-    static GoldBonusManager instance;
-    return &instance;
+    static auto* instance = new GoldBonusManager(); // never destroyed: nodes leaving at exit still unregister
+    return instance;
 }
 
 GoldBonus* GoldBonusManager::launchIn(Node* room, int count, int value, Vec2 point, int zOrder)

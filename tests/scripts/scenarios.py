@@ -4,6 +4,7 @@
 Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER
 - a walk through the four rooms writes a different picture of each room, and the game ends cleanly;
 - a first run saves the five needs; a second run ninety minutes later starts with them caught up;
+- quitting before the first timed save still keeps the needs;
 - a script with a line the player cannot mean stops the run with its line number and a failing exit.
 """
 import os
@@ -58,6 +59,11 @@ def main(program, scripts):
         fell = [key for key in ("statusFunKey", "statusDirtyKey", "statusEnergyKey")
                 if caught_up.get(key, 0) < saved.get(key, 0) - 5]
         check(len(fell) == 3, "fun, cleanliness and energy fell for the ninety minutes away")
+
+        brief = os.path.join(work, "brief")
+        quick = run(program, "--data-dir", brief, "--frames", "100", "--now", "2027-01-05T10:00:00Z")
+        check(quick.returncode == 0 and len(needs(brief)) == 5,
+              "quitting before the first timed save still keeps the needs")
 
         bad = os.path.join(work, "bad.txt")
         with open(bad, "w") as script:
