@@ -574,8 +574,9 @@ void Kuvo::showFXReviceMoney()
     st_Refund refund = refundOf(rewardCoins_, config_.id);
     rewardCoins_ = 0;
     if (refund.amount <= 0) return;
-    Vec2 at = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
-    at = at + Vec2(150, 50);
+    // Beside the pet in its room's own space, whatever the room's scale on screen.
+    Vec2 at = getPosition() + Vec2(150, 50);
+    if (getParent()) at = getParent()->convertToWorldSpace(at);
     // Coins of one value at a time: the bonus shows a group of equal coins.
     size_t first = 0;
     while (first < refund.coins.size()) {
@@ -665,11 +666,17 @@ std::string Kuvo::thinkPictureFor(float hunger, float dirt, float fun, float ene
     return "";
 }
 
-Kuvo::Thought Kuvo::think()
+bool Kuvo::mayThink() const
 {
     ProfileInfo* model = needs();
-    if (model->health().getStatusValue() <= 0 || model->isVisiting() || !ProfileInfo::links().isTutorialComplete())
-        return Thought::Nothing;
+    return model->health().getStatusValue() > 0 && !model->isVisiting() &&
+           ProfileInfo::links().isTutorialComplete();
+}
+
+Kuvo::Thought Kuvo::think()
+{
+    if (!mayThink()) return Thought::Nothing;
+    ProfileInfo* model = needs();
     std::erase_if(thinkNodes_, [](const RefPtr<ThinkBubble>& bubble) {
         if (bubble->isVisible()) return false;
         bubble->removeFromParent(true);
@@ -702,8 +709,10 @@ Kuvo::Thought Kuvo::think()
 bool Kuvo::logicAnimThink()
 {
     Thought thought = think();
-    // Nothing to think about: idle instead, unless a greeting is waiting for the player.
-    if (thought == Thought::Nothing && !(animState_ >= ANIM_LOGIN && animState_ <= ANIM_LOGIN_TAP)) logicAnimIdle();
+    // Nothing to think about: idle instead, unless a greeting is waiting for the player. A pet that
+    // may not think at all goes back to idling even from a greeting.
+    bool greeting = animState_ >= ANIM_LOGIN && animState_ <= ANIM_LOGIN_TAP;
+    if (thought == Thought::Nothing && (!greeting || !mayThink())) logicAnimIdle();
     return thought == Thought::Shown;
 }
 
@@ -787,7 +796,7 @@ void Kuvo::animLogin1()
                                        container_->setPosition(0, container_->getPositionY());
                                        shadow_->setScale(1);
                                        shadow_->setPosition(getContentSize().width * 0.5f,
-                                                            container_->getPositionY() + 5);
+                                                            container_->getPositionY());
                                        shadow_->setVisible(true);
                                    })));
         if (goat) playVoice(st_SoundPath::PET_WELCOME, config_.soundWelcome);

@@ -273,6 +273,8 @@ private:
     // What an attempt to think left behind.
     enum class Thought { Shown, Busy, Nothing };
     Thought think();
+    // A pet with no health left, a visit or an unfinished tutorial leaves no room for thoughts.
+    bool mayThink() const;
     // Cracks every live bubble (removed 2 s later); true when there was one.
     bool crackBubbles();
     void removeAllBubbles();

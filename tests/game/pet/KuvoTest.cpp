@@ -185,6 +185,31 @@ TEST_F(KuvoThink, ThinkingIsRefusedWhereItWouldGetInTheWay)
     EXPECT_TRUE(bubbles_.empty());
 }
 
+// A greeting waits for the player's touch through a refused thought, unless the pet may not think at
+// all (no health left, a visit, the tutorial): then it goes back to its idle decision.
+TEST_F(KuvoThink, AGreetingOutlastsARefusedThoughtOnlyWhileThePetCouldThink)
+{
+    struct Case {
+        const char* name;
+        float health;
+        bool visiting, tutorialDone, keepsGreeting;
+    };
+    const Case cases[] = {{"a hungry pet", 100, false, true, true},
+                          {"a pet with no health left", 0, false, true, false},
+                          {"a visit", 100, true, true, false},
+                          {"an unfinished tutorial", 100, false, false, false}};
+    for (const Case& c : cases) {
+        setNeeds(50, 10, 50, 50, c.health);
+        ProfileInfo::links().isVisiting = [visiting = c.visiting] { return visiting; };
+        ProfileInfo::links().isTutorialComplete = [done = c.tutorialDone] { return done; };
+        pet()->setAnimState(ANIM_LOGIN_WAIT);
+        EXPECT_FALSE(pet()->logicAnimThink()) << c.name;
+        bool greeting = pet()->getAnimState() >= ANIM_LOGIN && pet()->getAnimState() <= ANIM_LOGIN_TAP;
+        EXPECT_EQ(greeting, c.keepsGreeting) << c.name << ": state " << pet()->getAnimState();
+    }
+    EXPECT_TRUE(bubbles_.empty());
+}
+
 TEST_F(KuvoThink, NothingToThinkAboutGoesBackToIdling)
 {
     setNeeds(50, 50, 50, 50);
@@ -362,6 +387,24 @@ TEST_P(KuvoGreeting, EndsWaitingForATouch)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KuvoGreeting, ::testing::Values(2000, 2001, 2002, 2003, 4000));
 
+// Nibby and the goat come to the front: the shadow slides away and hides, then settles back under
+// the container, which returns to the middle at its own height.
+TEST_F(KuvoFixture, ComingToTheFrontPutsTheShadowBackUnderTheContainer)
+{
+    for (int petId : {0, 3}) {
+        ASSERT_TRUE(PetVO::getIns()->switchPet(petId));
+        pet()->switchPet(false);
+        pet()->getContainer()->setPosition(40, 30);
+        pet()->animLogin1();
+        seconds(1.4f);
+        EXPECT_FALSE(pet()->getShadow()->isVisible()) << "pet " << petId;
+        seconds(0.2f);
+        EXPECT_EQ(pet()->getContainer()->getPosition(), Vec2(0, 30)) << "pet " << petId;
+        EXPECT_EQ(pet()->getShadow()->getPosition(), Vec2(pet()->getContentSize().width * 0.5f, 30))
+            << "pet " << petId;
+    }
+}
+
 TEST_F(KuvoFixture, ACheeredUpBoredPetGreetsInTheHallOnce)
 {
     setRoom("R_HALL");
@@ -402,16 +445,31 @@ TEST_F(KuvoFixture, AGoatComingBackFromDecoratingHandsBackCoins)
     UserVO::links().analyticAction = [&](int id, const std::string& text, int a, int) {
         if (id == 109 && text == "TAKE_BACK") analytics.push_back(a);
     };
+    std::vector<std::pair<Vec2, int>> places; // where the coins burst out, on screen, and their z-order
+    Kuvo::links().showGoldBonus = [&](int count, int value, Vec2 at, int zOrder) {
+        bonuses_.push_back({count, value});
+        places.emplace_back(at, zOrder);
+    };
     ASSERT_TRUE(PetVO::getIns()->switchPet(3));
     pet()->switchPet(false);
     ASSERT_EQ(pet()->getKind(), PetKind::Goat);
     pet()->setRewardCoins(300);
-    pet()->addToParent(scene_);
+    // A room drawn at half size: the coins come out beside the goat in the room's own space.
+    RefPtr<Node> room = Node::create();
+    room->setPosition(100, 40);
+    room->setScale(0.5f);
+    scene_->addChild(room);
+    pet()->addToParent(room);
+    pet()->setPosition(200, 300);
     EXPECT_EQ(queued(), std::vector<std::string>{"lixi"});
     seconds(0.4f);
     EXPECT_TRUE(bonuses_.empty());
     seconds(0.2f);
     EXPECT_EQ(bonuses_, (std::vector<GoldBonus>{{15, 1}}));
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_NEAR(places[0].first.x, 100 + (200 + 150) * 0.5f, 1e-3);
+    EXPECT_NEAR(places[0].first.y, 40 + (300 + 50) * 0.5f, 1e-3);
+    EXPECT_EQ(places[0].second, pet()->getLocalZOrder() - 1);
     EXPECT_EQ(analytics, std::vector<int>{15});
     EXPECT_EQ(pet()->getRewardCoins(), 0);
     UserVO::links() = ProfileLinks();
