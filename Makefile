@@ -1,10 +1,12 @@
 # The commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test sanitize bench clean format
+.PHONY: all deps build run test sanitize fuzz bench clean format
 
 all: build
 
@@ -27,6 +29,20 @@ sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The real fuzzers (clang with libFuzzer): each target runs FUZZ_SECONDS over a copy of its seed corpus
+# in $(FUZZ_BUILD)/runs/<target>/, where any crash-* file it finds is left. Not part of `make test`.
+FUZZ_TARGETS = $(notdir $(wildcard fuzz/corpus/*))
+fuzz:
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DGLIMBO_FUZZ=ON -DGLIMBO_BENCH=OFF $(CMAKE_ARGS) > /dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz_$$t ($(FUZZ_SECONDS) s)"; \
+	  mkdir -p $(FUZZ_BUILD)/runs/$$t/corpus && cp -n fuzz/corpus/$$t/* $(FUZZ_BUILD)/runs/$$t/corpus/ 2>/dev/null; \
+	  (cd $(FUZZ_BUILD)/runs/$$t && $(CURDIR)/$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) \
+	     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus 2> log.txt) \
+	    || { echo "fuzz_$$t failed: see $(FUZZ_BUILD)/runs/$$t/log.txt"; exit 1; }; \
+	done
+
 bench: build
 	@cmake --build $(BUILD) --target bench_all -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2 || exit 1; done
@@ -35,4 +51,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

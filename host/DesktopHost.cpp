@@ -10,15 +10,19 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace glimbo {
 
 namespace {
+// A number the int cannot hold (1e300, from a broken message) is the fallback, not a wild conversion.
 int intAt(const rapidjson::Value& params, rapidjson::SizeType i, int fallback = 0)
 {
-    return params.IsArray() && params.Size() > i && params[i].IsNumber() ? static_cast<int>(params[i].GetDouble())
-                                                                          : fallback;
+    if (!params.IsArray() || params.Size() <= i || !params[i].IsNumber()) return fallback;
+    double number = std::trunc(params[i].GetDouble());
+    return number >= INT_MIN && number <= INT_MAX ? static_cast<int>(number) : fallback;
 }
 
 double numberAt(const rapidjson::Value& params, rapidjson::SizeType i)

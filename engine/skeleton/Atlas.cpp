@@ -5,6 +5,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -21,12 +23,19 @@ std::string trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// atoi's reading, but a number beyond an int is clamped (atoi's overflow is undefined).
+int readInt(const std::string& text)
+{
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 // "a, b" to up to two integers; missing ones stay as they were.
 void readPair(const std::string& value, int& first, int& second)
 {
     size_t comma = value.find(',');
-    first = std::atoi(value.substr(0, comma).c_str());
-    if (comma != std::string::npos) second = std::atoi(value.substr(comma + 1).c_str());
+    first = readInt(value.substr(0, comma));
+    if (comma != std::string::npos) second = readInt(value.substr(comma + 1));
 }
 
 std::map<std::string, RefPtr<Atlas>>& cache()
@@ -116,7 +125,7 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
         else if (key == "size") readPair(value, region->width, region->height);
         else if (key == "orig") readPair(value, region->originalWidth, region->originalHeight);
         else if (key == "offset") readPair(value, region->offsetX, region->offsetY);
-        else if (key == "index") region->index = std::atoi(value.c_str());
+        else if (key == "index") region->index = readInt(value);
         else GLIMBO_WARN("%s:%d: unknown region line \"%s\"", what.c_str(), lineNumber, key.c_str());
     }
     if (pages_.empty()) {
@@ -131,8 +140,9 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
         int spanX = r.rotate ? r.height : r.width, spanY = r.rotate ? r.width : r.height;
         r.u = static_cast<float>(r.x) / pw;
         r.v = static_cast<float>(r.y) / ph;
-        r.u2 = static_cast<float>(r.x + spanX) / pw;
-        r.v2 = static_cast<float>(r.y + spanY) / ph;
+        // In float: a corner near INT_MAX plus a span would overflow as int.
+        r.u2 = (static_cast<float>(r.x) + static_cast<float>(spanX)) / pw;
+        r.v2 = (static_cast<float>(r.y) + static_cast<float>(spanY)) / ph;
     }
     return true;
 }

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace glimbo {
 
@@ -39,15 +41,46 @@ template <typename Integer> bool readInteger(const rapidjson::Value* member, Int
     out = static_cast<Integer>(truncated);
     return true;
 }
+
+// Visits every value below `root` (at depth 0) with a stack of our own, since a parsed document may be
+// nested deeper than recursion can follow; stops, returning false, once `visit` returns false.
+template <typename Visit> bool visitAll(const rapidjson::Value& root, Visit visit) {
+    std::vector<std::pair<const rapidjson::Value*, size_t>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!visit(*value, depth)) return false;
+        if (value->IsObject())
+            for (const auto& member : value->GetObject()) pending.emplace_back(&member.value, depth + 1);
+        else if (value->IsArray())
+            for (const auto& element : value->GetArray()) pending.emplace_back(&element, depth + 1);
+    }
+    return true;
+}
+
+// The writer recurses once a level, the parser does not: deeper than this is left unwritten rather
+// than overflowing the stack. Nothing the game writes comes near it.
+constexpr size_t kMaxWriteDepth = 4096;
 } // namespace
 
 bool Json::parse(std::string_view text, rapidjson::Document& out, const char* what) {
     // Iterative: deeply nested outside input must not exhaust the stack.
     out.Parse<rapidjson::kParseIterativeFlag>(text.empty() ? "" : text.data(), text.size());
-    if (!out.HasParseError()) return true;
-    GLIMBO_WARN("json: %s does not parse at offset %zu: %s", what, out.GetErrorOffset(),
-                rapidjson::GetParseError_En(out.GetParseError()));
-    return false;
+    if (out.HasParseError()) {
+        GLIMBO_WARN("json: %s does not parse at offset %zu: %s", what, out.GetErrorOffset(),
+                    rapidjson::GetParseError_En(out.GetParseError()));
+        return false;
+    }
+    // RapidJSON reads a number beyond the double range (9e308) as infinity, which JSON cannot hold.
+    bool finite = visitAll(out, [](const rapidjson::Value& value, size_t) {
+        return !value.IsDouble() || std::isfinite(value.GetDouble());
+    });
+    if (!finite) {
+        GLIMBO_WARN("json: %s holds a number beyond the range of a double", what);
+        out.SetNull();
+        return false;
+    }
+    return true;
 }
 
 int Json::getInt(const rapidjson::Value& object, const char* key, int fallback) {
@@ -97,6 +130,10 @@ const rapidjson::Value* Json::getObject(const rapidjson::Value& object, const ch
 }
 
 std::string Json::write(const rapidjson::Value& value) {
+    if (!visitAll(value, [](const rapidjson::Value&, size_t depth) { return depth < kMaxWriteDepth; })) {
+        GLIMBO_WARN("json: a value nested deeper than %zu levels is not written", kMaxWriteDepth);
+        return "";
+    }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     if (!value.Accept(writer)) {

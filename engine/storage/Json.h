@@ -22,6 +22,7 @@ namespace glimbo {
 namespace Json {
 
 // Parses text into `out`; on failure logs what (e.g. a file name), the error offset and the message.
+// Any depth of nesting parses; a number beyond the range of a double (9e308) fails the whole text.
 bool parse(std::string_view text, rapidjson::Document& out, const char* what = "JSON text");
 
 int getInt(const rapidjson::Value& object, const char* key, int fallback = 0);
@@ -35,7 +36,8 @@ std::string getString(const rapidjson::Value& object, const char* key, const std
 const rapidjson::Value* getArray(const rapidjson::Value& object, const char* key);
 const rapidjson::Value* getObject(const rapidjson::Value& object, const char* key);
 
-// Compact JSON text; "" (logged) for a value JSON cannot hold, such as NaN.
+// Compact JSON text; "" (logged) for a value JSON cannot hold, such as NaN, and for one nested more
+// than 4096 levels deep (writing recurses; parsing does not).
 std::string write(const rapidjson::Value& value);
 
 // Builds one object and owns its memory. Values may be bools, numbers, text, or rapidjson values

@@ -5,6 +5,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 
+#include <cstdint>
 #include <sstream>
 
 namespace glimbo {
@@ -78,6 +79,16 @@ float number(const std::map<std::string, std::string>& fields, const char* key)
     return it == fields.end() ? 0.0f : std::strtof(it->second.c_str(), nullptr);
 }
 
+// Ids and page numbers: the field cut to a whole number when it lies in [low, high], else `outside`.
+// Converting a float beyond an integer's range (1e30, nan) is undefined, so the range comes first.
+long long wholeNumber(const std::map<std::string, std::string>& fields, const char* key, long long low,
+                      long long high, long long outside)
+{
+    double value = number(fields, key);
+    return value >= static_cast<double>(low) && value <= static_cast<double>(high) ? static_cast<long long>(value)
+                                                                                    : outside;
+}
+
 } // namespace
 
 RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, const std::string& fntFile)
@@ -95,7 +106,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, 
             config->lineHeight = number(fields, "lineHeight");
             config->base = number(fields, "base");
         } else if (tag == "page") {
-            auto id = static_cast<size_t>(std::max(0.0f, number(fields, "id")));
+            auto id = static_cast<size_t>(wholeNumber(fields, "id", 0, 64, 65));
             if (id > 64) continue;
             if (config->pages.size() <= id) config->pages.resize(id + 1);
             config->pages[id] = TextureCache::getInstance().addImage(folder + fields["file"]);
@@ -106,19 +117,26 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, 
             glyph.xOffset = number(fields, "xoffset");
             glyph.yOffset = number(fields, "yoffset");
             glyph.xAdvance = number(fields, "xadvance");
-            glyph.page = static_cast<int>(number(fields, "page"));
-            config->glyphs[static_cast<uint32_t>(number(fields, "id"))] = glyph;
+            glyph.page = static_cast<int>(wholeNumber(fields, "page", 0, 64, -1)); // -1: the placeholder
+            long long id = wholeNumber(fields, "id", 0, UINT32_MAX, -1);
+            if (id < 0) {
+                GLIMBO_WARN("LabelBMFont: %s has a character with no usable id; skipped", fntFile.c_str());
+                continue;
+            }
+            config->glyphs[static_cast<uint32_t>(id)] = glyph;
         } else if (tag == "kerning") {
-            auto first = static_cast<uint32_t>(number(fields, "first"));
-            auto second = static_cast<uint32_t>(number(fields, "second"));
-            config->kernings[(static_cast<uint64_t>(first) << 32) | second] = number(fields, "amount");
+            long long first = wholeNumber(fields, "first", 0, UINT32_MAX, -1);
+            long long second = wholeNumber(fields, "second", 0, UINT32_MAX, -1);
+            if (first < 0 || second < 0) continue; // a pair of characters no text can hold
+            config->kernings[(static_cast<uint64_t>(first) << 32) | static_cast<uint64_t>(second)] =
+                number(fields, "amount");
         }
     }
     if (config->glyphs.empty()) {
         GLIMBO_WARN("LabelBMFont: %s has no characters", fntFile.c_str());
         return nullptr;
     }
-    if (config->lineHeight <= 0) config->lineHeight = 16;
+    if (!(config->lineHeight > 0)) config->lineHeight = 16; // nan too
     return config;
 }
 

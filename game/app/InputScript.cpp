@@ -1,6 +1,8 @@
 #include "game/app/InputScript.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,8 +37,12 @@ bool readNumber(const std::string& word, double& out)
     const char* begin = word.data();
     if (!word.empty() && word[0] == '+') ++begin;
     auto [end, error] = std::from_chars(begin, word.data() + word.size(), out);
-    return error == std::errc() && end == word.data() + word.size();
+    // "nan" and "inf" read as numbers, but no command can wait, touch or answer at them.
+    return error == std::errc() && end == word.data() + word.size() && std::isfinite(out);
 }
+
+// A billion frames is months of play: more is a typing slip, and would not fit the frame counters.
+constexpr double kMaxFrames = 1e9;
 } // namespace
 
 bool InputScript::parse(const std::string& text, std::string& error)
@@ -80,6 +86,14 @@ bool InputScript::parse(const std::string& text, std::string& error)
         }
         if ((command.kind == Kind::Wait || command.kind == Kind::Drag) && command.numbers.back() < 0) {
             error = "line " + std::to_string(number) + ": a frame count cannot be negative";
+            return false;
+        }
+        if ((command.kind == Kind::Wait || command.kind == Kind::Drag) && command.numbers.back() > kMaxFrames) {
+            error = "line " + std::to_string(number) + ": a frame count above a billion";
+            return false;
+        }
+        if (command.kind == Kind::Host && !(command.numbers[0] >= INT_MIN && command.numbers[0] <= INT_MAX)) {
+            error = "line " + std::to_string(number) + ": no host command has the number " + word;
             return false;
         }
         commands_.push_back(std::move(command));

@@ -59,6 +59,10 @@ TEST_F(DesktopHostTest, TheTestStoreAnswersOnTheNextFrame)
         {false, R"({"functionName":2,"params":[3,"GLMB"]})", 2, R"({"packId":-1})"},
         {true, R"({"functionName":23,"params":[2,4.99]})", 23, R"({"success":true,"petID":2})"},
         {false, R"({"functionName":23,"params":[2,4.99]})", 23, R"({"success":false,"petID":2})"},
+        // Ids no int can hold are no pack and no pet.
+        {true, R"({"functionName":2,"params":[1e300]})", 2, R"({"packId":-1})"},
+        {true, R"({"functionName":23,"params":[-2147483649,1]})", 23, R"({"success":true,"petID":-1})"},
+        {true, R"({"functionName":2,"params":[3.7]})", 2, R"({"packId":3})"},
     };
     for (const auto& c : cases) {
         answers_.clear();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -269,6 +270,22 @@ TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped)
             node->update(0.5f);
         }
     }
+}
+
+TEST(SkeletonAtlas, NumbersBeyondAnIntAreClampedAndTheCornersStayFinite)
+{
+    RefPtr<Atlas> atlas = Atlas::createFromText("page.png\nsize: 99999999999, 64\n"
+                                                "far\n  xy: 2147483647, -99999999999\n  size: 2147483647, 10\n"
+                                                "  index: 5000000000\n",
+                                                "");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->getPages()[0]->width, INT_MAX);
+    const AtlasRegion* far = atlas->findRegion("far");
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->x, INT_MAX);
+    EXPECT_EQ(far->y, INT_MIN);
+    EXPECT_EQ(far->index, INT_MAX);
+    EXPECT_FLOAT_EQ(far->u2, 2.0f) << "x + width is taken in float, not as an overflowing int";
 }
 
 TEST(SkeletonAtlas, PagesRegionsRotationAndTrim)

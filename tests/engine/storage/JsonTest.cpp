@@ -105,6 +105,19 @@ TEST(JsonParseTest, AFailureReturnsFalseAndLogsWhereAndWhy) {
     }
 }
 
+TEST(JsonParseTest, ANumberBeyondTheDoubleRangeIsRefusedAsItCouldNotBeWrittenBack) {
+    for (const char* text : {"9e308", R"({"a": [1, {"b": -2e308}]})"}) {
+        LogCapture logs;
+        rapidjson::Document doc;
+        EXPECT_FALSE(Json::parse(text, doc, "save.json")) << text;
+        EXPECT_TRUE(doc.IsNull()) << text;
+        EXPECT_EQ(logs.count(LogLevel::Warning, "beyond the range of a double"), 1) << text;
+    }
+    rapidjson::Document largest;
+    ASSERT_TRUE(Json::parse("[1.7e308, 5e-324]", largest));
+    EXPECT_EQ(Json::write(largest), "[1.7e308,5e-324]");
+}
+
 TEST(JsonParseTest, DeepNestingIsParsedWithoutRecursion) {
     std::string deep = std::string(200000, '[') + std::string(200000, ']');
     rapidjson::Document doc;
@@ -134,6 +147,21 @@ TEST(JsonWriteTest, WritingAParsedDocumentKeepsItsOrder) {
     rapidjson::Document doc;
     ASSERT_TRUE(Json::parse(R"( { "b" : [ 1 , 2.0 , null ] , "a" : { } } )", doc));
     EXPECT_EQ(Json::write(doc), R"({"b":[1,2.0,null],"a":{}})");
+}
+
+TEST(JsonWriteTest, NestingDeeperThanTheWriterCanRecurseIsRefusedWithALogLine) {
+    const struct {
+        size_t depth;
+        bool written;
+    } cases[] = {{4096, true}, {4097, false}, {200000, false}};
+    for (const auto& c : cases) {
+        std::string text = std::string(c.depth, '[') + std::string(c.depth, ']');
+        rapidjson::Document doc;
+        ASSERT_TRUE(Json::parse(text, doc)) << c.depth;
+        LogCapture logs;
+        EXPECT_EQ(Json::write(doc), c.written ? text : "") << c.depth;
+        EXPECT_EQ(logs.count(LogLevel::Warning, "nested deeper"), c.written ? 0 : 1) << c.depth;
+    }
 }
 
 TEST(JsonWriteTest, NotANumberIsRefusedWithALogLine) {

@@ -65,6 +65,28 @@ TEST_F(LabelTest, BitmapLabelMeasuresItsLinesAndWraps)
     }
 }
 
+TEST_F(LabelTest, FontNumbersOutsideTheirRangeAreRefusedNotConverted)
+{
+    RefPtr<BMFontConfiguration> config = BMFontConfiguration::parse(
+        "common lineHeight=nan base=1\n"
+        "char id=1e30 x=0 y=0 width=4 height=4 xadvance=5\n"
+        "char id=-3 x=0 y=0 width=4 height=4 xadvance=5\n"
+        "char id=66 x=0 y=0 width=4 height=4 xadvance=5 page=1e20\n"
+        "char id=67.9 x=0 y=0 width=4 height=4 xadvance=5 page=2\n"
+        "kerning first=-5 second=66 amount=3\nkerning first=66 second=nan amount=4\n"
+        "kerning first=66 second=67 amount=-1\n",
+        folder_ / "broken.fnt");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->lineHeight, 16);
+    std::vector<uint32_t> ids;
+    for (const auto& glyph : config->glyphs) ids.push_back(glyph.first);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{66, 67}));
+    EXPECT_EQ(config->glyphs.at(66).page, -1); // drawn with the placeholder
+    EXPECT_EQ(config->glyphs.at(67).page, 2);
+    EXPECT_EQ(config->kernings.size(), 1u);
+    EXPECT_EQ(config->kerning(66, 67), -1);
+}
+
 TEST_F(LabelTest, MissingCharactersAreSkippedWithOneLogLine)
 {
     logLines_.clear();

@@ -208,6 +208,12 @@ TEST(InputScriptTest, RefusesABadLineNamingIt)
         {"back now\n", "line 1: unexpected 'now'"},
         {"wait -5\n", "line 1: a frame count cannot be negative"},
         {"\n\nscreenshot\n", "line 3: 'screenshot' wants a file name"},
+        // Numbers the frame counters and the host's command numbers cannot hold.
+        {"wait nan\n", "line 1: 'wait' wants 1 numbers"},
+        {"tap inf 2\n", "line 1: 'tap' wants 2 numbers"},
+        {"wait 1e300\n", "line 1: a frame count above a billion"},
+        {"drag 0 0 1 1 1e19\n", "line 1: a frame count above a billion"},
+        {"host 1e20 True\n", "line 1: no host command has the number 1e20"},
     };
     for (const auto& c : cases) {
         InputScript script;
