@@ -103,7 +103,9 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
             pages_.push_back(std::make_unique<AtlasPage>());
             page = pages_.back().get();
             page->name = line;
-            page->filePath = folder.empty() ? line : folder + "/" + line;
+            // A page named from outside the atlas's folder ("../", "/etc/...") is refused: it draws the placeholder.
+            bool inside = !FileUtils::joinInside(".", line).empty();
+            page->filePath = !inside ? "" : folder.empty() ? line : folder + "/" + line;
             continue;
         }
         if (colon == std::string::npos) {

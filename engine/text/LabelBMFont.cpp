@@ -109,7 +109,13 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, 
             auto id = static_cast<size_t>(wholeNumber(fields, "id", 0, 64, 65));
             if (id > 64) continue;
             if (config->pages.size() <= id) config->pages.resize(id + 1);
-            config->pages[id] = TextureCache::getInstance().addImage(folder + fields["file"]);
+            // A page named outside the font's folder ("../", "/etc/...") is refused: its glyphs show the placeholder.
+            const std::string& pageFile = fields["file"];
+            TextureCache& textures = TextureCache::getInstance();
+            if (FileUtils::joinInside(".", pageFile).empty())
+                config->pages[id] = textures.getPlaceholder();
+            else
+                config->pages[id] = textures.addImage(folder + pageFile);
         } else if (tag == "char") {
             Glyph glyph;
             glyph.rect = Rect(number(fields, "x"), number(fields, "y"), number(fields, "width"),

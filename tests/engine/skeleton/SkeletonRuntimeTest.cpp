@@ -288,6 +288,19 @@ TEST(SkeletonAtlas, NumbersBeyondAnIntAreClampedAndTheCornersStayFinite)
     EXPECT_FLOAT_EQ(far->u2, 2.0f) << "x + width is taken in float, not as an overflowing int";
 }
 
+TEST(SkeletonAtlas, APageNamedOutsideTheAtlasFolderIsRefused)
+{
+    for (const char* page : {"../../etc/secret.png", "/etc/secret.png"}) {
+        RefPtr<Atlas> atlas = Atlas::createFromText(std::string(page) + "\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n",
+                                                    "Pet_Skeleton");
+        ASSERT_TRUE(atlas) << page;
+        EXPECT_EQ(atlas->getPages()[0]->filePath, "") << page;
+    }
+    RefPtr<Atlas> fine = Atlas::createFromText("pet0.png\nsize: 8, 8\n", "Pet_Skeleton");
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->getPages()[0]->filePath, "Pet_Skeleton/pet0.png");
+}
+
 TEST(SkeletonAtlas, PagesRegionsRotationAndTrim)
 {
     const char* text = "\npage1.png\nsize: 200,100\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"

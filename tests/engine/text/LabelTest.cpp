@@ -6,6 +6,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace glimbo::testing {
@@ -85,6 +86,22 @@ TEST_F(LabelTest, FontNumbersOutsideTheirRangeAreRefusedNotConverted)
     EXPECT_EQ(config->glyphs.at(67).page, 2);
     EXPECT_EQ(config->kernings.size(), 1u);
     EXPECT_EQ(config->kerning(66, 67), -1);
+}
+
+TEST_F(LabelTest, APageNamedOutsideTheFontsFolderIsNotRead)
+{
+    // A real picture beside the folder: only a page that climbs out of it could reach it.
+    ASSERT_TRUE(Image::create(4, 4, {1, 2, 3, 255})->saveToFile(folder_.path() + "/outside.png"));
+    std::filesystem::create_directories(folder_.path() + "/fonts");
+    for (const char* page : {"../outside.png", "/etc/passwd"}) {
+        RefPtr<BMFontConfiguration> config = BMFontConfiguration::parse(
+            std::string("common lineHeight=20 base=16\npage id=0 file=\"") + page +
+                "\"\nchar id=97 x=0 y=0 width=4 height=4 xadvance=5 page=0\n",
+            folder_.path() + "/fonts/climb.fnt");
+        ASSERT_TRUE(config);
+        ASSERT_EQ(config->pages.size(), 1u) << page;
+        EXPECT_EQ(config->pages[0].get(), TextureCache::getInstance().getPlaceholder()) << page;
+    }
 }
 
 TEST_F(LabelTest, MissingCharactersAreSkippedWithOneLogLine)
