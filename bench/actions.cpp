@@ -29,8 +29,7 @@ double plainSeconds = 0;
 class Stopwatch {
 public:
     explicit Stopwatch(double& result) : result_(result), start_(std::chrono::steady_clock::now()) {}
-    void stop(benchmark::State& state)
-    {
+    void stop(benchmark::State& state) {
         std::chrono::duration<double> total = std::chrono::steady_clock::now() - start_;
         if (state.iterations() > 0) result_ = total.count() / static_cast<double>(state.iterations());
         state.counters["nodes"] = kNodes;
@@ -41,10 +40,11 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-Vec2 homeOf(int i) { return {static_cast<float>(i % 100) * 7, static_cast<float>(i / 100) * 12}; }
+Vec2 homeOf(int i) {
+    return {static_cast<float>(i % 100) * 7, static_cast<float>(i / 100) * 12};
+}
 
-void actionManagerFrame(benchmark::State& state)
-{
+void actionManagerFrame(benchmark::State& state) {
     RefPtr<ActionManager> manager = makeRef<ActionManager>();
     std::vector<RefPtr<Node>> nodes;
     nodes.reserve(kNodes);
@@ -57,7 +57,8 @@ void actionManagerFrame(benchmark::State& state)
         nodes.push_back(node);
     }
     Stopwatch watch(actionSeconds);
-    for (auto _ : state) manager->update(kDt);
+    for (auto _ : state)
+        manager->update(kDt);
     watch.stop(state);
     benchmark::DoNotOptimize(nodes.back()->getPosition());
     manager->removeAllActions();
@@ -70,10 +71,10 @@ struct Walker {
     bool goingHome = false;
 };
 
-void plainLoopFrame(benchmark::State& state)
-{
+void plainLoopFrame(benchmark::State& state) {
     std::vector<Walker> walkers(kNodes);
-    for (int i = 0; i < kNodes; ++i) walkers[i].position = walkers[i].legStart = walkers[i].home = homeOf(i);
+    for (int i = 0; i < kNodes; ++i)
+        walkers[i].position = walkers[i].legStart = walkers[i].home = homeOf(i);
     Stopwatch watch(plainSeconds);
     for (auto _ : state) {
         for (Walker& w : walkers) {
@@ -100,8 +101,7 @@ BENCHMARK(plainLoopFrame)->Name("PlainLoop/sameMotion10k")->Unit(benchmark::kMic
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -37,8 +37,7 @@ struct Bunny {
     Color3B tint;
 };
 
-std::vector<Bunny> makeBunnies(int count)
-{
+std::vector<Bunny> makeBunnies(int count) {
     std::vector<Bunny> bunnies(static_cast<size_t>(count));
     unsigned seed = 12345;
     auto next = [&seed] {
@@ -46,14 +45,18 @@ std::vector<Bunny> makeBunnies(int count)
         return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
     };
     for (Bunny& b : bunnies)
-        b = {next() * 720, next() * 1280, next() * 8 - 4, next() * 8 - 4, next() * 360, next() * 6 - 3,
+        b = {next() * 720,
+             next() * 1280,
+             next() * 8 - 4,
+             next() * 8 - 4,
+             next() * 360,
+             next() * 6 - 3,
              {static_cast<uint8_t>(128 + next() * 127), static_cast<uint8_t>(128 + next() * 127),
               static_cast<uint8_t>(128 + next() * 127)}};
     return bunnies;
 }
 
-void step(Bunny& b)
-{
+void step(Bunny& b) {
     b.x += b.vx;
     b.y += b.vy;
     if (b.x < 0 || b.x > 720) b.vx = -b.vx;
@@ -61,17 +64,17 @@ void step(Bunny& b)
     b.angle += b.spin;
 }
 
-double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 // A 64 x 64 sheet with the bunny picture (26 x 37) in one corner.
-Texture2D* makeSheet()
-{
+Texture2D* makeSheet() {
     RefPtr<Image> sheet = Image::create(64, 64, {0, 0, 0, 0});
     sheet->fillRect(2, 2, 26, 37, {250, 250, 250, 255});
     sheet->fillRect(6, 2, 5, 12, {255, 190, 200, 255});
@@ -80,8 +83,7 @@ Texture2D* makeSheet()
 }
 
 // The engine: a scene of sprites, updated by the game code and drawn by the director.
-double engineFrame(int count, std::vector<double>* cpuOnly)
-{
+double engineFrame(int count, std::vector<double>* cpuOnly) {
     Director* director = Director::getInstance();
     director->reset();
     Texture2D* sheet = makeSheet();
@@ -117,19 +119,20 @@ double engineFrame(int count, std::vector<double>* cpuOnly)
 }
 
 // The baseline: the same quads computed straight into a vertex array, one draw call a frame.
-double rawFrame(int count)
-{
+double rawFrame(int count) {
     Texture2D* sheet = makeSheet();
     ShaderProgram* program = ShaderCache::getInstance().getProgram(ShaderCache::kPositionTextureColor);
     std::vector<Bunny> bunnies = makeBunnies(count);
     std::vector<Vertex> vertices(static_cast<size_t>(count) * 4);
     std::vector<uint16_t> indices;
     for (int i = 0; i < 16384; ++i)
-        for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(static_cast<uint16_t>(i * 4 + k));
+        for (int k : {0, 1, 2, 1, 3, 2})
+            indices.push_back(static_cast<uint16_t>(i * 4 + k));
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                 GL_STATIC_DRAW);
     float projection[16] = {2.0f / 720, 0, 0, 0, 0, 2.0f / 1280, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
     program->setUniformMat4("u_projection", projection);
     program->setUniformInt("u_texture", 0);
@@ -142,7 +145,9 @@ double rawFrame(int count)
             step(b);
             float c = std::cos(-b.angle * kPi / 180), s = std::sin(-b.angle * kPi / 180);
             Color4B color(b.tint, 255);
-            auto corner = [&](float dx, float dy) { return Vec2(b.x + dx * c - dy * s, b.y + dx * s + dy * c); };
+            auto corner = [&](float dx, float dy) {
+                return Vec2(b.x + dx * c - dy * s, b.y + dx * s + dy * c);
+            };
             Vertex* q = &vertices[i * 4];
             q[0] = {corner(-13, -18.5f), color, {u0, v1}};
             q[1] = {corner(13, -18.5f), color, {u1, v1}};
@@ -159,13 +164,14 @@ double rawFrame(int count)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
         for (size_t first = 0; first < bunnies.size(); first += 16384) {
             size_t n = std::min<size_t>(16384, bunnies.size() - first);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 4 * sizeof(Vertex)), &vertices[first * 4],
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 4 * sizeof(Vertex)),
+                         &vertices[first * 4], GL_STREAM_DRAW);
             glEnableVertexAttribArray(0);
             glEnableVertexAttribArray(1);
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(8));
+            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(8));
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
         }
@@ -178,8 +184,7 @@ double rawFrame(int count)
 
 } // namespace
 
-int main()
-{
+int main() {
     bench::HeadlessStage stage;
     if (!stage.open("bunnymark")) return 1;
     GLRenderer& renderer = *stage.renderer();
@@ -193,9 +198,11 @@ int main()
     std::vector<double> cpu;
     double engineSmall = engineFrame(1000, &cpu);
     double rawFit = kSprites * kFrameBudget / raw, engineFit = kSprites * kFrameBudget / engine;
-    std::printf("bunnymark (%d sprites, best of 3 runs of the median of %d frames, headless Mesa)\n", kSprites, kFrames);
+    std::printf("bunnymark (%d sprites, best of 3 runs of the median of %d frames, headless Mesa)\n",
+                kSprites, kFrames);
     std::printf("  raw GL loop : %7.2f ms a frame, about %6.0f sprites in 16.7 ms\n", raw * 1000, rawFit);
-    std::printf("  engine      : %7.2f ms a frame, about %6.0f sprites in 16.7 ms\n", engine * 1000, engineFit);
+    std::printf("  engine      : %7.2f ms a frame, about %6.0f sprites in 16.7 ms\n", engine * 1000,
+                engineFit);
     std::printf("  ratio engine / raw: %.2f (target 0.80 or better)\n", engineFit / rawFit);
     std::printf("  1,000 sprites: %.3f ms CPU (updates + batching, before glFinish), %.3f ms with GL\n",
                 median(cpu) * 1000, engineSmall * 1000);

@@ -33,16 +33,16 @@ constexpr int kPets = 100;
 constexpr int kFrames = 60;
 constexpr float kDt = 1.0f / 60;
 
-double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-double timeFrames(std::vector<double>* cpu)
-{
+double timeFrames(std::vector<double>* cpu) {
     std::vector<double> times;
     for (int f = 0; f < kFrames + 3; ++f) {
         double start = seconds();
@@ -58,16 +58,17 @@ double timeFrames(std::vector<double>* cpu)
 }
 
 // 100 pets on a grid, each playing one of the animations from its own time.
-double skeletonFrame(size_t& quadsPerPet, std::vector<double>* cpu)
-{
+double skeletonFrame(size_t& quadsPerPet, std::vector<double>* cpu) {
     Director* director = Director::getInstance();
     director->reset();
     RefPtr<Scene> scene = Scene::create();
-    RefPtr<SkeletonNode> first = SkeletonNode::createWithFile("Pet_Skeleton/pet0.json", "Pet_Skeleton/pet0.txt");
+    RefPtr<SkeletonNode> first =
+        SkeletonNode::createWithFile("Pet_Skeleton/pet0.json", "Pet_Skeleton/pet0.txt");
     if (!first) return -1;
     const auto& animations = first->getSkeletonData()->getAnimations();
     for (int i = 0; i < kPets; ++i) {
-        RefPtr<SkeletonNode> pet = SkeletonNode::createWithFile("Pet_Skeleton/pet0.json", "Pet_Skeleton/pet0.txt");
+        RefPtr<SkeletonNode> pet =
+            SkeletonNode::createWithFile("Pet_Skeleton/pet0.json", "Pet_Skeleton/pet0.txt");
         pet->setAnimation(0, animations[static_cast<size_t>(i) % animations.size()]->getName(), true);
         pet->setTrackTime(0.013f * static_cast<float>(i));
         pet->setScale(0.5f);
@@ -84,8 +85,7 @@ double skeletonFrame(size_t& quadsPerPet, std::vector<double>* cpu)
 }
 
 // The same number of quads as plain sprites cut from the same page, moved a little every frame.
-double spriteFrame(size_t quadsPerPet)
-{
+double spriteFrame(size_t quadsPerPet) {
     Director* director = Director::getInstance();
     director->reset();
     Texture2D* page = TextureCache::getInstance().addImage("Pet_Skeleton/pet0.png");
@@ -93,16 +93,20 @@ double spriteFrame(size_t quadsPerPet)
     std::vector<Sprite*> sprites;
     for (int i = 0; i < kPets; ++i)
         for (size_t q = 0; q < quadsPerPet; ++q) {
-            RefPtr<Sprite> sprite = Sprite::createWithTexture(page, Rect(2 + 10 * static_cast<float>(q), 2, 46, 46));
+            RefPtr<Sprite> sprite =
+                Sprite::createWithTexture(page, Rect(2 + 10 * static_cast<float>(q), 2, 46, 46));
             sprite->setPosition(40 + 72 * static_cast<float>(i % 10), 60 + 120 * static_cast<float>(i / 10));
             scene->addChild(sprite);
             sprites.push_back(sprite.get());
         }
     int frame = 0;
-    scene->schedule([&](float) {
-        ++frame;
-        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(static_cast<float>((frame + i) % 360));
-    }, "move");
+    scene->schedule(
+        [&](float) {
+            ++frame;
+            for (size_t i = 0; i < sprites.size(); ++i)
+                sprites[i]->setRotation(static_cast<float>((frame + i) % 360));
+        },
+        "move");
     director->runWithScene(scene);
     double t = timeFrames(nullptr);
     director->reset();
@@ -111,9 +115,9 @@ double spriteFrame(size_t quadsPerPet)
 
 } // namespace
 
-int main(int, char** argv)
-{
-    std::string content = (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
+int main(int, char** argv) {
+    std::string content =
+        (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
     FileUtils::getInstance().setContentRoot(content);
     FileUtils::getInstance().setSearchPaths({"static", ""});
     bench::HeadlessStage stage;
@@ -135,10 +139,11 @@ int main(int, char** argv)
     unsigned calls = 0;
     skeletonFrame(quads, nullptr);
     calls = renderer.drawCallsLastFrame();
-    std::printf("skeletons (%d pets of %zu quads each, median of %d frames, best of 3, headless Mesa)\n", kPets, quads,
-                kFrames);
+    std::printf("skeletons (%d pets of %zu quads each, median of %d frames, best of 3, headless Mesa)\n",
+                kPets, quads, kFrames);
     std::printf("  plain sprites (%zu quads): %7.3f ms a frame\n", quads * kPets, sprites * 1000);
-    std::printf("  pet skeletons           : %7.3f ms a frame, %6.1f us per skeleton (%6.1f us CPU: update + batching)\n",
+    std::printf("  pet skeletons           : %7.3f ms a frame, %6.1f us per skeleton (%6.1f us CPU: update + "
+                "batching)\n",
                 skeletons * 1000, skeletons * 1e6 / kPets, median(cpu) * 1e6 / kPets);
     std::printf("  ratio skeletons / sprites: %.2f\n", skeletons / sprites);
     std::printf("  draw calls in a skeleton frame: %u\n", calls);

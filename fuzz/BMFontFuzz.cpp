@@ -10,13 +10,14 @@
 
 using namespace glimbo;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(fuzz::asText(data, size));
     RefPtr<BMFontConfiguration> config = BMFontConfiguration::parse(text, "fonts/fuzz.fnt");
     if (!config) return 0;
-    fuzz::check(!config->glyphs.empty() && config->lineHeight > 0, "an accepted font has no glyphs or line height");
-    for (uint32_t code : decodeUtf8("Ab\xE2\x82\xAC?\xFF")) config->glyph(code);
+    fuzz::check(!config->glyphs.empty() && config->lineHeight > 0,
+                "an accepted font has no glyphs or line height");
+    for (uint32_t code : decodeUtf8("Ab\xE2\x82\xAC?\xFF"))
+        config->glyph(code);
     config->kerning('A', 'b');
     return 0;
 }

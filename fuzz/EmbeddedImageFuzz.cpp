@@ -10,8 +10,7 @@
 
 using namespace glimbo;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> decoded;
     EmbeddedImage::decodeBase64(fuzz::asText(data, size), decoded);
     fuzz::check(decoded.size() <= size / 4 * 3 + 3, "base64 gave more bytes than it holds");

@@ -12,8 +12,7 @@
 using namespace glimbo;
 
 namespace {
-bool componentsAreSafe(std::string_view rest)
-{
+bool componentsAreSafe(std::string_view rest) {
     if (rest.empty()) return false;
     size_t start = 0;
     while (start <= rest.size()) {
@@ -28,8 +27,7 @@ bool componentsAreSafe(std::string_view rest)
     return true;
 }
 
-bool isPlainName(std::string_view name)
-{
+bool isPlainName(std::string_view name) {
     if (name.empty()) return false;
     for (char ch : name)
         if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'))
@@ -38,8 +36,7 @@ bool isPlainName(std::string_view name)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name(fuzz::asText(data, size));
     const struct {
         const char* folder;

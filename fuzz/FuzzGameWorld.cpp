@@ -19,34 +19,37 @@
 namespace glimbo::fuzz {
 
 namespace {
-std::string petList()
-{
+std::string petList() {
     std::string pets = "[";
     const char* names[] = {"Nibby", "Rabit", "Panda", "Goat", "Moth"};
     for (int id = 0; id < 5; ++id)
         pets += std::string(id ? "," : "") + R"({"id": )" + std::to_string(id) + R"(, "type": )" +
-                std::to_string(2000 + id) + R"(, "name": ")" + names[id] + R"(", "lv": )" + std::to_string(id) +
-                R"(, "price": )" + std::to_string(1000 * id) + R"(, "normal": [100, 50, 50, 50], "health": [1, 1, 1, 1]})";
+                std::to_string(2000 + id) + R"(, "name": ")" + names[id] + R"(", "lv": )" +
+                std::to_string(id) + R"(, "price": )" + std::to_string(1000 * id) +
+                R"(, "normal": [100, 50, 50, 50], "health": [1, 1, 1, 1]})";
     return pets + "]";
 }
 } // namespace
 
-void setUpGameWorld()
-{
+void setUpGameWorld() {
     static bool done = false;
     if (done) return;
     done = true;
     Director::getInstance()->reset();
     FileUtils::getInstance().setSearchPaths({"static", "kanu"});
-    check(KeyValueStore::getInstance().open(FileUtils::getInstance().getDataFolder()), "the save did not open");
+    check(KeyValueStore::getInstance().open(FileUtils::getInstance().getDataFolder()),
+          "the save did not open");
 
     writeContent("kanu/constance.json", R"({"ConfigClient": {"R_HALL": 0, "R_KITCHEN": 1, "R_BATHROOM": 2,
         "R_BEDROOM": 3, "F_DRINK": 1000, "F_MAIN_FOOD": 1001, "F_FAST_FOOD": 1002, "F_FRUIT": 1003,
         "F_CAKE": 1004, "F_POTION": 1005, "H_SOFA": 22, "BA_TUB": 60}, "itemChild": {"22": [27]}})");
     writeContent("kanu/transform.json", petList());
-    writeContent("kanu/level.json", R"([{"exp": 100, "coin": 10}, {"exp": 300, "coin": 20}, {"exp": 600, "coin": 30}])");
-    writeContent("kanu/text.json", R"({"Text": {"m_69": "Thank you!", "m_70": "The purchase did not go through."}})");
-    writeContent("kanu/getcoin.json", R"({"GetcoinConfig": {"2": {"name": "Handful", "payment": 0.99, "gold": 2000},
+    writeContent("kanu/level.json",
+                 R"([{"exp": 100, "coin": 10}, {"exp": 300, "coin": 20}, {"exp": 600, "coin": 30}])");
+    writeContent("kanu/text.json",
+                 R"({"Text": {"m_69": "Thank you!", "m_70": "The purchase did not go through."}})");
+    writeContent("kanu/getcoin.json",
+                 R"({"GetcoinConfig": {"2": {"name": "Handful", "payment": 0.99, "gold": 2000},
         "3": {"name": "Pouch", "payment": 2.99, "gold": 6500}}})");
     writeContent("kanu/lookup", R"({"food": {
         "0":  {"id": 0,  "type": 1000, "level": 0, "price": 10, "value": 10, "exp": 1, "name": "Milk"},
@@ -70,8 +73,7 @@ void setUpGameWorld()
     tables->loadLookupData();
 }
 
-void runMainThreadQueue()
-{
+void runMainThreadQueue() {
     Director::getInstance()->getScheduler()->update(0.0f);
 }
 

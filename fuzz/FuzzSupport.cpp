@@ -14,14 +14,12 @@ namespace glimbo::fuzz {
 
 namespace {
 struct ScratchFolder {
-    ScratchFolder()
-    {
+    ScratchFolder() {
         char pattern[] = "/tmp/glimbo-fuzz-XXXXXX";
         if (char* made = ::mkdtemp(pattern)) path = made;
         check(!path.empty(), "mkdtemp failed");
     }
-    ~ScratchFolder()
-    {
+    ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
@@ -29,20 +27,17 @@ struct ScratchFolder {
 };
 } // namespace
 
-void quietLogs()
-{
+void quietLogs() {
     const char* verbose = std::getenv("GLIMBO_FUZZ_VERBOSE");
     if (!verbose || std::string(verbose) != "1") Log::setConsoleLevel(LogLevel::Error);
 }
 
-const std::string& scratchFolder()
-{
+const std::string& scratchFolder() {
     static ScratchFolder folder;
     return folder.path;
 }
 
-std::string useScratchFiles()
-{
+std::string useScratchFiles() {
     std::string content = scratchFolder() + "/content";
     std::string data = scratchFolder() + "/data";
     std::filesystem::create_directories(content);
@@ -52,8 +47,7 @@ std::string useScratchFiles()
     return content;
 }
 
-void writeContent(const std::string& name, std::string_view text)
-{
+void writeContent(const std::string& name, std::string_view text) {
     std::filesystem::path path = std::filesystem::path(scratchFolder()) / "content" / name;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -62,8 +56,7 @@ void writeContent(const std::string& name, std::string_view text)
 } // namespace glimbo::fuzz
 
 // Every target starts like this; what a target needs beyond it, it sets up on its first input.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     glimbo::fuzz::quietLogs();
     glimbo::fuzz::useScratchFiles();
     return 0;
@@ -71,8 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace glimbo::fuzz {
 
-void check(bool holds, const char* what)
-{
+void check(bool holds, const char* what) {
     if (holds) return;
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();

@@ -27,8 +27,7 @@ std::string useScratchFiles();
 // Writes `text` to `<content>/<name>`, creating folders.
 void writeContent(const std::string& name, std::string_view text);
 
-inline std::string_view asText(const uint8_t* data, size_t size)
-{
+inline std::string_view asText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 

@@ -14,8 +14,7 @@
 
 using namespace glimbo;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUpGameWorld();
     if (size == 0) return 0;
     static const int known[] = {0, kCmdPayment, kCmdOrientation, kCmdNetwork, kCmdDeviceId, kCmdBigSale, 77};
@@ -27,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bridge->CallFunctionName(command, text);
     fuzz::runMainThreadQueue();
     fuzz::check(UserVO::getGold() >= 0, "the coins went negative");
-    fuzz::check(PetVO::getIns()->isValidPet(PetVO::getIns()->getMyPetUsing()), "the pet in use is not in the list");
+    fuzz::check(PetVO::getIns()->isValidPet(PetVO::getIns()->getMyPetUsing()),
+                "the pet in use is not in the list");
     return 0;
 }

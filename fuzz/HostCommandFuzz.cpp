@@ -17,8 +17,7 @@
 using namespace glimbo;
 
 namespace {
-DesktopHost& desktopHost()
-{
+DesktopHost& desktopHost() {
     static std::unique_ptr<DesktopHost> host = [] {
         DesktopHost::Options options;
         options.headless = true;
@@ -35,8 +34,7 @@ DesktopHost& desktopHost()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DesktopHost& host = desktopHost();
     host.callOut(std::string(fuzz::asText(data, size)));
     Director::getInstance()->getScheduler()->update(0.0f);

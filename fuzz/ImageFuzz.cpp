@@ -8,8 +8,7 @@
 
 using namespace glimbo;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image::detectFormat(data, size);
     RefPtr<Image> image = Image::create();
     if (!image->initWithImageData(data, size, "fuzz input")) {

@@ -14,19 +14,23 @@ using namespace glimbo;
 namespace {
 using Kind = InputScript::Command::Kind;
 
-size_t numbersOf(Kind kind)
-{
+size_t numbersOf(Kind kind) {
     switch (kind) {
     case Kind::Wait:
     case Kind::Clock:
-    case Kind::Host: return 1;
+    case Kind::Host:
+        return 1;
     case Kind::Tap:
     case Kind::Down:
     case Kind::Move:
-    case Kind::Up: return 2;
-    case Kind::Tilt: return 3;
-    case Kind::Drag: return 5;
-    default: return 0;
+    case Kind::Up:
+        return 2;
+    case Kind::Tilt:
+        return 3;
+    case Kind::Drag:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -40,13 +44,14 @@ struct CountingTarget : InputScript::Target {
     void tilt(float, float, float) override {}
     void advanceClock(double) override {}
     void hostAnswer(int, const std::string&) override {}
-    void screenshot(const std::string& path) override { fuzz::check(!path.empty(), "a screenshot without a file"); }
+    void screenshot(const std::string& path) override {
+        fuzz::check(!path.empty(), "a screenshot without a file");
+    }
     int downs = 0, ups = 0;
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputScript script;
     std::string error;
     if (!script.parse(std::string(fuzz::asText(data, size)), error)) {
@@ -55,12 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     int lastLine = 0;
     for (const InputScript::Command& command : script.commands()) {
-        fuzz::check(command.numbers.size() == numbersOf(command.kind), "a command with the wrong number count");
+        fuzz::check(command.numbers.size() == numbersOf(command.kind),
+                    "a command with the wrong number count");
         fuzz::check(command.line > lastLine, "commands out of line order");
         lastLine = command.line;
         if (command.kind == Kind::Wait || command.kind == Kind::Drag)
             fuzz::check(command.numbers.back() >= 0, "a negative frame count");
-        if (command.kind == Kind::Screenshot) fuzz::check(!command.text.empty(), "a screenshot without a file");
+        if (command.kind == Kind::Screenshot)
+            fuzz::check(!command.text.empty(), "a screenshot without a file");
     }
 
     CountingTarget target;

@@ -15,8 +15,7 @@
 using namespace glimbo;
 
 namespace {
-void readEveryWay(const rapidjson::Value& object, const char* key)
-{
+void readEveryWay(const rapidjson::Value& object, const char* key) {
     const int sentinel = 424242;
     int asInt = Json::getInt(object, key, sentinel);
     int64_t asInt64 = Json::getInt64(object, key, sentinel);
@@ -29,15 +28,15 @@ void readEveryWay(const rapidjson::Value& object, const char* key)
     fuzz::check(!array || array->IsArray(), "getArray gave a non-array");
     fuzz::check(!inner || inner->IsObject(), "getObject gave a non-object");
     // An integer read is the number truncated toward zero, or the fallback when out of range.
-    if (asInt != sentinel) fuzz::check(asInt == static_cast<int64_t>(std::trunc(asDouble)), "getInt is not the truncation");
+    if (asInt != sentinel)
+        fuzz::check(asInt == static_cast<int64_t>(std::trunc(asDouble)), "getInt is not the truncation");
     if (asInt64 != sentinel && std::fabs(asDouble) < 9e15)
         fuzz::check(asInt64 == static_cast<int64_t>(std::trunc(asDouble)), "getInt64 is not the truncation");
 }
 
 // Walks the tree with an explicit stack (the parser accepts nesting deeper than our own stack);
 // returns the depth of the deepest value, the root being at 0.
-size_t readTree(const rapidjson::Value& root)
-{
+size_t readTree(const rapidjson::Value& root) {
     std::vector<std::pair<const rapidjson::Value*, size_t>> pending{{&root, 0}};
     size_t deepest = 0;
     while (!pending.empty()) {
@@ -52,15 +51,15 @@ size_t readTree(const rapidjson::Value& root)
                 pending.emplace_back(&member.value, depth + 1);
             }
         } else if (value->IsArray()) {
-            for (const auto& element : value->GetArray()) pending.emplace_back(&element, depth + 1);
+            for (const auto& element : value->GetArray())
+                pending.emplace_back(&element, depth + 1);
         }
     }
     return deepest;
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rapidjson::Document document;
     if (!Json::parse(fuzz::asText(data, size), document, "fuzz input")) return 0;
     size_t depth = readTree(document);

@@ -13,8 +13,7 @@
 using namespace glimbo;
 
 namespace {
-KeyValueStore& store()
-{
+KeyValueStore& store() {
     static KeyValueStore* opened = [] {
         auto* kv = new KeyValueStore(); // lives for the whole run, like the game's own store
         fuzz::check(kv->open(fuzz::scratchFolder() + "/save"), "the store did not open");
@@ -24,8 +23,7 @@ KeyValueStore& store()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyValueStore& kv = store();
     const std::string text(fuzz::asText(data, size));
     fuzz::check(kv.setStringForKey("value", text), "a string was not stored");
@@ -36,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(kv.getStringForKey("value") == text, "a string did not read back as stored");
 
     // The same bytes as a key: any text names its own value.
-    fuzz::check(kv.setIntegerForKey(text, 7) && kv.getIntegerForKey(text) == 7, "a key did not keep its value");
+    fuzz::check(kv.setIntegerForKey(text, 7) && kv.getIntegerForKey(text) == 7,
+                "a key did not keep its value");
     fuzz::check(kv.removeKey(text) && !kv.hasKey(text), "a key did not go away");
 
     if (size >= sizeof(double)) {
@@ -50,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::check(kv.getIntegerForKey("number") == integer, "an integer did not read back");
         kv.setFloatForKey("number", single);
         float singleBack = kv.getFloatForKey("number");
-        fuzz::check(singleBack == single || (std::isnan(single) && std::isnan(singleBack)), "a float did not read back");
+        fuzz::check(singleBack == single || (std::isnan(single) && std::isnan(singleBack)),
+                    "a float did not read back");
         kv.setDoubleForKey("number", number);
         double numberBack = kv.getDoubleForKey("number");
-        fuzz::check(numberBack == number || (std::isnan(number) && std::isnan(numberBack)), "a double did not read back");
+        fuzz::check(numberBack == number || (std::isnan(number) && std::isnan(numberBack)),
+                    "a double did not read back");
     }
     return 0;
 }

@@ -11,8 +11,7 @@
 
 using namespace glimbo;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParticleConfig config;
     if (!ParticleConfig::fromPlistText(std::string(fuzz::asText(data, size)), "fuzz.plist", config)) return 0;
     fuzz::check(config.maxParticles >= 0 && config.maxParticles <= ParticleConfig::kMaxParticlesCap,

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
-std::vector<std::filesystem::path> inputsUnder(const std::filesystem::path& root)
-{
+std::vector<std::filesystem::path> inputsUnder(const std::filesystem::path& root) {
     std::vector<std::filesystem::path> inputs;
     std::error_code error;
     if (std::filesystem::is_directory(root, error)) {
@@ -31,8 +30,7 @@ std::vector<std::filesystem::path> inputsUnder(const std::filesystem::path& root
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FILE_OR_FOLDER...\n", argv[0]);
         return 2;
@@ -47,7 +45,8 @@ int main(int argc, char** argv)
         }
         for (const auto& path : inputs) {
             std::ifstream file(path, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
             std::fprintf(stderr, "replay: %s (%zu bytes)\n", path.c_str(), bytes.size());
             // Owned by a vector of exactly its size, so a read past the end is caught by ASan.
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

@@ -13,8 +13,7 @@
 
 using namespace glimbo;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(fuzz::asText(data, size));
     std::string atlasText = input, skeletonText = input;
     if (size_t split = input.find("\n---\n"); split != std::string::npos) {
@@ -26,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (RefPtr<Atlas> atlas = Atlas::createFromText(atlasText, "pets", "fuzz atlas")) {
         fuzz::check(!atlas->getPages().empty(), "an accepted atlas has no page");
         for (const AtlasRegion& region : atlas->getRegions())
-            fuzz::check(region.page != nullptr && atlas->findRegion(region.name) != nullptr, "a region lost its page");
+            fuzz::check(region.page != nullptr && atlas->findRegion(region.name) != nullptr,
+                        "a region lost its page");
         atlases.push_back(atlas);
     }
 

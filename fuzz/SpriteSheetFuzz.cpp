@@ -12,23 +12,23 @@
 using namespace glimbo;
 
 namespace {
-void checkFrame(SpriteFrame* frame)
-{
+void checkFrame(SpriteFrame* frame) {
     if (!frame) return;
-    SpriteFrame::Corners corners = frame->texCoordsFor(Rect(0, 0, frame->getRect().size.width, frame->getRect().size.height));
+    SpriteFrame::Corners corners =
+        frame->texCoordsFor(Rect(0, 0, frame->getRect().size.width, frame->getRect().size.height));
     (void)corners; // reading them must be safe; a zero-size texture may well give infinities
     frame->getTrimmedOrigin();
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static RefPtr<Texture2D> texture = Texture2D::createWithImage(Image::create(16, 16).get());
     const std::string xml(fuzz::asText(data, size));
     SpriteFrameCache& cache = SpriteFrameCache::getInstance();
     for (Texture2D* with : {texture.get(), static_cast<Texture2D*>(nullptr)}) {
         cache.addSpriteFramesWithData(xml, with, "fuzz.plist");
-        for (const char* name : {"a.png", "frame.png", "", "turned.png"}) checkFrame(cache.getSpriteFrameByName(name));
+        for (const char* name : {"a.png", "frame.png", "", "turned.png"})
+            checkFrame(cache.getSpriteFrameByName(name));
         cache.removeSpriteFramesFromFile("fuzz.plist");
         cache.removeAllSpriteFrames();
     }

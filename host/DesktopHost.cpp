@@ -18,26 +18,23 @@ namespace glimbo {
 
 namespace {
 // A number the int cannot hold (1e300, from a broken message) is the fallback, not a wild conversion.
-int intAt(const rapidjson::Value& params, rapidjson::SizeType i, int fallback = 0)
-{
+int intAt(const rapidjson::Value& params, rapidjson::SizeType i, int fallback = 0) {
     if (!params.IsArray() || params.Size() <= i || !params[i].IsNumber()) return fallback;
     double number = std::trunc(params[i].GetDouble());
     return number >= INT_MIN && number <= INT_MAX ? static_cast<int>(number) : fallback;
 }
 
-double numberAt(const rapidjson::Value& params, rapidjson::SizeType i)
-{
+double numberAt(const rapidjson::Value& params, rapidjson::SizeType i) {
     return params.IsArray() && params.Size() > i && params[i].IsNumber() ? params[i].GetDouble() : 0.0;
 }
 
-std::string textAt(const rapidjson::Value& params, rapidjson::SizeType i)
-{
-    return params.IsArray() && params.Size() > i && params[i].IsString() ? params[i].GetString() : std::string();
+std::string textAt(const rapidjson::Value& params, rapidjson::SizeType i) {
+    return params.IsArray() && params.Size() > i && params[i].IsString() ? params[i].GetString()
+                                                                         : std::string();
 }
 
 // A record of one of the game's tables, for the store's question.
-std::string tableText(const char* table, const char* section, int id, const char* member)
-{
+std::string tableText(const char* table, const char* section, int id, const char* member) {
     rapidjson::Document doc;
     FileUtils& files = FileUtils::getInstance();
     if (!files.isFileExist(table) || !Json::parse(files.getStringFromFile(table), doc, table)) return "";
@@ -58,10 +55,10 @@ std::string tableText(const char* table, const char* section, int id, const char
 }
 } // namespace
 
-DesktopHost::DesktopHost(Options options) : options_(std::move(options)), store_(options_.dataDir + "/host.json") {}
+DesktopHost::DesktopHost(Options options)
+    : options_(std::move(options)), store_(options_.dataDir + "/host.json") {}
 
-std::string DesktopHost::callOut(const std::string& message)
-{
+std::string DesktopHost::callOut(const std::string& message) {
     rapidjson::Document doc;
     if (!Json::parse(message, doc, "game command")) return "bad message";
     int command = Json::getInt(doc, "functionName", -1);
@@ -94,8 +91,12 @@ std::string DesktopHost::callOut(const std::string& message)
         answerLater(12, portrait ? "portrait" : "landscape");
         break;
     }
-    case 13: options_.callIn(13, options_.serverConfigured ? "True" : "False"); break; // inside the call
-    case 15: copyToExternalStorage(params); break;
+    case 13:
+        options_.callIn(13, options_.serverConfigured ? "True" : "False");
+        break; // inside the call
+    case 15:
+        copyToExternalStorage(params);
+        break;
     case 17:
         // The screen stays on while a mini-game plays.
         if (intAt(params, 0) == -1)
@@ -108,7 +109,9 @@ std::string DesktopHost::callOut(const std::string& message)
         store_.setReminder(intAt(params, 0), reminder);
         break;
     }
-    case 21: openLink(textAt(params, 0)); break;
+    case 21:
+        openLink(textAt(params, 0));
+        break;
     case 25:
     case 26:
         ++advertRequests_;
@@ -125,15 +128,13 @@ std::string DesktopHost::callOut(const std::string& message)
 }
 
 void DesktopHost::purchase(int command, const std::string& question, const std::string& approved,
-                           const std::string& declined)
-{
+                           const std::string& declined) {
     bool buy = options_.headless ? options_.storeApproves
                                  : askPlayer(question + " This is a test store: no money moves.");
     answerLater(command, buy ? approved : declined);
 }
 
-bool DesktopHost::askPlayer(const std::string& question)
-{
+bool DesktopHost::askPlayer(const std::string& question) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Buy"},
@@ -154,16 +155,15 @@ bool DesktopHost::askPlayer(const std::string& question)
 
 namespace {
 // `path` when it lies inside `folder` (no way out through "..", links of names or the like), else "".
-std::string inside(std::string folder, const std::string& path)
-{
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+std::string inside(std::string folder, const std::string& path) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     if (path.rfind(folder + "/", 0) != 0) return "";
     return FileUtils::joinInside(folder, path.substr(folder.size() + 1));
 }
 } // namespace
 
-void DesktopHost::copyToExternalStorage(const rapidjson::Value& params)
-{
+void DesktopHost::copyToExternalStorage(const rapidjson::Value& params) {
     FileUtils& files = FileUtils::getInstance();
     std::string source = textAt(params, 0);
     std::string folder = textAt(params, 1);
@@ -181,8 +181,7 @@ void DesktopHost::copyToExternalStorage(const rapidjson::Value& params)
         GLIMBO_WARN("could not copy %s to %s", from.c_str(), to.c_str());
 }
 
-void DesktopHost::openLink(const std::string& url)
-{
+void DesktopHost::openLink(const std::string& url) {
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         GLIMBO_WARN("the host opens only http and https links, not %s", url.c_str());
         return;
@@ -194,8 +193,7 @@ void DesktopHost::openLink(const std::string& url)
     ProgramLauncher::start("xdg-open", {url});
 }
 
-void DesktopHost::recordAnalytics(int event, const rapidjson::Value& params)
-{
+void DesktopHost::recordAnalytics(int event, const rapidjson::Value& params) {
     Json::Builder line;
     line.set("time", Clock::now()).set("event", event).set("params", params);
     std::string path = options_.dataDir + "/analytics.jsonl";
@@ -205,8 +203,7 @@ void DesktopHost::recordAnalytics(int event, const rapidjson::Value& params)
     }
 }
 
-void DesktopHost::update()
-{
+void DesktopHost::update() {
     for (const auto& [slot, reminder] : store_.takeDue(Clock::now())) {
         if (!options_.headless && ProgramLauncher::hasDesktopSession())
             ProgramLauncher::start("notify-send", {"Glimbo", reminder.text});
@@ -215,37 +212,32 @@ void DesktopHost::update()
     }
 }
 
-void DesktopHost::answerLater(int command, std::string text)
-{
+void DesktopHost::answerLater(int command, std::string text) {
     auto callIn = options_.callIn;
     Director::getInstance()->getScheduler()->performFunctionInMainThread(
         [callIn, command, text = std::move(text)] { callIn(command, text); });
 }
 
-void DesktopHost::socialAnswerLater(int callbackId, std::string text)
-{
+void DesktopHost::socialAnswerLater(int callbackId, std::string text) {
     auto answer = options_.socialAnswer;
     Director::getInstance()->getScheduler()->performFunctionInMainThread(
         [answer, callbackId, text = std::move(text)] { answer(callbackId, text.c_str()); });
 }
 
-bool DesktopHost::readAccount(rapidjson::Document& account)
-{
+bool DesktopHost::readAccount(rapidjson::Document& account) {
     std::string path = options_.dataDir + "/social.json";
     FileUtils& files = FileUtils::getInstance();
     return files.isFileExist(path) && Json::parse(files.getStringFromFile(path), account, "social account") &&
            account.IsObject() && !Json::getString(account, "id").empty();
 }
 
-void DesktopHost::socialLogin(int callbackId)
-{
+void DesktopHost::socialLogin(int callbackId) {
     rapidjson::Document account;
     socialStatus_ = readAccount(account) ? "OPENED" : "CLOSED_LOGIN_FAILED";
     socialAnswerLater(callbackId, socialStatus_);
 }
 
-void DesktopHost::socialGetMyProfile(int callbackId)
-{
+void DesktopHost::socialGetMyProfile(int callbackId) {
     rapidjson::Document account;
     if (socialStatus_ != "OPENED" || !readAccount(account)) {
         socialAnswerLater(callbackId, "");
@@ -256,8 +248,7 @@ void DesktopHost::socialGetMyProfile(int callbackId)
     socialAnswerLater(callbackId, profile.str());
 }
 
-void DesktopHost::socialGetFriendList(int callbackId)
-{
+void DesktopHost::socialGetFriendList(int callbackId) {
     rapidjson::Document account;
     const rapidjson::Value* friends = nullptr;
     if (socialStatus_ == "OPENED" && readAccount(account)) friends = Json::getArray(account, "friends");

@@ -11,10 +11,11 @@
 
 namespace glimbo {
 
-HostStore::HostStore(std::string path) : path_(std::move(path)) { load(); }
+HostStore::HostStore(std::string path) : path_(std::move(path)) {
+    load();
+}
 
-void HostStore::load()
-{
+void HostStore::load() {
     std::ifstream file(path_);
     if (!file) return;
     std::stringstream text;
@@ -29,8 +30,7 @@ void HostStore::load()
         }
 }
 
-void HostStore::save() const
-{
+void HostStore::save() const {
     Json::Builder slots;
     for (const auto& [slot, reminder] : reminders_) {
         Json::Builder entry;
@@ -43,26 +43,24 @@ void HostStore::save() const
         GLIMBO_WARN("the host could not keep its store in %s", path_.c_str());
 }
 
-const std::string& HostStore::deviceId()
-{
+const std::string& HostStore::deviceId() {
     if (deviceId_.empty()) {
         std::random_device source;
         char text[33];
-        for (int i = 0; i < 4; ++i) std::snprintf(text + 8 * i, 9, "%08x", static_cast<unsigned>(source()));
+        for (int i = 0; i < 4; ++i)
+            std::snprintf(text + 8 * i, 9, "%08x", static_cast<unsigned>(source()));
         deviceId_ = text;
         save();
     }
     return deviceId_;
 }
 
-void HostStore::setReminder(int slot, const Reminder& reminder)
-{
+void HostStore::setReminder(int slot, const Reminder& reminder) {
     reminders_[slot] = reminder;
     save();
 }
 
-std::map<int, HostStore::Reminder> HostStore::takeDue(double now)
-{
+std::map<int, HostStore::Reminder> HostStore::takeDue(double now) {
     std::map<int, Reminder> due;
     for (auto it = reminders_.begin(); it != reminders_.end();) {
         if (it->second.due <= now) {

@@ -11,11 +11,11 @@ extern char** environ;
 
 namespace glimbo {
 
-bool ProgramLauncher::start(const std::string& program, const std::vector<std::string>& arguments)
-{
+bool ProgramLauncher::start(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
@@ -28,8 +28,7 @@ bool ProgramLauncher::start(const std::string& program, const std::vector<std::s
     return true;
 }
 
-bool ProgramLauncher::hasDesktopSession()
-{
+bool ProgramLauncher::hasDesktopSession() {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;

@@ -17,8 +17,7 @@ namespace glimbo::bench {
 class HeadlessStage {
 public:
     // False (with a line naming the benchmark) when no GL context can be had.
-    bool open(const char* benchmark)
-    {
+    bool open(const char* benchmark) {
         Log::setConsoleLevel(LogLevel::Warning);
         WindowOptions options;
         options.headless = true;
@@ -35,8 +34,7 @@ public:
         return true;
     }
     // Everything that holds GL names goes while the context still exists.
-    ~HeadlessStage()
-    {
+    ~HeadlessStage() {
         if (!renderer_) return;
         Director::getInstance()->setRenderer(nullptr);
         TextureCache::getInstance().removeAllTextures();

@@ -16,17 +16,30 @@
 namespace glimbo {
 
 enum class EaseCurve {
-    In, Out, InOut, // rate
-    SineIn, SineOut, SineInOut,
-    ExponentialIn, ExponentialOut, ExponentialInOut,
-    ElasticIn, ElasticOut, ElasticInOut, // period
-    BounceIn, BounceOut, BounceInOut,
-    BackIn, BackOut, BackInOut,
+    In,
+    Out,
+    InOut, // rate
+    SineIn,
+    SineOut,
+    SineInOut,
+    ExponentialIn,
+    ExponentialOut,
+    ExponentialInOut,
+    ElasticIn,
+    ElasticOut,
+    ElasticInOut, // period
+    BounceIn,
+    BounceOut,
+    BounceInOut,
+    BackIn,
+    BackOut,
+    BackInOut,
 };
 
-constexpr bool easeTakesRate(EaseCurve c) { return c == EaseCurve::In || c == EaseCurve::Out || c == EaseCurve::InOut; }
-constexpr bool easeTakesPeriod(EaseCurve c)
-{
+constexpr bool easeTakesRate(EaseCurve c) {
+    return c == EaseCurve::In || c == EaseCurve::Out || c == EaseCurve::InOut;
+}
+constexpr bool easeTakesPeriod(EaseCurve c) {
     return c == EaseCurve::ElasticIn || c == EaseCurve::ElasticOut || c == EaseCurve::ElasticInOut;
 }
 // In <-> Out; the InOut curves are their own opposite.
@@ -62,25 +75,20 @@ private:
 };
 
 // The named eases: EaseBackOut::create(MoveTo::create(...)).
-template <EaseCurve Curve>
-class EaseAction : public ActionEase {
+template <EaseCurve Curve> class EaseAction : public ActionEase {
 public:
-    static RefPtr<EaseAction> create(ActionInterval* action)
-        requires(!easeTakesRate(Curve))
-    {
+    static RefPtr<EaseAction> create(ActionInterval* action) requires(!easeTakesRate(Curve)) {
         return make(action, easeTakesPeriod(Curve) ? kDefaultElasticPeriod : 0);
     }
     // The rate of EaseIn / EaseOut / EaseInOut, or the period of the elastic eases.
-    static RefPtr<EaseAction> create(ActionInterval* action, float parameter)
-        requires(easeTakesRate(Curve) || easeTakesPeriod(Curve))
-    {
+    static RefPtr<EaseAction>
+    create(ActionInterval* action, float parameter) requires(easeTakesRate(Curve) || easeTakesPeriod(Curve)) {
         return make(action, parameter);
     }
 
 private:
     EaseAction(ActionInterval* action, float parameter) : ActionEase(Curve, action, parameter) {}
-    static RefPtr<EaseAction> make(ActionInterval* action, float parameter)
-    {
+    static RefPtr<EaseAction> make(ActionInterval* action, float parameter) {
         RefPtr<ActionInterval> held(action); // freed if refused
         if (!checkArguments(Curve, held, parameter)) return nullptr;
         return RefPtr<EaseAction>(new EaseAction(held, parameter));

@@ -14,8 +14,7 @@ struct ActionManager::TargetEntry {
     // How many actions the running frame steps: those added during the frame wait for the next one.
     size_t stepCount = 0;
 
-    bool empty() const
-    {
+    bool empty() const {
         return std::none_of(actions.begin(), actions.end(), [](const auto& a) { return a != nullptr; });
     }
 };
@@ -23,14 +22,12 @@ struct ActionManager::TargetEntry {
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
-ActionManager::TargetEntry* ActionManager::entryFor(const Node* target) const
-{
+ActionManager::TargetEntry* ActionManager::entryFor(const Node* target) const {
     auto it = index_.find(target);
     return it == index_.end() ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused)
-{
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
         GLIMBO_WARN("addAction: no action or no target");
         return;
@@ -57,8 +54,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     action->startWithTarget(target);
 }
 
-void ActionManager::removeAction(Action* action)
-{
+void ActionManager::removeAction(Action* action) {
     if (!action) return;
     for (auto& entry : entries_)
         for (auto& a : entry->actions)
@@ -70,8 +66,7 @@ void ActionManager::removeAction(Action* action)
             }
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target)
-{
+void ActionManager::removeActionByTag(int tag, Node* target) {
     if (TargetEntry* entry = entryFor(target))
         for (auto& a : entry->actions)
             if (a && a->getTag() == tag) {
@@ -82,8 +77,7 @@ void ActionManager::removeActionByTag(int tag, Node* target)
     if (!updating_) purge();
 }
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target)
-{
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (TargetEntry* entry = entryFor(target))
         for (auto& a : entry->actions)
             if (a && a->getTag() == tag) {
@@ -93,8 +87,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
     if (!updating_) purge();
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target)
-{
+void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (TargetEntry* entry = entryFor(target))
         for (auto& a : entry->actions)
             if (a) {
@@ -104,8 +97,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (!updating_) purge();
 }
 
-void ActionManager::removeAllActions()
-{
+void ActionManager::removeAllActions() {
     for (auto& entry : entries_)
         for (auto& a : entry->actions)
             if (a) {
@@ -115,33 +107,29 @@ void ActionManager::removeAllActions()
     if (!updating_) purge();
 }
 
-Action* ActionManager::getActionByTag(int tag, const Node* target) const
-{
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (TargetEntry* entry = entryFor(target))
         for (const auto& a : entry->actions)
             if (a && a->getTag() == tag) return a.get();
     return nullptr;
 }
 
-size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
-{
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     TargetEntry* entry = entryFor(target);
     if (!entry) return 0;
-    return std::count_if(entry->actions.begin(), entry->actions.end(), [](const auto& a) { return a != nullptr; });
+    return std::count_if(entry->actions.begin(), entry->actions.end(),
+                         [](const auto& a) { return a != nullptr; });
 }
 
-void ActionManager::pauseTarget(Node* target)
-{
+void ActionManager::pauseTarget(Node* target) {
     if (TargetEntry* entry = entryFor(target)) entry->paused = true;
 }
 
-void ActionManager::resumeTarget(Node* target)
-{
+void ActionManager::resumeTarget(Node* target) {
     if (TargetEntry* entry = entryFor(target)) entry->paused = false;
 }
 
-void ActionManager::purge()
-{
+void ActionManager::purge() {
     // Entries leave the lists before they are destroyed: releasing the last hold on a node may run
     // its destructor, which may call back into this manager.
     std::vector<std::unique_ptr<TargetEntry>> dead;
@@ -156,10 +144,10 @@ void ActionManager::purge()
     dead.clear();
 }
 
-void ActionManager::update(float dt)
-{
+void ActionManager::update(float dt) {
     updating_ = true;
-    for (auto& entry : entries_) entry->stepCount = entry->actions.size();
+    for (auto& entry : entries_)
+        entry->stepCount = entry->actions.size();
     for (size_t t = 0, targets = entries_.size(); t < targets; ++t) {
         TargetEntry* entry = entries_[t].get();
         if (entry->paused) continue;

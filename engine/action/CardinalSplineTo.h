@@ -71,7 +71,8 @@ public:
     CardinalSplineBy* reverse() const override;
 
 protected:
-    CardinalSplineBy(float duration, PointArray* points, float tension) : CardinalSplineTo(duration, points, tension) {}
+    CardinalSplineBy(float duration, PointArray* points, float tension)
+        : CardinalSplineTo(duration, points, tension) {}
     Vec2 pathOrigin(Vec2) const override { return {}; }
 };
 
@@ -93,7 +94,8 @@ public:
     CatmullRomBy* reverse() const override;
 
 private:
-    CatmullRomBy(float duration, PointArray* points) : CardinalSplineBy(duration, points, CatmullRomTo::kTension) {}
+    CatmullRomBy(float duration, PointArray* points)
+        : CardinalSplineBy(duration, points, CatmullRomTo::kTension) {}
 };
 
 } // namespace glimbo

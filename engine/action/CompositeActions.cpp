@@ -12,13 +12,11 @@ namespace glimbo {
 
 // ---- ActionGroup -----------------------------------------------------------------------------
 
-ActionGroup::ActionGroup(std::vector<Part> parts, float duration) : ActionInterval(duration), parts_(std::move(parts))
-{
-}
+ActionGroup::ActionGroup(std::vector<Part> parts, float duration)
+    : ActionInterval(duration), parts_(std::move(parts)) {}
 
 bool ActionGroup::collect(const std::vector<FiniteTimeAction*>& actions, const char* groupName,
-                          std::vector<RefPtr<FiniteTimeAction>>& out)
-{
+                          std::vector<RefPtr<FiniteTimeAction>>& out) {
     out.assign(actions.begin(), actions.end());
     if (out.empty()) {
         GLIMBO_WARN("%s: no actions given", groupName);
@@ -31,8 +29,7 @@ bool ActionGroup::collect(const std::vector<FiniteTimeAction*>& actions, const c
     return true;
 }
 
-std::vector<ActionGroup::Part> ActionGroup::cloneParts() const
-{
+std::vector<ActionGroup::Part> ActionGroup::cloneParts() const {
     std::vector<Part> copies;
     copies.reserve(parts_.size());
     for (const Part& part : parts_)
@@ -40,14 +37,13 @@ std::vector<ActionGroup::Part> ActionGroup::cloneParts() const
     return copies;
 }
 
-void ActionGroup::startWithTarget(Node* target)
-{
+void ActionGroup::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    for (Part& part : parts_) part.started = part.finished = false;
+    for (Part& part : parts_)
+        part.started = part.finished = false;
 }
 
-void ActionGroup::stop()
-{
+void ActionGroup::stop() {
     for (Part& part : parts_)
         if (part.started && !part.finished) {
             part.finished = true;
@@ -56,8 +52,7 @@ void ActionGroup::stop()
     ActionInterval::stop();
 }
 
-bool ActionGroup::advancePart(Part& part, float time, bool groupAtEnd)
-{
+bool ActionGroup::advancePart(Part& part, float time, bool groupAtEnd) {
     if (part.finished) return true;
     FiniteTimeAction* action = part.action.get();
     if (!part.started) {
@@ -81,8 +76,7 @@ bool ActionGroup::advancePart(Part& part, float time, bool groupAtEnd)
 
 // ---- Sequence --------------------------------------------------------------------------------
 
-Sequence* Sequence::fromActions(std::vector<RefPtr<FiniteTimeAction>> actions)
-{
+Sequence* Sequence::fromActions(std::vector<RefPtr<FiniteTimeAction>> actions) {
     std::vector<Part> parts;
     float begin = 0;
     for (auto& action : actions) {
@@ -95,17 +89,17 @@ Sequence* Sequence::fromActions(std::vector<RefPtr<FiniteTimeAction>> actions)
     return new Sequence(std::move(parts), begin);
 }
 
-RefPtr<Sequence> Sequence::create(const std::vector<FiniteTimeAction*>& actions)
-{
+RefPtr<Sequence> Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> held;
     if (!collect(actions, "Sequence", held)) return nullptr;
     return RefPtr<Sequence>(fromActions(std::move(held)));
 }
 
-Sequence* Sequence::clone() const { return new Sequence(cloneParts(), duration_); }
+Sequence* Sequence::clone() const {
+    return new Sequence(cloneParts(), duration_);
+}
 
-Sequence* Sequence::reverse() const
-{
+Sequence* Sequence::reverse() const {
     std::vector<RefPtr<FiniteTimeAction>> reversed;
     for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
         reversed.emplace_back(it->action->reverse());
@@ -114,14 +108,12 @@ Sequence* Sequence::reverse() const
     return fromActions(std::move(reversed));
 }
 
-void Sequence::startWithTarget(Node* target)
-{
+void Sequence::startWithTarget(Node* target) {
     ActionGroup::startWithTarget(target);
     current_ = 0;
 }
 
-void Sequence::update(float t)
-{
+void Sequence::update(float t) {
     if (!target_) return;
     const float time = t * duration_;
     for (; current_ < parts_.size(); ++current_) {
@@ -132,10 +124,10 @@ void Sequence::update(float t)
 
 // ---- Spawn -----------------------------------------------------------------------------------
 
-Spawn* Spawn::fromParts(std::vector<Part> parts)
-{
+Spawn* Spawn::fromParts(std::vector<Part> parts) {
     float duration = 0;
-    for (const Part& part : parts) duration = std::max(duration, part.begin + part.action->getDuration());
+    for (const Part& part : parts)
+        duration = std::max(duration, part.begin + part.action->getDuration());
     for (Part& part : parts) {
         float length = part.action->getDuration();
         part.holdsToEnd = length > 0 && part.begin + length >= duration - kTimeTolerance;
@@ -143,19 +135,20 @@ Spawn* Spawn::fromParts(std::vector<Part> parts)
     return new Spawn(std::move(parts), duration);
 }
 
-RefPtr<Spawn> Spawn::create(const std::vector<FiniteTimeAction*>& actions)
-{
+RefPtr<Spawn> Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<RefPtr<FiniteTimeAction>> held;
     if (!collect(actions, "Spawn", held)) return nullptr;
     std::vector<Part> parts;
-    for (auto& action : held) parts.push_back({std::move(action)});
+    for (auto& action : held)
+        parts.push_back({std::move(action)});
     return RefPtr<Spawn>(fromParts(std::move(parts)));
 }
 
-Spawn* Spawn::clone() const { return new Spawn(cloneParts(), duration_); }
+Spawn* Spawn::clone() const {
+    return new Spawn(cloneParts(), duration_);
+}
 
-Spawn* Spawn::reverse() const
-{
+Spawn* Spawn::reverse() const {
     std::vector<Part> reversed;
     for (const Part& part : parts_) {
         RefPtr<FiniteTimeAction> back(part.action->reverse());
@@ -166,8 +159,7 @@ Spawn* Spawn::reverse() const
     return fromParts(std::move(reversed));
 }
 
-void Spawn::update(float t)
-{
+void Spawn::update(float t) {
     if (!target_) return;
     const float time = t * duration_;
     for (Part& part : parts_)
@@ -177,35 +169,32 @@ void Spawn::update(float t)
 // ---- Repeat ----------------------------------------------------------------------------------
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : ActionInterval(action->getDuration() * static_cast<float>(times)), inner_(action), times_(times)
-{
-}
+    : ActionInterval(action->getDuration() * static_cast<float>(times)), inner_(action), times_(times) {}
 
-RefPtr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times)
-{
+RefPtr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times) {
     RefPtr<FiniteTimeAction> held(action);
     if (!requireAction(held, "Repeat: no action given")) return nullptr;
     return RefPtr<Repeat>(new Repeat(held, times));
 }
 
-Repeat* Repeat::clone() const { return new Repeat(inner_->clone(), times_); }
-
-Repeat* Repeat::reverse() const
-{
-    RefPtr<FiniteTimeAction> back(inner_->reverse());
-    return requireAction(back, "Repeat: the repeated action has no reverse") ? new Repeat(back, times_) : nullptr;
+Repeat* Repeat::clone() const {
+    return new Repeat(inner_->clone(), times_);
 }
 
-void Repeat::startWithTarget(Node* target)
-{
+Repeat* Repeat::reverse() const {
+    RefPtr<FiniteTimeAction> back(inner_->reverse());
+    return requireAction(back, "Repeat: the repeated action has no reverse") ? new Repeat(back, times_)
+                                                                             : nullptr;
+}
+
+void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     completed_ = 0;
     innerRunning_ = times_ > 0 && !instantInner();
     if (innerRunning_) inner_->startWithTarget(target);
 }
 
-void Repeat::stop()
-{
+void Repeat::stop() {
     if (innerRunning_) {
         innerRunning_ = false;
         inner_->stop();
@@ -213,8 +202,7 @@ void Repeat::stop()
     ActionInterval::stop();
 }
 
-bool Repeat::finishRun()
-{
+bool Repeat::finishRun() {
     inner_->update(1.0f);
     if (!target_) return false;
     innerRunning_ = false;
@@ -223,8 +211,7 @@ bool Repeat::finishRun()
     return true;
 }
 
-void Repeat::update(float t)
-{
+void Repeat::update(float t) {
     if (!target_) return;
     if (instantInner()) {
         // No time to split: a zero-length action runs all its times at once.
@@ -257,36 +244,33 @@ constexpr int kMaxRunsPerFrame = 1000;
 
 RepeatForever::RepeatForever(ActionInterval* action) : inner_(action) {}
 
-RefPtr<RepeatForever> RepeatForever::create(ActionInterval* action)
-{
+RefPtr<RepeatForever> RepeatForever::create(ActionInterval* action) {
     RefPtr<ActionInterval> held(action);
     if (!requireAction(held, "RepeatForever: no action given")) return nullptr;
     return RefPtr<RepeatForever>(new RepeatForever(held));
 }
 
-RepeatForever* RepeatForever::clone() const { return new RepeatForever(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return new RepeatForever(inner_->clone());
+}
 
-RepeatForever* RepeatForever::reverse() const
-{
+RepeatForever* RepeatForever::reverse() const {
     RefPtr<ActionInterval> back(inner_->reverse());
     return requireAction(back, "RepeatForever: the repeated action has no reverse") ? new RepeatForever(back)
                                                                                     : nullptr;
 }
 
-void RepeatForever::startWithTarget(Node* target)
-{
+void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
 }
 
-void RepeatForever::stop()
-{
+void RepeatForever::stop() {
     if (target_) inner_->stop();
     Action::stop();
 }
 
-void RepeatForever::step(float dt)
-{
+void RepeatForever::step(float dt) {
     inner_->step(dt);
     for (int runs = 0; target_ && inner_->isDone() && runs < kMaxRunsPerFrame; ++runs) {
         float overflow = std::max(0.0f, inner_->getElapsed() - inner_->getDuration());
@@ -304,29 +288,27 @@ void RepeatForever::update(float) {}
 
 Speed::Speed(ActionInterval* action, float speed) : inner_(action), speed_(speed) {}
 
-RefPtr<Speed> Speed::create(ActionInterval* action, float speed)
-{
+RefPtr<Speed> Speed::create(ActionInterval* action, float speed) {
     RefPtr<ActionInterval> held(action);
     if (!requireAction(held, "Speed: no action given")) return nullptr;
     return RefPtr<Speed>(new Speed(held, speed));
 }
 
-Speed* Speed::clone() const { return new Speed(inner_->clone(), speed_); }
+Speed* Speed::clone() const {
+    return new Speed(inner_->clone(), speed_);
+}
 
-Speed* Speed::reverse() const
-{
+Speed* Speed::reverse() const {
     RefPtr<ActionInterval> back(inner_->reverse());
     return requireAction(back, "Speed: the action has no reverse") ? new Speed(back, speed_) : nullptr;
 }
 
-void Speed::startWithTarget(Node* target)
-{
+void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
 }
 
-void Speed::stop()
-{
+void Speed::stop() {
     if (target_) inner_->stop();
     Action::stop();
 }

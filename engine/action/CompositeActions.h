@@ -27,8 +27,8 @@ public:
 protected:
     struct Part {
         RefPtr<FiniteTimeAction> action;
-        float begin = 0;          // seconds into the group
-        bool holdsToEnd = false;  // runs until the group stops
+        float begin = 0;         // seconds into the group
+        bool holdsToEnd = false; // runs until the group stops
         bool started = false;
         bool finished = false;
     };
@@ -48,9 +48,8 @@ class Sequence : public ActionGroup {
 public:
     static RefPtr<Sequence> create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... Actions>
-        requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, FiniteTimeAction*> && ...))
-    static RefPtr<Sequence> create(const Actions&... actions)
-    {
+    requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, FiniteTimeAction*> &&
+                                         ...)) static RefPtr<Sequence> create(const Actions&... actions) {
         return create(std::vector<FiniteTimeAction*>{actions...});
     }
 
@@ -71,9 +70,8 @@ class Spawn : public ActionGroup {
 public:
     static RefPtr<Spawn> create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... Actions>
-        requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, FiniteTimeAction*> && ...))
-    static RefPtr<Spawn> create(const Actions&... actions)
-    {
+    requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, FiniteTimeAction*> &&
+                                         ...)) static RefPtr<Spawn> create(const Actions&... actions) {
         return create(std::vector<FiniteTimeAction*>{actions...});
     }
 

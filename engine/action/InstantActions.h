@@ -67,9 +67,7 @@ private:
 class CallFunc : public ActionInstant {
 public:
     static RefPtr<CallFunc> create(std::function<void()> function);
-    template <typename T>
-    static RefPtr<CallFunc> create(T* object, void (T::*method)())
-    {
+    template <typename T> static RefPtr<CallFunc> create(T* object, void (T::*method)()) {
         return create([object, method] { (object->*method)(); });
     }
     CallFunc* clone() const override;
@@ -85,9 +83,7 @@ private:
 class CallFuncN : public ActionInstant {
 public:
     static RefPtr<CallFuncN> create(std::function<void(Node*)> function);
-    template <typename T>
-    static RefPtr<CallFuncN> create(T* object, void (T::*method)(Node*))
-    {
+    template <typename T> static RefPtr<CallFuncN> create(T* object, void (T::*method)(Node*)) {
         return create([object, method](Node* node) { (object->*method)(node); });
     }
     CallFuncN* clone() const override;

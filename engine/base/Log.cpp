@@ -14,26 +14,27 @@ struct LogState {
     std::function<void(LogLevel, const std::string&)> sink;
 };
 
-LogState& state()
-{
+LogState& state() {
     static LogState s;
     return s;
 }
 
-const char* levelName(LogLevel level)
-{
+const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "";
 }
 } // namespace
 
-void Log::write(LogLevel level, const char* format, ...)
-{
+void Log::write(LogLevel level, const char* format, ...) {
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -57,23 +58,20 @@ void Log::write(LogLevel level, const char* format, ...)
     if (s.sink) s.sink(level, text);
 }
 
-void Log::openFile(const std::string& path)
-{
+void Log::openFile(const std::string& path) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-void Log::setConsoleLevel(LogLevel level)
-{
+void Log::setConsoleLevel(LogLevel level) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.consoleLevel = level;
 }
 
-void Log::setSink(std::function<void(LogLevel, const std::string&)> sink)
-{
+void Log::setSink(std::function<void(LogLevel, const std::string&)> sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.sink = std::move(sink);

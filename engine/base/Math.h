@@ -9,9 +9,15 @@
 namespace glimbo {
 
 constexpr float kPi = 3.14159265358979323846f;
-inline float degreesToRadians(float degrees) { return degrees * kPi / 180.0f; }
-inline float radiansToDegrees(float radians) { return radians * 180.0f / kPi; }
-inline float clampf(float value, float low, float high) { return std::min(std::max(value, low), high); }
+inline float degreesToRadians(float degrees) {
+    return degrees * kPi / 180.0f;
+}
+inline float radiansToDegrees(float radians) {
+    return radians * 180.0f / kPi;
+}
+inline float clampf(float value, float low, float high) {
+    return std::min(std::max(value, low), high);
+}
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -24,9 +30,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float length() const { return std::sqrt(x * x + y * y); }
@@ -34,25 +52,24 @@ struct Vec2 {
     float distance(Vec2 o) const { return (*this - o).length(); }
     float dot(Vec2 o) const { return x * o.x + y * o.y; }
     float cross(Vec2 o) const { return x * o.y - y * o.x; }
-    Vec2 normalized() const
-    {
+    Vec2 normalized() const {
         float len = length();
         return len > 0 ? *this / len : Vec2{};
     }
     // Angle from the positive x axis, in radians.
     float angle() const { return std::atan2(y, x); }
-    Vec2 rotated(float radians) const
-    {
+    Vec2 rotated(float radians) const {
         float c = std::cos(radians), s = std::sin(radians);
         return {x * c - y * s, x * s + y * c};
     }
     static Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-    bool fuzzyEquals(Vec2 o, float epsilon) const
-    {
+    bool fuzzyEquals(Vec2 o, float epsilon) const {
         return std::fabs(x - o.x) <= epsilon && std::fabs(y - o.y) <= epsilon;
     }
 };
-inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+inline constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Size {
     float width = 0, height = 0;
@@ -82,13 +99,13 @@ struct Rect {
     float maxY() const { return origin.y + size.height; }
 
     // Edges count as inside, as touch tests expect of a rectangle.
-    bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
-    bool intersectsRect(const Rect& r) const
-    {
+    bool containsPoint(Vec2 p) const {
+        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+    }
+    bool intersectsRect(const Rect& r) const {
         return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
     }
-    Rect unionWith(const Rect& r) const
-    {
+    Rect unionWith(const Rect& r) const {
         float x0 = std::min(minX(), r.minX()), y0 = std::min(minY(), r.minY());
         float x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
         return {x0, y0, x1 - x0, y1 - y0};
@@ -107,8 +124,7 @@ struct AffineTransform {
     Rect applyToRect(const Rect& r) const;
 
     // (*this) then `other`: the result maps p to other.apply(this->apply(p)).
-    AffineTransform then(const AffineTransform& other) const
-    {
+    AffineTransform then(const AffineTransform& other) const {
         return {a * other.a + b * other.c,
                 a * other.b + b * other.d,
                 c * other.a + d * other.c,
@@ -116,8 +132,7 @@ struct AffineTransform {
                 tx * other.a + ty * other.c + other.tx,
                 tx * other.b + ty * other.d + other.ty};
     }
-    AffineTransform inverted() const
-    {
+    AffineTransform inverted() const {
         float det = a * d - b * c;
         if (det == 0) return {};
         float inv = 1.0f / det;
@@ -126,14 +141,15 @@ struct AffineTransform {
     bool operator==(const AffineTransform&) const = default;
 };
 
-inline Rect AffineTransform::applyToRect(const Rect& r) const
-{
+inline Rect AffineTransform::applyToRect(const Rect& r) const {
     Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.minX(), r.maxY()}),
                  apply({r.maxX(), r.maxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Vec2& q : p) {
-        x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -157,7 +173,8 @@ struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr Color4F() = default;
     constexpr Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr explicit Color4F(Color4B c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
+    constexpr explicit Color4F(Color4B c)
+        : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
     constexpr bool operator==(const Color4F&) const = default;
 };
 

@@ -4,16 +4,28 @@
 
 namespace glimbo {
 
-void Random::seed(long value) { srand48(value); }
+void Random::seed(long value) {
+    srand48(value);
+}
 
-long Random::next() { return lrand48(); }
+long Random::next() {
+    return lrand48();
+}
 
-long Random::below(long range) { return range > 0 ? lrand48() % range : 0; }
+long Random::below(long range) {
+    return range > 0 ? lrand48() % range : 0;
+}
 
-long Random::between(long low, long high) { return high < low ? low : low + below(high - low + 1); }
+long Random::between(long low, long high) {
+    return high < low ? low : low + below(high - low + 1);
+}
 
-double Random::unit() { return drand48(); }
+double Random::unit() {
+    return drand48();
+}
 
-double Random::minusOneToOne() { return drand48() * 2.0 - 1.0; }
+double Random::minusOneToOne() {
+    return drand48() * 2.0 - 1.0;
+}
 
 } // namespace glimbo

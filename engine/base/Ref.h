@@ -19,8 +19,7 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++refCount_; }
-    void release()
-    {
+    void release() {
         assert(refCount_ > 0 && "release() without a matching retain()");
         if (--refCount_ == 0) delete this;
     }
@@ -34,30 +33,25 @@ private:
     int refCount_ = 0;
 };
 
-template <typename T>
-class RefPtr {
+template <typename T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : object_(object) { retainObject(); }
     RefPtr(const RefPtr& other) : object_(other.object_) { retainObject(); }
     RefPtr(RefPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    template <typename U>
-    RefPtr(const RefPtr<U>& other) : object_(other.get()) { retainObject(); }
+    template <typename U> RefPtr(const RefPtr<U>& other) : object_(other.get()) { retainObject(); }
     ~RefPtr() { releaseObject(); }
 
-    RefPtr& operator=(const RefPtr& other)
-    {
+    RefPtr& operator=(const RefPtr& other) {
         RefPtr(other).swap(*this);
         return *this;
     }
-    RefPtr& operator=(RefPtr&& other) noexcept
-    {
+    RefPtr& operator=(RefPtr&& other) noexcept {
         RefPtr(std::move(other)).swap(*this);
         return *this;
     }
-    RefPtr& operator=(T* object)
-    {
+    RefPtr& operator=(T* object) {
         RefPtr(object).swap(*this);
         return *this;
     }
@@ -72,12 +66,10 @@ public:
     void swap(RefPtr& other) noexcept { std::swap(object_, other.object_); }
 
 private:
-    void retainObject()
-    {
+    void retainObject() {
         if (object_) object_->retain();
     }
-    void releaseObject()
-    {
+    void releaseObject() {
         if (object_) object_->release();
     }
 
@@ -87,16 +79,12 @@ private:
 // A hold on `object` if it is a counted engine object, for dispatchers that must keep their handlers
 // alive until a dispatch is over. An object that nobody counts yet (one on the stack, say) is left
 // alone: holding it would delete it on release.
-template <typename T>
-RefPtr<Ref> holdIfCounted(T* object)
-{
+template <typename T> RefPtr<Ref> holdIfCounted(T* object) {
     Ref* ref = dynamic_cast<Ref*>(object);
     return ref && ref->referenceCount() > 0 ? RefPtr<Ref>(ref) : RefPtr<Ref>();
 }
 
-template <typename T, typename... Args>
-RefPtr<T> makeRef(Args&&... args)
-{
+template <typename T, typename... Args> RefPtr<T> makeRef(Args&&... args) {
     return RefPtr<T>(new T(std::forward<Args>(args)...));
 }
 

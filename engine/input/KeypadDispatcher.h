@@ -23,8 +23,7 @@ public:
     void dispatchMenu();
 
 private:
-    template <typename Fn>
-    void dispatch(Fn fn);
+    template <typename Fn> void dispatch(Fn fn);
     std::vector<KeypadDelegate*> delegates_;
 };
 

@@ -3,14 +3,12 @@
 
 namespace glimbo {
 
-TextInputDispatcher& TextInputDispatcher::getInstance()
-{
+TextInputDispatcher& TextInputDispatcher::getInstance() {
     static TextInputDispatcher dispatcher;
     return dispatcher;
 }
 
-void TextInputDispatcher::attach(TextInputDelegate* field)
-{
+void TextInputDispatcher::attach(TextInputDelegate* field) {
     if (field == attached_) return;
     TextInputDelegate* previous = attached_;
     attached_ = field;
@@ -18,30 +16,25 @@ void TextInputDispatcher::attach(TextInputDelegate* field)
     showKeyboard(attached_ != nullptr);
 }
 
-void TextInputDispatcher::detach(TextInputDelegate* field)
-{
+void TextInputDispatcher::detach(TextInputDelegate* field) {
     if (!field || field != attached_) return;
     attached_ = nullptr;
     showKeyboard(false);
 }
 
-void TextInputDispatcher::insertText(std::string_view utf8)
-{
+void TextInputDispatcher::insertText(std::string_view utf8) {
     if (attached_) attached_->insertText(utf8);
 }
 
-void TextInputDispatcher::deleteBackward()
-{
+void TextInputDispatcher::deleteBackward() {
     if (attached_) attached_->deleteBackward();
 }
 
-void TextInputDispatcher::returnPressed()
-{
+void TextInputDispatcher::returnPressed() {
     if (attached_) attached_->returnPressed();
 }
 
-void TextInputDispatcher::showKeyboard(bool visible)
-{
+void TextInputDispatcher::showKeyboard(bool visible) {
     if (keyboardHook_) keyboardHook_(visible);
 }
 

@@ -16,8 +16,7 @@ public:
     Vec2 getStartLocation() const { return start_; }
     Vec2 getDelta() const { return location_ - previous_; }
 
-    void moveTo(Vec2 location)
-    {
+    void moveTo(Vec2 location) {
         previous_ = location_;
         location_ = location;
     }

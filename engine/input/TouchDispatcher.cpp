@@ -20,8 +20,7 @@ struct TouchDispatcher::Handler {
 TouchDispatcher::TouchDispatcher() = default;
 TouchDispatcher::~TouchDispatcher() = default;
 
-void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches)
-{
+void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches) {
     if (!delegate) return;
     if (isRegistered(delegate)) {
         GLIMBO_WARN("touch handler registered twice; keeping the first registration");
@@ -36,16 +35,14 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     insertSorted(std::move(handler));
 }
 
-void TouchDispatcher::insertSorted(std::shared_ptr<Handler> handler)
-{
+void TouchDispatcher::insertSorted(std::shared_ptr<Handler> handler) {
     // Kept in dispatch order (priority, then registration), so a touch needs no sorting.
     auto position = std::upper_bound(handlers_.begin(), handlers_.end(), handler->priority,
                                      [](int priority, const auto& h) { return priority < h->priority; });
     handlers_.insert(position, std::move(handler));
 }
 
-void TouchDispatcher::removeDelegate(TouchDelegate* delegate)
-{
+void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
     for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
         if ((*it)->delegate == delegate) {
             (*it)->removed = true;
@@ -54,20 +51,20 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate)
         }
 }
 
-void TouchDispatcher::removeAllDelegates()
-{
-    for (auto& h : handlers_) h->removed = true;
+void TouchDispatcher::removeAllDelegates() {
+    for (auto& h : handlers_)
+        h->removed = true;
     handlers_.clear();
 }
 
-bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const
-{
-    return std::any_of(handlers_.begin(), handlers_.end(), [&](const auto& h) { return h->delegate == delegate; });
+bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const {
+    return std::any_of(handlers_.begin(), handlers_.end(),
+                       [&](const auto& h) { return h->delegate == delegate; });
 }
 
-void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority)
-{
-    auto it = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& h) { return h->delegate == delegate; });
+void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority) {
+    auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                           [&](const auto& h) { return h->delegate == delegate; });
     if (it == handlers_.end()) return;
     std::shared_ptr<Handler> handler = *it;
     handlers_.erase(it);
@@ -76,9 +73,8 @@ void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority)
     insertSorted(std::move(handler));
 }
 
-std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sortedSnapshot(
-    std::vector<RefPtr<Ref>>& holds, const Touch* claimedTouch) const
-{
+std::vector<std::shared_ptr<TouchDispatcher::Handler>>
+TouchDispatcher::sortedSnapshot(std::vector<RefPtr<Ref>>& holds, const Touch* claimedTouch) const {
     std::vector<std::shared_ptr<Handler>> snapshot;
     snapshot.reserve(handlers_.size());
     for (const auto& h : handlers_)
@@ -91,8 +87,7 @@ std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::sortedSn
     return snapshot;
 }
 
-void TouchDispatcher::touchBegan(Touch* touch)
-{
+void TouchDispatcher::touchBegan(Touch* touch) {
     if (!dispatchEvents_ || !touch) return;
     RefPtr<Touch> keepTouch(touch);
     activeTouches_.push_back(keepTouch);
@@ -106,8 +101,7 @@ void TouchDispatcher::touchBegan(Touch* touch)
     }
 }
 
-void TouchDispatcher::dispatchToClaimers(Touch* touch, Phase phase)
-{
+void TouchDispatcher::dispatchToClaimers(Touch* touch, Phase phase) {
     if (!touch) return;
     RefPtr<Touch> keepTouch(touch);
     std::vector<RefPtr<Ref>> holds;
@@ -115,22 +109,34 @@ void TouchDispatcher::dispatchToClaimers(Touch* touch, Phase phase)
         if (h->removed || !h->claimed.count(touch->getId())) continue;
         if (phase != Phase::Moved) h->claimed.erase(touch->getId());
         switch (phase) {
-        case Phase::Moved: h->delegate->onTouchMoved(touch); break;
-        case Phase::Ended: h->delegate->onTouchEnded(touch); break;
-        case Phase::Cancelled: h->delegate->onTouchCancelled(touch); break;
+        case Phase::Moved:
+            h->delegate->onTouchMoved(touch);
+            break;
+        case Phase::Ended:
+            h->delegate->onTouchEnded(touch);
+            break;
+        case Phase::Cancelled:
+            h->delegate->onTouchCancelled(touch);
+            break;
         }
     }
     if (phase != Phase::Moved) std::erase(activeTouches_, keepTouch);
 }
 
-void TouchDispatcher::touchMoved(Touch* touch) { dispatchToClaimers(touch, Phase::Moved); }
-void TouchDispatcher::touchEnded(Touch* touch) { dispatchToClaimers(touch, Phase::Ended); }
-void TouchDispatcher::touchCancelled(Touch* touch) { dispatchToClaimers(touch, Phase::Cancelled); }
+void TouchDispatcher::touchMoved(Touch* touch) {
+    dispatchToClaimers(touch, Phase::Moved);
+}
+void TouchDispatcher::touchEnded(Touch* touch) {
+    dispatchToClaimers(touch, Phase::Ended);
+}
+void TouchDispatcher::touchCancelled(Touch* touch) {
+    dispatchToClaimers(touch, Phase::Cancelled);
+}
 
-void TouchDispatcher::cancelAllTouches()
-{
+void TouchDispatcher::cancelAllTouches() {
     auto touches = activeTouches_;
-    for (auto& t : touches) touchCancelled(t);
+    for (auto& t : touches)
+        touchCancelled(t);
 }
 
 } // namespace glimbo

@@ -8,8 +8,7 @@
 namespace glimbo {
 
 namespace {
-int base64Value(char c)
-{
+int base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
     if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -18,15 +17,13 @@ int base64Value(char c)
     return -1;
 }
 
-bool isTiff(const std::vector<uint8_t>& data)
-{
+bool isTiff(const std::vector<uint8_t>& data) {
     return data.size() >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
                                 (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
 }
 } // namespace
 
-bool EmbeddedImage::decodeBase64(std::string_view text, std::vector<uint8_t>& out)
-{
+bool EmbeddedImage::decodeBase64(std::string_view text, std::vector<uint8_t>& out) {
     out.clear();
     uint32_t bits = 0;
     int bitCount = 0, padding = 0, symbols = 0;
@@ -50,8 +47,7 @@ bool EmbeddedImage::decodeBase64(std::string_view text, std::vector<uint8_t>& ou
     return padding <= 2 && symbols % 4 == 0;
 }
 
-bool EmbeddedImage::inflate(const std::vector<uint8_t>& compressed, std::vector<uint8_t>& out)
-{
+bool EmbeddedImage::inflate(const std::vector<uint8_t>& compressed, std::vector<uint8_t>& out) {
     out.clear();
     z_stream stream{};
     if (inflateInit2(&stream, 15 + 32) != Z_OK) return false; // +32: detect gzip or zlib headers
@@ -78,16 +74,15 @@ bool EmbeddedImage::inflate(const std::vector<uint8_t>& compressed, std::vector<
     return status == Z_STREAM_END;
 }
 
-RefPtr<Image> EmbeddedImage::decode(const std::string& base64, const std::string& name)
-{
+RefPtr<Image> EmbeddedImage::decode(const std::string& base64, const std::string& name) {
     std::vector<uint8_t> compressed, data;
     if (!decodeBase64(base64, compressed)) {
         GLIMBO_WARN("EmbeddedImage: %s: textureImageData is not base64", name.c_str());
         return nullptr;
     }
     if (!inflate(compressed, data)) {
-        GLIMBO_WARN("EmbeddedImage: %s: textureImageData does not inflate (corrupt or over %zu bytes)", name.c_str(),
-                    kMaxInflatedBytes);
+        GLIMBO_WARN("EmbeddedImage: %s: textureImageData does not inflate (corrupt or over %zu bytes)",
+                    name.c_str(), kMaxInflatedBytes);
         return nullptr;
     }
     if (isTiff(data)) {

@@ -25,19 +25,18 @@ struct NumberKey {
 enum class Read { Missing, WrongType, Ok };
 
 // A number in full, with nothing after it; numbers written as <string> are taken too.
-bool parseNumber(const char* text, float& out)
-{
+bool parseNumber(const char* text, float& out) {
     char* end = nullptr;
     double value = std::strtod(text, &end);
     if (end == text) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
     if (*end != '\0' || !std::isfinite(value)) return false;
     out = static_cast<float>(value);
     return true;
 }
 
-Read readNumber(const std::map<std::string, pugi::xml_node>& values, const char* key, float& out)
-{
+Read readNumber(const std::map<std::string, pugi::xml_node>& values, const char* key, float& out) {
     auto found = values.find(key);
     if (found == values.end()) return Read::Missing;
     pugi::xml_node value = found->second;
@@ -53,8 +52,7 @@ Read readNumber(const std::map<std::string, pugi::xml_node>& values, const char*
     return Read::Ok;
 }
 
-Read readString(const std::map<std::string, pugi::xml_node>& values, const char* key, std::string& out)
-{
+Read readString(const std::map<std::string, pugi::xml_node>& values, const char* key, std::string& out) {
     auto found = values.find(key);
     if (found == values.end()) return Read::Missing;
     if (std::string(found->second.name()) != "string") return Read::WrongType;
@@ -62,17 +60,16 @@ Read readString(const std::map<std::string, pugi::xml_node>& values, const char*
     return Read::Ok;
 }
 
-std::string joined(const std::vector<std::string>& names)
-{
+std::string joined(const std::vector<std::string>& names) {
     std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
     return text;
 }
 
 } // namespace
 
-bool ParticleConfig::fromPlistText(const std::string& xml, const std::string& name, ParticleConfig& out)
-{
+bool ParticleConfig::fromPlistText(const std::string& xml, const std::string& name, ParticleConfig& out) {
     out = ParticleConfig();
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
@@ -90,7 +87,8 @@ bool ParticleConfig::fromPlistText(const std::string& xml, const std::string& na
 
     std::vector<std::string> missing, wrongType;
     auto note = [&](Read read, const char* key, Need need, bool gravity) {
-        bool needed = need == Need::Always || (need == Need::Gravity && gravity) || (need == Need::Radius && !gravity);
+        bool needed =
+            need == Need::Always || (need == Need::Gravity && gravity) || (need == Need::Radius && !gravity);
         if (read == Read::Missing && needed) missing.push_back(key);
         if (read == Read::WrongType) wrongType.push_back(key);
     };
@@ -101,7 +99,8 @@ bool ParticleConfig::fromPlistText(const std::string& xml, const std::string& na
     out.mode = gravity ? EmitterMode::Gravity : EmitterMode::Radius;
 
     float maxParticles = static_cast<float>(out.maxParticles);
-    float blendSource = static_cast<float>(out.blend.src), blendDestination = static_cast<float>(out.blend.dst);
+    float blendSource = static_cast<float>(out.blend.src),
+          blendDestination = static_cast<float>(out.blend.dst);
     const NumberKey keys[] = {
         {"maxParticles", Need::Always, &maxParticles},
         {"duration", Need::Always, &out.duration},
@@ -154,9 +153,12 @@ bool ParticleConfig::fromPlistText(const std::string& xml, const std::string& na
         {"rotatePerSecond", Need::Radius, &out.rotatePerSecond},
         {"rotatePerSecondVariance", Need::Optional, &out.rotatePerSecondVar},
     };
-    for (const NumberKey& key : keys) note(readNumber(values, key.key, *key.field), key.key, key.need, gravity);
-    note(readString(values, "textureFileName", out.textureFileName), "textureFileName", Need::Always, gravity);
-    note(readString(values, "textureImageData", out.textureImageData), "textureImageData", Need::Optional, gravity);
+    for (const NumberKey& key : keys)
+        note(readNumber(values, key.key, *key.field), key.key, key.need, gravity);
+    note(readString(values, "textureFileName", out.textureFileName), "textureFileName", Need::Always,
+         gravity);
+    note(readString(values, "textureImageData", out.textureImageData), "textureImageData", Need::Optional,
+         gravity);
 
     out.maxParticles = static_cast<int>(std::clamp(maxParticles, -1.0f, 1e9f));
     out.blend.src = static_cast<uint32_t>(std::clamp(blendSource, 0.0f, 65535.0f));
@@ -174,8 +176,7 @@ bool ParticleConfig::fromPlistText(const std::string& xml, const std::string& na
     return true;
 }
 
-bool ParticleConfig::fromPlistFile(const std::string& path, ParticleConfig& out)
-{
+bool ParticleConfig::fromPlistFile(const std::string& path, ParticleConfig& out) {
     std::string xml = FileUtils::getInstance().getStringFromFile(path);
     if (xml.empty()) {
         out = ParticleConfig();
@@ -185,8 +186,7 @@ bool ParticleConfig::fromPlistFile(const std::string& path, ParticleConfig& out)
     return fromPlistText(xml, path, out);
 }
 
-void ParticleConfig::sanitise(std::vector<std::string>& problems)
-{
+void ParticleConfig::sanitise(std::vector<std::string>& problems) {
     if (maxParticles < 0 || maxParticles > kMaxParticlesCap) {
         problems.push_back("maxParticles " + std::to_string(maxParticles));
         maxParticles = std::clamp(maxParticles, 0, kMaxParticlesCap);

@@ -33,7 +33,7 @@ struct ParticleConfig {
     float endSize = kSameAsStart, endSizeVar = 0;
     Color4F startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
     Color4F endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
-    float angle = 90, angleVar = 0; // degrees, counter-clockwise from +x
+    float angle = 90, angleVar = 0;                                     // degrees, counter-clockwise from +x
     float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0; // degrees, clockwise
     Vec2 sourcePosition, sourcePositionVar;
 

@@ -18,23 +18,21 @@ constexpr float kTimeTolerance = 1e-4f;
 constexpr float kMaxEmissionRate = 1e6f;
 constexpr uint32_t kGLSrcAlpha = 0x0302, kGLOne = 1;
 
-float vary(float value, float variance) { return value + variance * static_cast<float>(Random::minusOneToOne()); }
+float vary(float value, float variance) {
+    return value + variance * static_cast<float>(Random::minusOneToOne());
+}
 
-Color4F varyColor(Color4F value, Color4F variance)
-{
+Color4F varyColor(Color4F value, Color4F variance) {
     return {clampf(vary(value.r, variance.r), 0, 1), clampf(vary(value.g, variance.g), 0, 1),
             clampf(vary(value.b, variance.b), 0, 1), clampf(vary(value.a, variance.a), 0, 1)};
 }
 
-std::string folderOf(const std::string& path)
-{
+std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-template <typename System>
-RefPtr<System> makeFromPlist(RefPtr<System> system, const std::string& plist)
-{
+template <typename System> RefPtr<System> makeFromPlist(RefPtr<System> system, const std::string& plist) {
     ParticleConfig config;
     if (!ParticleConfig::fromPlistFile(plist, config)) {
         config.maxParticles = 0; // an idle system, so that callers need no null checks
@@ -45,33 +43,32 @@ RefPtr<System> makeFromPlist(RefPtr<System> system, const std::string& plist)
 }
 
 template <typename System>
-RefPtr<System> makeFromConfig(RefPtr<System> system, const ParticleConfig& config)
-{
+RefPtr<System> makeFromConfig(RefPtr<System> system, const ParticleConfig& config) {
     system->initWithConfig(config);
     return system;
 }
 } // namespace
 
-RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plist)
-{
+RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plist) {
     return makeFromPlist(RefPtr<ParticleSystem>(new ParticleSystem()), plist);
 }
 
-RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config)
-{
+RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
     return makeFromConfig(RefPtr<ParticleSystem>(new ParticleSystem()), config);
 }
 
-ParticleSystem::ParticleSystem() { setAnchorPoint({0.5f, 0.5f}); }
+ParticleSystem::ParticleSystem() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 ParticleSystem::~ParticleSystem() = default;
 
-void ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& plistPath)
-{
+void ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& plistPath) {
     config_ = config;
     std::vector<std::string> clamped;
     config_.sanitise(clamped);
-    for (const std::string& problem : clamped) GLIMBO_WARN("ParticleSystem: clamped %s", problem.c_str());
+    for (const std::string& problem : clamped)
+        GLIMBO_WARN("ParticleSystem: clamped %s", problem.c_str());
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
     setEmissionRate(config_.emissionRate());
     texture_.reset();
@@ -79,8 +76,7 @@ void ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
     resetSystem();
 }
 
-void ParticleSystem::loadTexture(const std::string& plistPath)
-{
+void ParticleSystem::loadTexture(const std::string& plistPath) {
     const std::string& name = config_.textureFileName;
     TextureCache& cache = TextureCache::getInstance();
     FileUtils& files = FileUtils::getInstance();
@@ -100,23 +96,20 @@ void ParticleSystem::loadTexture(const std::string& plistPath)
                     plistPath.empty() ? "config" : plistPath.c_str(), name.c_str());
 }
 
-void ParticleSystem::resetSystem()
-{
+void ParticleSystem::resetSystem() {
     particles_.clear();
     active_ = true;
     elapsed_ = 0;
     owed_ = 0;
 }
 
-void ParticleSystem::stopSystem()
-{
+void ParticleSystem::stopSystem() {
     active_ = false;
     elapsed_ = config_.duration;
     owed_ = 0;
 }
 
-void ParticleSystem::setEmissionRate(float rate)
-{
+void ParticleSystem::setEmissionRate(float rate) {
     if (!std::isfinite(rate) || rate < 0 || rate > kMaxEmissionRate) {
         GLIMBO_WARN("ParticleSystem: emission rate %g is out of range; clamped", static_cast<double>(rate));
         rate = std::isfinite(rate) ? clampf(rate, 0, kMaxEmissionRate) : 0.0f;
@@ -124,51 +117,50 @@ void ParticleSystem::setEmissionRate(float rate)
     emissionRate_ = rate;
 }
 
-void ParticleSystem::setTotalParticles(int count)
-{
+void ParticleSystem::setTotalParticles(int count) {
     if (count < 0 || count > ParticleConfig::kMaxParticlesCap) {
-        GLIMBO_WARN("ParticleSystem: %d particles asked for; capped at %d", count, ParticleConfig::kMaxParticlesCap);
+        GLIMBO_WARN("ParticleSystem: %d particles asked for; capped at %d", count,
+                    ParticleConfig::kMaxParticlesCap);
         count = std::clamp(count, 0, ParticleConfig::kMaxParticlesCap);
     }
     config_.maxParticles = count;
     if (particles_.size() > static_cast<size_t>(count))
-        particles_.erase(particles_.begin(), particles_.begin() + static_cast<long>(particles_.size() - count));
+        particles_.erase(particles_.begin(),
+                         particles_.begin() + static_cast<long>(particles_.size() - count));
 }
 
-BlendFunc ParticleSystem::effectiveBlendFunc() const
-{
+BlendFunc ParticleSystem::effectiveBlendFunc() const {
     // Texels and vertex colours are both premultiplied, so alpha must not be applied again.
     BlendFunc blend = config_.blend;
     if (blend.src == kGLSrcAlpha) blend.src = kGLOne;
     return blend;
 }
 
-void ParticleSystem::onEnter()
-{
+void ParticleSystem::onEnter() {
     Node::onEnter();
     scheduleUpdate();
 }
 
-void ParticleSystem::onExit()
-{
+void ParticleSystem::onExit() {
     unscheduleUpdate();
     Node::onExit();
 }
 
-void ParticleSystem::addParticle()
-{
+void ParticleSystem::addParticle() {
     Particle p;
     p.timeToLive = std::max(0.0f, vary(config_.life, config_.lifeVar));
     p.pos = {vary(0, config_.sourcePositionVar.x), vary(0, config_.sourcePositionVar.y)};
-    if (positionType_ == PositionType::Free) p.startPos = convertToWorldSpace(Vec2());
-    else if (positionType_ == PositionType::Relative) p.startPos = getPosition();
+    if (positionType_ == PositionType::Free)
+        p.startPos = convertToWorldSpace(Vec2());
+    else if (positionType_ == PositionType::Relative)
+        p.startPos = getPosition();
 
     float perSecond = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0.0f;
     Color4F start = varyColor(config_.startColor, config_.startColorVar);
     Color4F end = varyColor(config_.endColor, config_.endColorVar);
     p.color = start;
-    p.deltaColor = {(end.r - start.r) * perSecond, (end.g - start.g) * perSecond, (end.b - start.b) * perSecond,
-                    (end.a - start.a) * perSecond};
+    p.deltaColor = {(end.r - start.r) * perSecond, (end.g - start.g) * perSecond,
+                    (end.b - start.b) * perSecond, (end.a - start.a) * perSecond};
 
     p.size = std::max(0.0f, vary(config_.startSize, config_.startSizeVar));
     float endSize = config_.endSize == ParticleConfig::kSameAsStart
@@ -198,8 +190,7 @@ void ParticleSystem::addParticle()
     particles_.push_back(p);
 }
 
-void ParticleSystem::advance(Particle& p, float dt)
-{
+void ParticleSystem::advance(Particle& p, float dt) {
     if (config_.mode == ParticleConfig::EmitterMode::Gravity) {
         Vec2 radial = p.pos.normalized();
         Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
@@ -219,8 +210,7 @@ void ParticleSystem::advance(Particle& p, float dt)
     p.rotation += p.deltaRotation * dt;
 }
 
-void ParticleSystem::update(float dt)
-{
+void ParticleSystem::update(float dt) {
     RefPtr<ParticleSystem> self(this); // removing ourselves below may drop the parent's hold
 
     size_t kept = 0;
@@ -251,31 +241,30 @@ void ParticleSystem::update(float dt)
     }
 }
 
-Vec2 ParticleSystem::particleWorldPosition(const Particle& p, const AffineTransform& nodeToWorld) const
-{
+Vec2 ParticleSystem::particleWorldPosition(const Particle& p, const AffineTransform& nodeToWorld) const {
     Vec2 centre = p.pos + config_.sourcePosition;
     switch (positionType_) {
-    case PositionType::Free: return nodeToWorld.apply(centre) - nodeToWorld.apply(Vec2()) + p.startPos;
-    case PositionType::Relative: return nodeToWorld.apply(centre + (p.startPos - getPosition()));
-    case PositionType::Grouped: break;
+    case PositionType::Free:
+        return nodeToWorld.apply(centre) - nodeToWorld.apply(Vec2()) + p.startPos;
+    case PositionType::Relative:
+        return nodeToWorld.apply(centre + (p.startPos - getPosition()));
+    case PositionType::Grouped:
+        break;
     }
     return nodeToWorld.apply(centre);
 }
 
 // ---- ParticleSystemQuad
 
-RefPtr<ParticleSystemQuad> ParticleSystemQuad::create(const std::string& plist)
-{
+RefPtr<ParticleSystemQuad> ParticleSystemQuad::create(const std::string& plist) {
     return makeFromPlist(RefPtr<ParticleSystemQuad>(new ParticleSystemQuad()), plist);
 }
 
-RefPtr<ParticleSystemQuad> ParticleSystemQuad::createWithConfig(const ParticleConfig& config)
-{
+RefPtr<ParticleSystemQuad> ParticleSystemQuad::createWithConfig(const ParticleConfig& config) {
     return makeFromConfig(RefPtr<ParticleSystemQuad>(new ParticleSystemQuad()), config);
 }
 
-void ParticleSystemQuad::buildQuads(const AffineTransform& nodeToWorld, std::vector<Quad>& out) const
-{
+void ParticleSystemQuad::buildQuads(const AffineTransform& nodeToWorld, std::vector<Quad>& out) const {
     out.clear();
     out.reserve(getParticles().size());
     float opacity = getDisplayedOpacity() / 255.0f;
@@ -300,8 +289,7 @@ void ParticleSystemQuad::buildQuads(const AffineTransform& nodeToWorld, std::vec
     }
 }
 
-void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (getParticles().empty()) return;
     buildQuads(nodeToWorld, quads_);
     renderer.drawQuads(getTexture(), nullptr, effectiveBlendFunc(), quads_.data(), quads_.size());

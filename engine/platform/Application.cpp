@@ -26,20 +26,26 @@ Application* gApplication = nullptr;
 constexpr float kTiltG = 0.5f; // how far an arrow key tilts the phone
 } // namespace
 
-Application::Application() { gApplication = this; }
+Application::Application() {
+    gApplication = this;
+}
 
-Application::~Application()
-{
+Application::~Application() {
     if (gApplication == this) gApplication = nullptr;
 }
 
-Application* Application::getInstance() { return gApplication; }
+Application* Application::getInstance() {
+    return gApplication;
+}
 
-void Application::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
-void Application::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void Application::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
+void Application::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}
 
-void Application::enterBackground()
-{
+void Application::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
     if (touch_) {
@@ -49,38 +55,33 @@ void Application::enterBackground()
     applicationDidEnterBackground();
 }
 
-void Application::enterForeground()
-{
+void Application::enterForeground() {
     if (!inBackground_) return;
     inBackground_ = false;
     applicationWillEnterForeground();
 }
 
-void Application::touchDown(Vec2 designPoint)
-{
+void Application::touchDown(Vec2 designPoint) {
     TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
     if (touch_) touches->touchCancelled(touch_.get());
     touch_ = makeRef<Touch>(0, designPoint);
     touches->touchBegan(touch_.get());
 }
 
-void Application::touchMove(Vec2 designPoint)
-{
+void Application::touchMove(Vec2 designPoint) {
     if (!touch_) return;
     touch_->moveTo(designPoint);
     Director::getInstance()->getTouchDispatcher()->touchMoved(touch_.get());
 }
 
-void Application::touchUp(Vec2 designPoint)
-{
+void Application::touchUp(Vec2 designPoint) {
     if (!touch_) return;
     RefPtr<Touch> touch = std::move(touch_);
     touch->moveTo(designPoint);
     Director::getInstance()->getTouchDispatcher()->touchEnded(touch.get());
 }
 
-void Application::updateTilt()
-{
+void Application::updateTilt() {
     Acceleration reading;
     reading.x = tiltX_ * kTiltG;
     reading.y = tiltY_ * kTiltG;
@@ -89,14 +90,17 @@ void Application::updateTilt()
     Director::getInstance()->getAccelerometer()->dispatch(reading);
 }
 
-void Application::pollEvents()
-{
+void Application::pollEvents() {
     Director* director = Director::getInstance();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: quitting_ = true; break;
-        case SDL_TEXTINPUT: TextInputDispatcher::getInstance().insertText(event.text.text); break;
+        case SDL_QUIT:
+            quitting_ = true;
+            break;
+        case SDL_TEXTINPUT:
+            TextInputDispatcher::getInstance().insertText(event.text.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP: {
@@ -106,9 +110,12 @@ void Application::pollEvents()
             int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
             int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
             Vec2 design = director->convertWindowToDesign(Vec2(x * ratio, y * ratio));
-            if (event.type == SDL_MOUSEBUTTONDOWN) touchDown(design);
-            else if (event.type == SDL_MOUSEMOTION) touchMove(design);
-            else touchUp(design);
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                touchDown(design);
+            else if (event.type == SDL_MOUSEMOTION)
+                touchMove(design);
+            else
+                touchUp(design);
             break;
         }
         case SDL_KEYDOWN:
@@ -124,7 +131,8 @@ void Application::pollEvents()
                     typing.returnPressed();
                 break;
             }
-            if (down && !event.key.repeat && (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK))
+            if (down && !event.key.repeat &&
+                (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK))
                 director->getKeypadDispatcher()->dispatchBack();
             else if (down && !event.key.repeat && key == SDLK_MENU)
                 director->getKeypadDispatcher()->dispatchMenu();
@@ -138,28 +146,34 @@ void Application::pollEvents()
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                enterBackground();
+                break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                enterForeground();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: director->setFrameSize(window_->getDrawableSize()); break;
-            default: break;
+            case SDL_WINDOWEVENT_RESIZED:
+                director->setFrameSize(window_->getDrawableSize());
+                break;
+            default:
+                break;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
 
-void Application::setOrientation(bool portrait)
-{
+void Application::setOrientation(bool portrait) {
     if (!window_) return;
     window_->setPortrait(portrait);
     Director::getInstance()->setFrameSize(window_->getDrawableSize());
 }
 
-RefPtr<Image> Application::captureFrame()
-{
+RefPtr<Image> Application::captureFrame() {
     if (!renderer_) return nullptr;
     Director* director = Director::getInstance();
     renderer_->beginFrame();
@@ -170,8 +184,7 @@ RefPtr<Image> Application::captureFrame()
     return renderer_->readPixels();
 }
 
-bool Application::saveScreenshot(const std::string& path)
-{
+bool Application::saveScreenshot(const std::string& path) {
     RefPtr<Image> image = captureFrame();
     if (!image || !image->saveToFile(path)) {
         GLIMBO_ERROR("Application: cannot write the screenshot %s", path.c_str());
@@ -181,8 +194,7 @@ bool Application::saveScreenshot(const std::string& path)
     return true;
 }
 
-int Application::run(const Options& options)
-{
+int Application::run(const Options& options) {
     WindowOptions windowOptions;
     windowOptions.headless = options.headless;
     windowOptions.width = options.width;
@@ -192,11 +204,13 @@ int Application::run(const Options& options)
     if (!window_) return 1;
     renderer_ = std::make_unique<GLRenderer>();
     SDL_StopTextInput(); // the keyboard types only while a text field is being edited
-    TextInputDispatcher::getInstance().setKeyboardHook([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
+    TextInputDispatcher::getInstance().setKeyboardHook(
+        [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
     Director* director = Director::getInstance();
     director->setRenderer(renderer_.get());
     director->setFrameSize(window_->getDrawableSize());
-    if (options.headless && !Clock::isVirtual()) Clock::useVirtualTime(static_cast<double>(std::time(nullptr)));
+    if (options.headless && !Clock::isVirtual())
+        Clock::useVirtualTime(static_cast<double>(std::time(nullptr)));
 
     int exitCode = 0;
     quitting_ = false;
@@ -226,7 +240,8 @@ int Application::run(const Options& options)
         window_->swapBuffers();
         if (!options.headless) {
             double spent = Clock::steadySeconds() - now;
-            if (spent < Clock::kFrameSeconds) SDL_Delay(static_cast<Uint32>((Clock::kFrameSeconds - spent) * 1000));
+            if (spent < Clock::kFrameSeconds)
+                SDL_Delay(static_cast<Uint32>((Clock::kFrameSeconds - spent) * 1000));
         }
     }
     if (!options.screenshot.empty() && exitCode == 0 && !saveScreenshot(options.screenshot)) exitCode = 1;

@@ -8,8 +8,7 @@
 
 namespace glimbo {
 
-std::unique_ptr<Window> Window::create(const WindowOptions& options)
-{
+std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         GLIMBO_ERROR("Window: SDL video does not start: %s", SDL_GetError());
@@ -32,7 +31,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
     window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);
     if (!window->window_) {
-        GLIMBO_ERROR("Window: cannot open a %d x %d window: %s", options.width, options.height, SDL_GetError());
+        GLIMBO_ERROR("Window: cannot open a %d x %d window: %s", options.width, options.height,
+                     SDL_GetError());
         return nullptr;
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
@@ -45,31 +45,29 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
     return window;
 }
 
-Window::~Window()
-{
+Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
 }
 
-Size Window::getDrawableSize() const
-{
+Size Window::getDrawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-float Window::getPixelRatio() const
-{
+float Window::getPixelRatio() const {
     int points = 0, h = 0, pixels = 0;
     SDL_GetWindowSize(window_, &points, &h);
     SDL_GL_GetDrawableSize(window_, &pixels, &h);
     return points > 0 ? static_cast<float>(pixels) / points : 1.0f;
 }
 
-void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::swapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
 
-void Window::setPortrait(bool portrait)
-{
+void Window::setPortrait(bool portrait) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if ((portrait && w > h) || (!portrait && h > w)) SDL_SetWindowSize(window_, h, w);

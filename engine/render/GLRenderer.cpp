@@ -17,8 +17,7 @@ namespace {
 
 constexpr size_t kMaxBatchVertices = 65536; // 16-bit indices
 
-void orthographic(Size area, float* m)
-{
+void orthographic(Size area, float* m) {
     std::memset(m, 0, sizeof(float) * 16);
     m[0] = 2.0f / area.width;
     m[5] = 2.0f / area.height;
@@ -28,8 +27,7 @@ void orthographic(Size area, float* m)
     m[15] = 1;
 }
 
-Rect intersect(const Rect& a, const Rect& b)
-{
+Rect intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
     float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
@@ -37,16 +35,14 @@ Rect intersect(const Rect& a, const Rect& b)
 
 } // namespace
 
-GLRenderer::GLRenderer()
-{
+GLRenderer::GLRenderer() {
     vertices_.reserve(4096);
     indices_.reserve(6144);
     createBuffers();
     targets_.push_back(Target{});
 }
 
-GLRenderer::~GLRenderer()
-{
+GLRenderer::~GLRenderer() {
     for (auto& [texture, fb] : framebuffers_) {
         glDeleteFramebuffers(1, &fb.framebuffer);
         glDeleteRenderbuffers(1, &fb.stencil);
@@ -56,29 +52,27 @@ GLRenderer::~GLRenderer()
     if (Director::getInstance()->getRenderer() == this) Director::getInstance()->setRenderer(nullptr);
 }
 
-void GLRenderer::createBuffers()
-{
+void GLRenderer::createBuffers() {
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
 }
 
-void GLRenderer::recreateGLObjects()
-{
+void GLRenderer::recreateGLObjects() {
     vertexBuffer_ = indexBuffer_ = 0;
     framebuffers_.clear();
     currentBlendSrc_ = currentBlendDst_ = 0;
     createBuffers();
 }
 
-void GLRenderer::beginFrame()
-{
+void GLRenderer::beginFrame() {
     drawCalls_ = 0;
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
     batchProgram_ = nullptr;
     writingStencil_ = false;
-    while (targets_.size() > 1) popTarget();
+    while (targets_.size() > 1)
+        popTarget();
 
     Director* director = Director::getInstance();
     Target& window = targets_[0];
@@ -101,21 +95,20 @@ void GLRenderer::beginFrame()
     glEnable(GL_BLEND);
 }
 
-void GLRenderer::endFrame()
-{
+void GLRenderer::endFrame() {
     flush();
     drawCallsLastFrame_ = drawCalls_;
 }
 
-void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFunc blend, size_t vertexCount)
-{
+void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFunc blend,
+                             size_t vertexCount) {
     if (!program)
         program = ShaderCache::getInstance().getProgram(texture ? ShaderCache::kPositionTextureColor
                                                                 : ShaderCache::kPositionColor);
     if (writingStencil_ && texture && stencilAlphaThreshold_ < 1)
         program = ShaderCache::getInstance().getProgram(ShaderCache::kPositionTextureColorAlphaTest);
-    bool sameBatch = texture == batchTexture_ && program == batchProgram_ && blend == batchBlend_ && program &&
-                     program->getUniformVersion() == batchProgramVersion_;
+    bool sameBatch = texture == batchTexture_ && program == batchProgram_ && blend == batchBlend_ &&
+                     program && program->getUniformVersion() == batchProgramVersion_;
     if (!sameBatch || vertices_.size() + vertexCount > kMaxBatchVertices) {
         flush();
         batchTexture_ = texture;
@@ -126,8 +119,7 @@ void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFu
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
-                           size_t count)
-{
+                           size_t count) {
     while (count > 0) {
         size_t chunk = std::min(count, kMaxBatchVertices / 4);
         appendBatch(texture, program, blend, chunk * 4);
@@ -138,8 +130,11 @@ void GLRenderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc
             vertices_.push_back(q.br);
             vertices_.push_back(q.tl);
             vertices_.push_back(q.tr);
-            uint16_t six[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                               static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3),
+            uint16_t six[6] = {base,
+                               static_cast<uint16_t>(base + 1),
+                               static_cast<uint16_t>(base + 2),
+                               static_cast<uint16_t>(base + 1),
+                               static_cast<uint16_t>(base + 3),
                                static_cast<uint16_t>(base + 2)};
             indices_.insert(indices_.end(), six, six + 6);
         }
@@ -148,9 +143,9 @@ void GLRenderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc
     }
 }
 
-void GLRenderer::drawTriangles(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Vertex* vertices,
-                               size_t vertexCount, const uint16_t* indices, size_t indexCount)
-{
+void GLRenderer::drawTriangles(Texture2D* texture, ShaderProgram* program, BlendFunc blend,
+                               const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                               size_t indexCount) {
     if (vertexCount == 0 || indexCount == 0) return;
     if (vertexCount > kMaxBatchVertices) {
         GLIMBO_WARN("GLRenderer: %zu vertices in one draw is more than a batch holds; skipped", vertexCount);
@@ -163,8 +158,7 @@ void GLRenderer::drawTriangles(Texture2D* texture, ShaderProgram* program, Blend
         if (indices[i] < vertexCount) indices_.push_back(static_cast<uint16_t>(base + indices[i]));
 }
 
-void GLRenderer::flush()
-{
+void GLRenderer::flush() {
     if (indices_.empty() || !batchProgram_) {
         vertices_.clear();
         indices_.clear();
@@ -189,8 +183,8 @@ void GLRenderer::flush()
     }
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint16_t)),
                  indices_.data(), GL_STREAM_DRAW);
@@ -211,8 +205,7 @@ void GLRenderer::flush()
 
 // ---- Targets
 
-void GLRenderer::applyTarget(const Target& target)
-{
+void GLRenderer::applyTarget(const Target& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(static_cast<GLint>(std::lround(target.viewport.origin.x)),
                static_cast<GLint>(std::lround(target.viewport.origin.y)),
@@ -222,8 +215,7 @@ void GLRenderer::applyTarget(const Target& target)
     applyStencil(target);
 }
 
-bool GLRenderer::pushTarget(Texture2D* texture)
-{
+bool GLRenderer::pushTarget(Texture2D* texture) {
     if (!texture) return false;
     flush();
     Framebuffer& fb = framebuffers_[texture];
@@ -238,13 +230,14 @@ bool GLRenderer::pushTarget(Texture2D* texture)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
         glGenRenderbuffers(1, &fb.stencil);
         glBindRenderbuffer(GL_RENDERBUFFER, fb.stencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, texture->getPixelsWide(), texture->getPixelsHigh());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, texture->getPixelsWide(),
+                              texture->getPixelsHigh());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.stencil);
         fb.textureName = texture->getName();
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            GLIMBO_ERROR("GLRenderer: render target of %d x %d is incomplete (0x%x)", texture->getPixelsWide(),
-                         texture->getPixelsHigh(), status);
+            GLIMBO_ERROR("GLRenderer: render target of %d x %d is incomplete (0x%x)",
+                         texture->getPixelsWide(), texture->getPixelsHigh(), status);
             glDeleteFramebuffers(1, &fb.framebuffer);
             glDeleteRenderbuffers(1, &fb.stencil);
             framebuffers_.erase(texture);
@@ -256,15 +249,15 @@ bool GLRenderer::pushTarget(Texture2D* texture)
     target.framebuffer = fb.framebuffer;
     target.pixelWidth = texture->getPixelsWide();
     target.pixelHeight = texture->getPixelsHigh();
-    target.viewport = Rect(0, 0, static_cast<float>(target.pixelWidth), static_cast<float>(target.pixelHeight));
+    target.viewport =
+        Rect(0, 0, static_cast<float>(target.pixelWidth), static_cast<float>(target.pixelHeight));
     target.area = texture->getContentSize();
     targets_.push_back(target);
     applyTarget(target);
     return true;
 }
 
-void GLRenderer::popTarget()
-{
+void GLRenderer::popTarget() {
     if (targets_.size() <= 1) {
         GLIMBO_WARN("GLRenderer: popTarget without a pushed target");
         return;
@@ -274,8 +267,7 @@ void GLRenderer::popTarget()
     applyTarget(targets_.back());
 }
 
-void GLRenderer::releaseTarget(Texture2D* texture)
-{
+void GLRenderer::releaseTarget(Texture2D* texture) {
     auto it = framebuffers_.find(texture);
     if (it == framebuffers_.end()) return;
     glDeleteFramebuffers(1, &it->second.framebuffer);
@@ -283,8 +275,7 @@ void GLRenderer::releaseTarget(Texture2D* texture)
     framebuffers_.erase(it);
 }
 
-void GLRenderer::clear(Color4F color)
-{
+void GLRenderer::clear(Color4F color) {
     flush();
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -295,8 +286,7 @@ void GLRenderer::clear(Color4F color)
     applyScissor(targets_.back());
 }
 
-RefPtr<Image> GLRenderer::readPixels()
-{
+RefPtr<Image> GLRenderer::readPixels() {
     flush();
     const Target& target = targets_.back();
     int w = target.pixelWidth, h = target.pixelHeight;
@@ -307,7 +297,8 @@ RefPtr<Image> GLRenderer::readPixels()
     std::vector<uint8_t> rows(pixels.size());
     size_t stride = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(&rows[static_cast<size_t>(y) * stride], &pixels[static_cast<size_t>(h - 1 - y) * stride], stride);
+        std::memcpy(&rows[static_cast<size_t>(y) * stride], &pixels[static_cast<size_t>(h - 1 - y) * stride],
+                    stride);
     bool window = targets_.size() == 1;
     for (size_t i = 0; i < rows.size(); i += 4) {
         if (window) {
@@ -316,7 +307,8 @@ RefPtr<Image> GLRenderer::readPixels()
         }
         unsigned a = rows[i + 3];
         if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) rows[i + c] = static_cast<uint8_t>(std::min(255u, (rows[i + c] * 255u + a / 2) / a));
+        for (int c = 0; c < 3; ++c)
+            rows[i + c] = static_cast<uint8_t>(std::min(255u, (rows[i + c] * 255u + a / 2) / a));
     }
     RefPtr<Image> image = Image::create();
     image->initWithRawData(w, h, std::move(rows));
@@ -325,8 +317,7 @@ RefPtr<Image> GLRenderer::readPixels()
 
 // ---- Clipping
 
-Rect GLRenderer::worldToPixels(const Target& target, const Rect& worldRect) const
-{
+Rect GLRenderer::worldToPixels(const Target& target, const Rect& worldRect) const {
     float sx = target.viewport.size.width / target.area.width;
     float sy = target.viewport.size.height / target.area.height;
     float x0 = std::floor(target.viewport.origin.x + worldRect.minX() * sx + 0.5f);
@@ -336,20 +327,18 @@ Rect GLRenderer::worldToPixels(const Target& target, const Rect& worldRect) cons
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void GLRenderer::applyScissor(const Target& target)
-{
+void GLRenderer::applyScissor(const Target& target) {
     if (target.scissors.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
     const Rect& r = target.scissors.back();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y), static_cast<GLsizei>(r.size.width),
-              static_cast<GLsizei>(r.size.height));
+    glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y),
+              static_cast<GLsizei>(r.size.width), static_cast<GLsizei>(r.size.height));
 }
 
-void GLRenderer::pushScissor(const Rect& worldRect)
-{
+void GLRenderer::pushScissor(const Rect& worldRect) {
     flush();
     Target& target = targets_.back();
     Rect pixels = worldToPixels(target, worldRect);
@@ -358,8 +347,7 @@ void GLRenderer::pushScissor(const Rect& worldRect)
     applyScissor(target);
 }
 
-void GLRenderer::popScissor()
-{
+void GLRenderer::popScissor() {
     flush();
     Target& target = targets_.back();
     if (target.scissors.empty()) {
@@ -370,8 +358,7 @@ void GLRenderer::popScissor()
     applyScissor(target);
 }
 
-void GLRenderer::applyStencil(const Target& target)
-{
+void GLRenderer::applyStencil(const Target& target) {
     if (target.stencilDepth == 0) {
         glDisable(GL_STENCIL_TEST);
         return;
@@ -381,8 +368,7 @@ void GLRenderer::applyStencil(const Target& target)
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-void GLRenderer::beginStencilMask(float alphaThreshold)
-{
+void GLRenderer::beginStencilMask(float alphaThreshold) {
     flush();
     Target& target = targets_.back();
     glEnable(GL_STENCIL_TEST);
@@ -395,8 +381,7 @@ void GLRenderer::beginStencilMask(float alphaThreshold)
     stencilAlphaThreshold_ = alphaThreshold;
 }
 
-void GLRenderer::endStencilMask(bool inverted)
-{
+void GLRenderer::endStencilMask(bool inverted) {
     flush();
     Target& target = targets_.back();
     writingStencil_ = false;
@@ -405,8 +390,7 @@ void GLRenderer::endStencilMask(bool inverted)
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-void GLRenderer::beginStencilUnmask(float alphaThreshold)
-{
+void GLRenderer::beginStencilUnmask(float alphaThreshold) {
     flush();
     Target& target = targets_.back();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -416,8 +400,7 @@ void GLRenderer::beginStencilUnmask(float alphaThreshold)
     stencilAlphaThreshold_ = alphaThreshold;
 }
 
-void GLRenderer::endClip()
-{
+void GLRenderer::endClip() {
     flush();
     Target& target = targets_.back();
     writingStencil_ = false;

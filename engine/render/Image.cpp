@@ -9,8 +9,8 @@
 
 #include <cctype>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <jpeglib.h>
@@ -18,8 +18,7 @@
 
 namespace glimbo {
 
-RefPtr<Image> Image::create(int width, int height, Color4B fill)
-{
+RefPtr<Image> Image::create(int width, int height, Color4B fill) {
     RefPtr<Image> image(new Image());
     std::vector<uint8_t> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
     for (size_t i = 0; i < pixels.size(); i += 4) {
@@ -32,29 +31,29 @@ RefPtr<Image> Image::create(int width, int height, Color4B fill)
     return image;
 }
 
-Image::Format Image::detectFormat(const uint8_t* data, size_t size)
-{
+Image::Format Image::detectFormat(const uint8_t* data, size_t size) {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return Format::Png;
     if (size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff) return Format::Jpeg;
     return Format::Unknown;
 }
 
-bool Image::initWithImageData(const uint8_t* data, size_t size, const std::string& name)
-{
+bool Image::initWithImageData(const uint8_t* data, size_t size, const std::string& name) {
     width_ = height_ = 0;
     pixels_.clear();
     switch (detectFormat(data, size)) {
-    case Format::Png: return decodePng(data, size, name);
-    case Format::Jpeg: return decodeJpeg(data, size, name);
-    case Format::Unknown: break;
+    case Format::Png:
+        return decodePng(data, size, name);
+    case Format::Jpeg:
+        return decodeJpeg(data, size, name);
+    case Format::Unknown:
+        break;
     }
     GLIMBO_WARN("Image: %s is neither PNG nor JPEG (%zu bytes)", name.c_str(), size);
     return false;
 }
 
-bool Image::initWithImageFile(const std::string& path)
-{
+bool Image::initWithImageFile(const std::string& path) {
     std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
     if (bytes.empty()) {
         GLIMBO_WARN("Image: cannot read %s", path.c_str());
@@ -65,8 +64,7 @@ bool Image::initWithImageFile(const std::string& path)
     return initWithImageData(bytes.data(), bytes.size(), path);
 }
 
-bool Image::initWithRawData(int width, int height, std::vector<uint8_t> rgba)
-{
+bool Image::initWithRawData(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         GLIMBO_WARN("Image: raw data of %zu bytes does not fit %d x %d", rgba.size(), width, height);
         width_ = height_ = 0;
@@ -79,15 +77,13 @@ bool Image::initWithRawData(int width, int height, std::vector<uint8_t> rgba)
     return true;
 }
 
-Color4B Image::getPixel(int x, int y) const
-{
+Color4B Image::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::setPixel(int x, int y, Color4B color)
-{
+void Image::setPixel(int x, int y, Color4B color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = color.r;
@@ -96,10 +92,10 @@ void Image::setPixel(int x, int y, Color4B color)
     p[3] = color.a;
 }
 
-void Image::fillRect(int x, int y, int width, int height, Color4B color)
-{
+void Image::fillRect(int x, int y, int width, int height, Color4B color) {
     for (int row = std::max(y, 0); row < std::min(y + height, height_); ++row)
-        for (int col = std::max(x, 0); col < std::min(x + width, width_); ++col) setPixel(col, row, color);
+        for (int col = std::max(x, 0); col < std::min(x + width, width_); ++col)
+            setPixel(col, row, color);
 }
 
 // ---- PNG
@@ -112,8 +108,7 @@ struct PngReader {
     size_t offset;
 };
 
-void readPngBytes(png_structp png, png_bytep out, png_size_t length)
-{
+void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
     if (reader->offset + length > reader->size) png_error(png, "unexpected end of data");
     std::memcpy(out, reader->data + reader->offset, length);
@@ -122,23 +117,20 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t length)
 
 void pngWarning(png_structp, png_const_charp) {}
 
-void pngError(png_structp png, png_const_charp message)
-{
+void pngError(png_structp png, png_const_charp message) {
     auto* text = static_cast<std::string*>(png_get_error_ptr(png));
     if (text) *text = message;
     png_longjmp(png, 1);
 }
 
-void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
-{
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
 } // namespace
 
-bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name)
-{
+bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name) {
     std::string error;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -169,7 +161,8 @@ bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name)
     png_read_update_info(png, info);
     pixels_.assign(static_cast<size_t>(width) * height * 4, 0);
     rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = &pixels_[static_cast<size_t>(y) * width * 4];
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = &pixels_[static_cast<size_t>(y) * width * 4];
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -178,8 +171,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, const std::string& name)
     return true;
 }
 
-std::vector<uint8_t> Image::encodePng() const
-{
+std::vector<uint8_t> Image::encodePng() const {
     std::vector<uint8_t> out;
     if (!isValid()) return out;
     std::string error;
@@ -199,8 +191,8 @@ std::vector<uint8_t> Image::encodePng() const
         return out;
     }
     png_set_write_fn(png, &out, appendPngBytes, nullptr);
-    png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -218,8 +210,7 @@ struct JpegError {
     char message[JMSG_LENGTH_MAX];
 };
 
-void jpegErrorExit(j_common_ptr info)
-{
+void jpegErrorExit(j_common_ptr info) {
     auto* error = reinterpret_cast<JpegError*>(info->err);
     info->err->format_message(info, error->message);
     std::longjmp(error->jump, 1);
@@ -229,8 +220,7 @@ void jpegSilence(j_common_ptr, int) {}
 
 } // namespace
 
-bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name)
-{
+bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name) {
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
@@ -250,7 +240,8 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 || info.output_height > 16384) {
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 ||
+        info.output_height > 16384) {
         std::snprintf(error.message, sizeof(error.message), "unsupported size");
         std::longjmp(error.jump, 1);
     }
@@ -275,8 +266,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t size, const std::string& name
     return true;
 }
 
-std::vector<uint8_t> Image::encodeJpeg(int quality) const
-{
+std::vector<uint8_t> Image::encodeJpeg(int quality) const {
     std::vector<uint8_t> out;
     if (!isValid()) return out;
     jpeg_compress_struct info;
@@ -311,16 +301,17 @@ std::vector<uint8_t> Image::encodeJpeg(int quality) const
     return out;
 }
 
-bool Image::saveToFile(const std::string& path, int jpegQuality) const
-{
+bool Image::saveToFile(const std::string& path, int jpegQuality) const {
     auto endsWith = [&path](const char* suffix) {
         size_t n = std::strlen(suffix);
         if (path.size() < n) return false;
         for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i]) return false;
+            if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i])
+                return false;
         return true;
     };
-    std::vector<uint8_t> bytes = endsWith(".jpg") || endsWith(".jpeg") ? encodeJpeg(jpegQuality) : encodePng();
+    std::vector<uint8_t> bytes =
+        endsWith(".jpg") || endsWith(".jpeg") ? encodeJpeg(jpegQuality) : encodePng();
     if (bytes.empty()) {
         GLIMBO_WARN("Image: nothing to save to %s", path.c_str());
         return false;

@@ -46,8 +46,7 @@ struct BlendFunc {
 };
 
 // A vertex colour for `color` at `opacity`, premultiplied.
-inline Color4B premultipliedColor(Color3B color, uint8_t opacity)
-{
+inline Color4B premultipliedColor(Color3B color, uint8_t opacity) {
     auto mul = [opacity](uint8_t c) { return static_cast<uint8_t>((c * opacity + 127) / 255); };
     return {mul(color.r), mul(color.g), mul(color.b), opacity};
 }
@@ -62,8 +61,9 @@ public:
     virtual void drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
                            size_t count) = 0;
     // Queues indexed triangles (indices into `vertices`).
-    virtual void drawTriangles(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Vertex* vertices,
-                               size_t vertexCount, const uint16_t* indices, size_t indexCount) = 0;
+    virtual void drawTriangles(Texture2D* texture, ShaderProgram* program, BlendFunc blend,
+                               const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                               size_t indexCount) = 0;
     // Sends the pending batch to GL.
     virtual void flush() = 0;
 

@@ -11,15 +11,13 @@ namespace glimbo {
 
 namespace {
 
-std::vector<ShaderProgram*>& registry()
-{
+std::vector<ShaderProgram*>& registry() {
     // Never destroyed: programs held by other statics (the shader cache) unregister at exit.
     static auto* programs = new std::vector<ShaderProgram*>();
     return *programs;
 }
 
-GLuint compile(GLenum type, const std::string& source)
-{
+GLuint compile(GLenum type, const std::string& source) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -29,8 +27,8 @@ GLuint compile(GLenum type, const std::string& source)
     if (!ok) {
         char log[1024] = {};
         glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-        GLIMBO_ERROR("ShaderProgram: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                     log);
+        GLIMBO_ERROR("ShaderProgram: %s shader does not compile: %s",
+                     type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
         glDeleteShader(shader);
         return 0;
     }
@@ -39,37 +37,35 @@ GLuint compile(GLenum type, const std::string& source)
 
 } // namespace
 
-const std::vector<ShaderProgram*>& ShaderProgram::livePrograms() { return registry(); }
+const std::vector<ShaderProgram*>& ShaderProgram::livePrograms() {
+    return registry();
+}
 
 ShaderProgram::ShaderProgram(std::string vertexSource, std::string fragmentSource)
-    : vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource))
-{
+    : vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {
     registry().push_back(this);
 }
 
-ShaderProgram::~ShaderProgram()
-{
+ShaderProgram::~ShaderProgram() {
     destroy();
     auto& programs = registry();
     programs.erase(std::remove(programs.begin(), programs.end(), this), programs.end());
 }
 
-RefPtr<ShaderProgram> ShaderProgram::create(const std::string& vertexSource, const std::string& fragmentSource)
-{
+RefPtr<ShaderProgram> ShaderProgram::create(const std::string& vertexSource,
+                                            const std::string& fragmentSource) {
     RefPtr<ShaderProgram> program(new ShaderProgram(vertexSource, fragmentSource));
     if (!program->build()) return nullptr;
     return program;
 }
 
-void ShaderProgram::destroy()
-{
+void ShaderProgram::destroy() {
     if (program_) glDeleteProgram(program_);
     program_ = 0;
     locations_.clear();
 }
 
-bool ShaderProgram::build()
-{
+bool ShaderProgram::build() {
     GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource_);
     GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource_) : 0;
     if (!fragment) {
@@ -95,19 +91,18 @@ bool ShaderProgram::build()
         return false;
     }
     program_ = program;
-    for (auto& [name, uniform] : uniforms_) uniform.dirty = true;
+    for (auto& [name, uniform] : uniforms_)
+        uniform.dirty = true;
     return true;
 }
 
-bool ShaderProgram::rebuild()
-{
+bool ShaderProgram::rebuild() {
     program_ = 0; // the old name died with the context
     locations_.clear();
     return build();
 }
 
-int ShaderProgram::getUniformLocation(const std::string& name) const
-{
+int ShaderProgram::getUniformLocation(const std::string& name) const {
     if (!program_) return -1;
     auto it = locations_.find(name);
     if (it != locations_.end()) return it->second;
@@ -116,8 +111,7 @@ int ShaderProgram::getUniformLocation(const std::string& name) const
     return location;
 }
 
-void ShaderProgram::setUniform(const std::string& name, int kind, const float* values, int intValue)
-{
+void ShaderProgram::setUniform(const std::string& name, int kind, const float* values, int intValue) {
     Uniform& uniform = uniforms_[name];
     int count = kind == 0 ? 0 : kind;
     if (uniform.kind == kind && uniform.intValue == intValue && !uniform.dirty &&
@@ -130,28 +124,32 @@ void ShaderProgram::setUniform(const std::string& name, int kind, const float* v
     ++uniformVersion_;
 }
 
-void ShaderProgram::setUniformInt(const std::string& name, int value) { setUniform(name, 0, nullptr, value); }
-void ShaderProgram::setUniformFloat(const std::string& name, float value) { setUniform(name, 1, &value, 0); }
-void ShaderProgram::setUniformVec2(const std::string& name, float x, float y)
-{
+void ShaderProgram::setUniformInt(const std::string& name, int value) {
+    setUniform(name, 0, nullptr, value);
+}
+void ShaderProgram::setUniformFloat(const std::string& name, float value) {
+    setUniform(name, 1, &value, 0);
+}
+void ShaderProgram::setUniformVec2(const std::string& name, float x, float y) {
     float v[2] = {x, y};
     setUniform(name, 2, v, 0);
 }
-void ShaderProgram::setUniformVec3(const std::string& name, float x, float y, float z)
-{
+void ShaderProgram::setUniformVec3(const std::string& name, float x, float y, float z) {
     float v[3] = {x, y, z};
     setUniform(name, 3, v, 0);
 }
-void ShaderProgram::setUniformVec4(const std::string& name, float x, float y, float z, float w)
-{
+void ShaderProgram::setUniformVec4(const std::string& name, float x, float y, float z, float w) {
     float v[4] = {x, y, z, w};
     setUniform(name, 4, v, 0);
 }
-void ShaderProgram::setUniformMat3(const std::string& name, const float* values) { setUniform(name, 9, values, 0); }
-void ShaderProgram::setUniformMat4(const std::string& name, const float* values) { setUniform(name, 16, values, 0); }
+void ShaderProgram::setUniformMat3(const std::string& name, const float* values) {
+    setUniform(name, 9, values, 0);
+}
+void ShaderProgram::setUniformMat4(const std::string& name, const float* values) {
+    setUniform(name, 16, values, 0);
+}
 
-void ShaderProgram::use()
-{
+void ShaderProgram::use() {
     if (!program_) return;
     glUseProgram(program_);
     for (auto& [name, uniform] : uniforms_) {
@@ -160,14 +158,29 @@ void ShaderProgram::use()
         int location = getUniformLocation(name);
         if (location < 0) continue;
         switch (uniform.kind) {
-        case 0: glUniform1i(location, uniform.intValue); break;
-        case 1: glUniform1fv(location, 1, uniform.values); break;
-        case 2: glUniform2fv(location, 1, uniform.values); break;
-        case 3: glUniform3fv(location, 1, uniform.values); break;
-        case 4: glUniform4fv(location, 1, uniform.values); break;
-        case 9: glUniformMatrix3fv(location, 1, GL_FALSE, uniform.values); break;
-        case 16: glUniformMatrix4fv(location, 1, GL_FALSE, uniform.values); break;
-        default: break;
+        case 0:
+            glUniform1i(location, uniform.intValue);
+            break;
+        case 1:
+            glUniform1fv(location, 1, uniform.values);
+            break;
+        case 2:
+            glUniform2fv(location, 1, uniform.values);
+            break;
+        case 3:
+            glUniform3fv(location, 1, uniform.values);
+            break;
+        case 4:
+            glUniform4fv(location, 1, uniform.values);
+            break;
+        case 9:
+            glUniformMatrix3fv(location, 1, GL_FALSE, uniform.values);
+            break;
+        case 16:
+            glUniformMatrix4fv(location, 1, GL_FALSE, uniform.values);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -235,14 +248,12 @@ void main()
 }
 )";
 
-ShaderCache& ShaderCache::getInstance()
-{
+ShaderCache& ShaderCache::getInstance() {
     static ShaderCache cache;
     return cache;
 }
 
-ShaderProgram* ShaderCache::getProgram(const std::string& name)
-{
+ShaderProgram* ShaderCache::getProgram(const std::string& name) {
     auto it = programs_.find(name);
     if (it != programs_.end()) return it->second.get();
     RefPtr<ShaderProgram> program;
@@ -260,14 +271,18 @@ ShaderProgram* ShaderCache::getProgram(const std::string& name)
     return program.get();
 }
 
-void ShaderCache::addProgram(ShaderProgram* program, const std::string& name) { programs_[name] = program; }
-
-void ShaderCache::reloadAllPrograms()
-{
-    for (ShaderProgram* program : ShaderProgram::livePrograms())
-        if (!program->rebuild()) GLIMBO_ERROR("ShaderCache: a program failed to rebuild after the context loss");
+void ShaderCache::addProgram(ShaderProgram* program, const std::string& name) {
+    programs_[name] = program;
 }
 
-void ShaderCache::purge() { programs_.clear(); }
+void ShaderCache::reloadAllPrograms() {
+    for (ShaderProgram* program : ShaderProgram::livePrograms())
+        if (!program->rebuild())
+            GLIMBO_ERROR("ShaderCache: a program failed to rebuild after the context loss");
+}
+
+void ShaderCache::purge() {
+    programs_.clear();
+}
 
 } // namespace glimbo

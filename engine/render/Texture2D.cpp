@@ -11,16 +11,17 @@ namespace glimbo {
 
 namespace {
 
-bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
-int nextPowerOfTwo(int n)
-{
+bool isPowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+int nextPowerOfTwo(int n) {
     int p = 1;
-    while (p < n) p <<= 1;
+    while (p < n)
+        p <<= 1;
     return p;
 }
 
-std::vector<uint8_t> premultiplied(const std::vector<uint8_t>& rgba)
-{
+std::vector<uint8_t> premultiplied(const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> out(rgba.size());
     for (size_t i = 0; i < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
@@ -33,8 +34,7 @@ std::vector<uint8_t> premultiplied(const std::vector<uint8_t>& rgba)
 }
 
 // Bilinear resampling that wraps around the edges, so the resampled picture still tiles seamlessly.
-std::vector<uint8_t> resampleWrapped(const std::vector<uint8_t>& rgba, int w, int h, int newW, int newH)
-{
+std::vector<uint8_t> resampleWrapped(const std::vector<uint8_t>& rgba, int w, int h, int newW, int newH) {
     std::vector<uint8_t> out(static_cast<size_t>(newW) * newH * 4);
     for (int y = 0; y < newH; ++y) {
         float sy = (y + 0.5f) * h / newH - 0.5f;
@@ -59,8 +59,7 @@ std::vector<uint8_t> resampleWrapped(const std::vector<uint8_t>& rgba, int w, in
 }
 
 // For the texture bound to GL_TEXTURE_2D.
-void applyParameters(const TexParams& params)
-{
+void applyParameters(const TexParams& params) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(params.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(params.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(params.wrapS));
@@ -69,8 +68,7 @@ void applyParameters(const TexParams& params)
 
 } // namespace
 
-RefPtr<Texture2D> Texture2D::createWithImage(Image* image)
-{
+RefPtr<Texture2D> Texture2D::createWithImage(Image* image) {
     if (!image || !image->isValid()) {
         GLIMBO_WARN("Texture2D: no picture to make a texture of");
         return nullptr;
@@ -83,8 +81,7 @@ RefPtr<Texture2D> Texture2D::createWithImage(Image* image)
     return texture;
 }
 
-RefPtr<Texture2D> Texture2D::createEmpty(int width, int height)
-{
+RefPtr<Texture2D> Texture2D::createEmpty(int width, int height) {
     if (width <= 0 || height <= 0) {
         GLIMBO_WARN("Texture2D: an empty texture of %d x %d makes no sense", width, height);
         return nullptr;
@@ -96,13 +93,11 @@ RefPtr<Texture2D> Texture2D::createEmpty(int width, int height)
     return texture;
 }
 
-Texture2D::~Texture2D()
-{
+Texture2D::~Texture2D() {
     if (name_) glDeleteTextures(1, &name_);
 }
 
-void Texture2D::upload()
-{
+void Texture2D::upload() {
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -112,7 +107,8 @@ void Texture2D::upload()
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     } else if (repeats && !(isPowerOfTwo(width_) && isPowerOfTwo(height_))) {
         int w = nextPowerOfTwo(width_), h = nextPowerOfTwo(height_);
-        std::vector<uint8_t> pixels = premultiplied(resampleWrapped(source_->getData(), width_, height_, w, h));
+        std::vector<uint8_t> pixels =
+            premultiplied(resampleWrapped(source_->getData(), width_, height_, w, h));
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         uploadedAsPowerOfTwo_ = true;
     } else {
@@ -122,8 +118,7 @@ void Texture2D::upload()
     applyParameters(params_);
 }
 
-void Texture2D::setTexParameters(const TexParams& params)
-{
+void Texture2D::setTexParameters(const TexParams& params) {
     bool repeats = params.wrapS == TexParams::kRepeat || params.wrapT == TexParams::kRepeat;
     bool needsPot = repeats && !(isPowerOfTwo(width_) && isPowerOfTwo(height_));
     params_ = params;
@@ -141,22 +136,19 @@ void Texture2D::setTexParameters(const TexParams& params)
     applyParameters(params_);
 }
 
-void Texture2D::setAntiAliasTexParameters()
-{
+void Texture2D::setAntiAliasTexParameters() {
     TexParams params = params_;
     params.minFilter = params.magFilter = GL_LINEAR;
     setTexParameters(params);
 }
 
-void Texture2D::setAliasTexParameters()
-{
+void Texture2D::setAliasTexParameters() {
     TexParams params = params_;
     params.minFilter = params.magFilter = GL_NEAREST;
     setTexParameters(params);
 }
 
-void Texture2D::reload()
-{
+void Texture2D::reload() {
     name_ = 0; // the old name died with the context
     upload();
 }

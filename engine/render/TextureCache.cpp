@@ -12,14 +12,12 @@
 
 namespace glimbo {
 
-TextureCache& TextureCache::getInstance()
-{
+TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
 }
 
-TextureCache::~TextureCache()
-{
+TextureCache::~TextureCache() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -28,8 +26,7 @@ TextureCache::~TextureCache()
     if (worker_.joinable()) worker_.join();
 }
 
-Texture2D* TextureCache::getPlaceholder()
-{
+Texture2D* TextureCache::getPlaceholder() {
     if (!placeholder_) {
         RefPtr<Image> magenta = Image::create(16, 16, {255, 0, 255, 255});
         placeholder_ = Texture2D::createWithImage(magenta);
@@ -37,8 +34,7 @@ Texture2D* TextureCache::getPlaceholder()
     return placeholder_.get();
 }
 
-Texture2D* TextureCache::tryAddImage(const std::string& path)
-{
+Texture2D* TextureCache::tryAddImage(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
     RefPtr<Image> image = Image::create();
@@ -49,15 +45,13 @@ Texture2D* TextureCache::tryAddImage(const std::string& path)
     return texture.get();
 }
 
-Texture2D* TextureCache::addImage(const std::string& path)
-{
+Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* texture = tryAddImage(path)) return texture;
     GLIMBO_WARN("TextureCache: %s cannot be loaded; drawing the placeholder", path.c_str());
     return getPlaceholder();
 }
 
-Texture2D* TextureCache::addImage(Image* image, const std::string& key)
-{
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
     if (!texture) {
         GLIMBO_WARN("TextureCache: no valid picture for %s; drawing the placeholder", key.c_str());
@@ -67,8 +61,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
     return texture.get();
 }
 
-void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback)
-{
+void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     if (Texture2D* cached = getTextureForKey(path)) {
         RefPtr<Texture2D> keep(cached);
@@ -86,8 +79,7 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     wake_.notify_one();
 }
 
-void TextureCache::workerLoop()
-{
+void TextureCache::workerLoop() {
     for (;;) {
         Request request;
         {
@@ -114,7 +106,8 @@ void TextureCache::workerLoop()
             Texture2D* texture = getTextureForKey(request.key);
             if (!texture) texture = owned ? addImage(owned.get(), request.key) : nullptr;
             if (!texture) {
-                GLIMBO_WARN("TextureCache: %s cannot be loaded; drawing the placeholder", request.key.c_str());
+                GLIMBO_WARN("TextureCache: %s cannot be loaded; drawing the placeholder",
+                            request.key.c_str());
                 texture = getPlaceholder();
             }
             if (request.callback) request.callback(texture);
@@ -122,16 +115,16 @@ void TextureCache::workerLoop()
     }
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& key) const
-{
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = textures_.find(key);
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
 
-void TextureCache::removeTexture(Texture2D* texture)
-{
+void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.get() == texture)
             it = textures_.erase(it);
@@ -140,17 +133,15 @@ void TextureCache::removeTexture(Texture2D* texture)
     }
 }
 
-void TextureCache::removeAllTextures()
-{
+void TextureCache::removeAllTextures() {
     textures_.clear();
     placeholder_.reset();
 }
 
-void TextureCache::reloadAllTextures()
-{
-    for (auto& [key, texture] : textures_) texture->reload();
+void TextureCache::reloadAllTextures() {
+    for (auto& [key, texture] : textures_)
+        texture->reload();
     if (placeholder_) placeholder_->reload();
 }
 
 } // namespace glimbo
-

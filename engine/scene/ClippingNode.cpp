@@ -5,34 +5,29 @@
 
 namespace glimbo {
 
-RefPtr<ClippingNode> ClippingNode::create(Node* stencil)
-{
+RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
     RefPtr<ClippingNode> node(new ClippingNode());
     node->setStencil(stencil);
     return node;
 }
 
-void ClippingNode::setStencil(Node* stencil)
-{
+void ClippingNode::setStencil(Node* stencil) {
     if (stencil_ && isRunning()) stencil_->onExit();
     stencil_ = stencil;
     if (stencil_ && isRunning()) stencil_->onEnter();
 }
 
-void ClippingNode::onEnter()
-{
+void ClippingNode::onEnter() {
     Node::onEnter();
     if (stencil_) stencil_->onEnter();
 }
 
-void ClippingNode::onExit()
-{
+void ClippingNode::onExit() {
     if (stencil_) stencil_->onExit();
     Node::onExit();
 }
 
-void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld)
-{
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     if (!stencil_) {
         Node::visit(renderer, parentToWorld);
@@ -48,15 +43,13 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
     renderer.endClip();
 }
 
-RefPtr<ClippingRectangleNode> ClippingRectangleNode::create(const Rect& region)
-{
+RefPtr<ClippingRectangleNode> ClippingRectangleNode::create(const Rect& region) {
     RefPtr<ClippingRectangleNode> node(new ClippingRectangleNode());
     node->region_ = region;
     return node;
 }
 
-void ClippingRectangleNode::visit(Renderer& renderer, const AffineTransform& parentToWorld)
-{
+void ClippingRectangleNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     if (!enabled_) {
         Node::visit(renderer, parentToWorld);

@@ -12,20 +12,17 @@
 
 namespace glimbo {
 
-Director* Director::getInstance()
-{
+Director* Director::getInstance() {
     static Director* director = new Director(); // lives for the whole process
     return director;
 }
 
-Director::Director()
-{
+Director::Director() {
     installServices();
     updateViewport();
 }
 
-void Director::installServices()
-{
+void Director::installServices() {
     // The old services go after the new ones are in place: nodes they release may unregister.
     auto oldScheduler = std::move(scheduler_);
     auto oldActions = std::move(actionManager_);
@@ -42,8 +39,7 @@ void Director::installServices()
                                [actions](float dt) { actions->update(dt); });
 }
 
-void Director::reset()
-{
+void Director::reset() {
     auto stack = std::move(stack_);
     RefPtr<Scene> running = std::move(running_);
     next_.reset();
@@ -52,7 +48,8 @@ void Director::reset()
         running->onExit();
         running->cleanup();
     }
-    for (auto& scene : stack) scene->cleanup();
+    for (auto& scene : stack)
+        scene->cleanup();
     stack.clear();
     running.reset();
     if (notification_) {
@@ -67,8 +64,7 @@ void Director::reset()
 
 // ---- Scenes ----------------------------------------------------------------------------------
 
-void Director::runWithScene(Scene* scene)
-{
+void Director::runWithScene(Scene* scene) {
     if (!scene) {
         GLIMBO_WARN("runWithScene: no scene");
         return;
@@ -81,8 +77,7 @@ void Director::runWithScene(Scene* scene)
     pushScene(scene);
 }
 
-void Director::pushScene(Scene* scene)
-{
+void Director::pushScene(Scene* scene) {
     if (!scene) {
         GLIMBO_WARN("pushScene: no scene");
         return;
@@ -92,8 +87,7 @@ void Director::pushScene(Scene* scene)
     next_ = scene;
 }
 
-void Director::popScene()
-{
+void Director::popScene() {
     if (stack_.empty()) {
         GLIMBO_WARN("popScene: the scene stack is empty");
         return;
@@ -108,8 +102,7 @@ void Director::popScene()
     next_ = stack_.back();
 }
 
-void Director::popToRootScene()
-{
+void Director::popToRootScene() {
     if (stack_.size() <= 1) return;
     // The scenes between the root and the top never show again: they go now.
     while (stack_.size() > 2) {
@@ -120,8 +113,7 @@ void Director::popToRootScene()
     popScene();
 }
 
-void Director::replaceScene(Scene* scene)
-{
+void Director::replaceScene(Scene* scene) {
     if (!scene) {
         GLIMBO_WARN("replaceScene: no scene");
         return;
@@ -135,8 +127,7 @@ void Director::replaceScene(Scene* scene)
     next_ = scene;
 }
 
-void Director::popSceneWithTransition(Scene* transition)
-{
+void Director::popSceneWithTransition(Scene* transition) {
     if (!transition || stack_.size() < 2) {
         GLIMBO_WARN("popSceneWithTransition: nothing below the running scene");
         return;
@@ -147,15 +138,13 @@ void Director::popSceneWithTransition(Scene* transition)
     next_ = transition;
 }
 
-void Director::setNotificationNode(Node* node)
-{
+void Director::setNotificationNode(Node* node) {
     if (notification_) notification_->onExit();
     notification_ = node;
     if (notification_) notification_->onEnter();
 }
 
-void Director::setNextScene()
-{
+void Director::setNextScene() {
     RefPtr<Scene> next = std::move(next_);
     RefPtr<Scene> previous = running_;
     if (next && next == previous) return; // e.g. a push and a pop in one frame: the scene stays as it is
@@ -184,8 +173,7 @@ void Director::setNextScene()
 
 // ---- Frame loop ------------------------------------------------------------------------------
 
-void Director::drawScene(float dt)
-{
+void Director::drawScene(float dt) {
     ++totalFrames_;
     if (next_ && !running_) setNextScene(); // the very first scene shows on the first frame
     scheduler_->update(dt);
@@ -200,8 +188,7 @@ void Director::drawScene(float dt)
 
 // ---- Screen ----------------------------------------------------------------------------------
 
-void Director::setFrameSize(Size pixels)
-{
+void Director::setFrameSize(Size pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) {
         GLIMBO_WARN("setFrameSize: ignoring an empty frame %.0f x %.0f", pixels.width, pixels.height);
         return;
@@ -210,8 +197,7 @@ void Director::setFrameSize(Size pixels)
     updateViewport();
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
-{
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
         GLIMBO_WARN("setDesignResolutionSize: ignoring an empty design size");
         return;
@@ -221,13 +207,16 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     updateViewport();
 }
 
-void Director::updateViewport()
-{
+void Director::updateViewport() {
     float sx = frameSize_.width / designSize_.width;
     float sy = frameSize_.height / designSize_.height;
     switch (policy_) {
-    case ResolutionPolicy::NoBorder: scaleX_ = scaleY_ = std::max(sx, sy); break;
-    case ResolutionPolicy::ShowAll: scaleX_ = scaleY_ = std::min(sx, sy); break;
+    case ResolutionPolicy::NoBorder:
+        scaleX_ = scaleY_ = std::max(sx, sy);
+        break;
+    case ResolutionPolicy::ShowAll:
+        scaleX_ = scaleY_ = std::min(sx, sy);
+        break;
     case ResolutionPolicy::ExactFit:
         scaleX_ = sx;
         scaleY_ = sy;
@@ -235,19 +224,19 @@ void Director::updateViewport()
     }
     float viewportWidth = designSize_.width * scaleX_;
     float viewportHeight = designSize_.height * scaleY_;
-    viewport_ = Rect((frameSize_.width - viewportWidth) / 2, (frameSize_.height - viewportHeight) / 2, viewportWidth,
-                     viewportHeight);
+    viewport_ = Rect((frameSize_.width - viewportWidth) / 2, (frameSize_.height - viewportHeight) / 2,
+                     viewportWidth, viewportHeight);
     if (policy_ == ResolutionPolicy::NoBorder) {
         visibleSize_ = {frameSize_.width / scaleX_, frameSize_.height / scaleY_};
-        visibleOrigin_ = {(designSize_.width - visibleSize_.width) / 2, (designSize_.height - visibleSize_.height) / 2};
+        visibleOrigin_ = {(designSize_.width - visibleSize_.width) / 2,
+                          (designSize_.height - visibleSize_.height) / 2};
     } else {
         visibleSize_ = designSize_;
         visibleOrigin_ = {};
     }
 }
 
-Vec2 Director::convertWindowToDesign(Vec2 windowPixel) const
-{
+Vec2 Director::convertWindowToDesign(Vec2 windowPixel) const {
     return {(windowPixel.x - viewport_.origin.x) / scaleX_,
             (frameSize_.height - windowPixel.y - viewport_.origin.y) / scaleY_};
 }

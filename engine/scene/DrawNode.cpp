@@ -5,21 +5,25 @@
 
 namespace glimbo {
 
-RefPtr<DrawNode> DrawNode::create() { return RefPtr<DrawNode>(new DrawNode()); }
+RefPtr<DrawNode> DrawNode::create() {
+    return RefPtr<DrawNode>(new DrawNode());
+}
 
-void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color)
-{
+void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) {
     triangles_.push_back({a, color});
     triangles_.push_back({b, color});
     triangles_.push_back({c, color});
 }
 
-void DrawNode::drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) { addTriangle(a, b, c, color); }
+void DrawNode::drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) {
+    addTriangle(a, b, c, color);
+}
 
-void DrawNode::drawDot(Vec2 center, float radius, Color4F color) { drawCircle(center, radius, 32, true, 0, color); }
+void DrawNode::drawDot(Vec2 center, float radius, Color4F color) {
+    drawCircle(center, radius, 32, true, 0, color);
+}
 
-void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color)
-{
+void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color) {
     Vec2 along = (to - from).normalized();
     if (along == Vec2()) {
         drawDot(from, radius, color);
@@ -33,29 +37,27 @@ void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color)
     drawCircle(to, radius, 16, true, 0, color);
 }
 
-void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4F fill, float borderWidth, Color4F border)
-{
+void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4F fill, float borderWidth, Color4F border) {
     if (points.size() < 3) return;
     if (fill.a > 0)
-        for (size_t i = 1; i + 1 < points.size(); ++i) addTriangle(points[0], points[i], points[i + 1], fill);
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            addTriangle(points[0], points[i], points[i + 1], fill);
     if (borderWidth > 0 && border.a > 0)
         for (size_t i = 0; i < points.size(); ++i)
             drawSegment(points[i], points[(i + 1) % points.size()], borderWidth / 2, border);
 }
 
-void DrawNode::drawSolidRect(Vec2 origin, Vec2 destination, Color4F color)
-{
+void DrawNode::drawSolidRect(Vec2 origin, Vec2 destination, Color4F color) {
     drawPolygon({origin, {destination.x, origin.y}, destination, {origin.x, destination.y}}, color, 0, color);
 }
 
-void DrawNode::drawRect(Vec2 origin, Vec2 destination, float lineWidth, Color4F color)
-{
-    drawPolygon({origin, {destination.x, origin.y}, destination, {origin.x, destination.y}}, Color4F(0, 0, 0, 0),
-                lineWidth, color);
+void DrawNode::drawRect(Vec2 origin, Vec2 destination, float lineWidth, Color4F color) {
+    drawPolygon({origin, {destination.x, origin.y}, destination, {origin.x, destination.y}},
+                Color4F(0, 0, 0, 0), lineWidth, color);
 }
 
-void DrawNode::drawCircle(Vec2 center, float radius, unsigned segments, bool filled, float lineWidth, Color4F color)
-{
+void DrawNode::drawCircle(Vec2 center, float radius, unsigned segments, bool filled, float lineWidth,
+                          Color4F color) {
     segments = std::max(segments, 3u);
     auto at = [&](unsigned i) {
         float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -74,10 +76,11 @@ void DrawNode::drawCircle(Vec2 center, float radius, unsigned segments, bool fil
     }
 }
 
-void DrawNode::clear() { triangles_.clear(); }
+void DrawNode::clear() {
+    triangles_.clear();
+}
 
-void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (triangles_.empty()) return;
     float opacity = getDisplayedOpacity() / 255.0f;
     // The renderer takes at most 65536 vertices a call; shapes never straddle a chunk (3 divides it).
@@ -89,7 +92,9 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
         for (size_t i = 0; i < count; ++i) {
             const ShapeVertex& v = triangles_[start + i];
             float a = v.color.a * opacity;
-            auto channel = [a](float c) { return static_cast<uint8_t>(std::lround(clampf(c * a, 0, 1) * 255)); };
+            auto channel = [a](float c) {
+                return static_cast<uint8_t>(std::lround(clampf(c * a, 0, 1) * 255));
+            };
             scratch_[i].position = nodeToWorld.apply(v.position);
             scratch_[i].color = {channel(v.color.r), channel(v.color.g), channel(v.color.b),
                                  static_cast<uint8_t>(std::lround(clampf(a, 0, 1) * 255))};

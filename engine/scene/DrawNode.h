@@ -21,7 +21,8 @@ public:
     void drawPolygon(const std::vector<Vec2>& points, Color4F fill, float borderWidth, Color4F border);
     void drawSolidRect(Vec2 origin, Vec2 destination, Color4F color);
     void drawRect(Vec2 origin, Vec2 destination, float lineWidth, Color4F color);
-    void drawCircle(Vec2 center, float radius, unsigned segments, bool filled, float lineWidth, Color4F color);
+    void drawCircle(Vec2 center, float radius, unsigned segments, bool filled, float lineWidth,
+                    Color4F color);
     void drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color);
     void clear();
 

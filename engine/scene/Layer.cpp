@@ -6,25 +6,24 @@
 
 namespace glimbo {
 
-RefPtr<Layer> Layer::create() { return RefPtr<Layer>(new Layer()); }
+RefPtr<Layer> Layer::create() {
+    return RefPtr<Layer>(new Layer());
+}
 
-Layer::Layer()
-{
+Layer::Layer() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(Director::getInstance()->getWinSize());
 }
 
-Layer::~Layer()
-{
+Layer::~Layer() {
     Director* director = Director::getInstance();
     director->getTouchDispatcher()->removeDelegate(this);
     director->getKeypadDispatcher()->removeDelegate(this);
     director->getAccelerometer()->removeDelegate(this);
 }
 
-void Layer::updateRegistrations()
-{
+void Layer::updateRegistrations() {
     Director* director = Director::getInstance();
     TouchDispatcher* touches = director->getTouchDispatcher();
     bool wantTouches = touchEnabled_ && isRunning();
@@ -44,22 +43,19 @@ void Layer::updateRegistrations()
         director->getAccelerometer()->removeDelegate(this);
 }
 
-void Layer::setTouchEnabled(bool enabled)
-{
+void Layer::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
     updateRegistrations();
 }
 
-void Layer::setTouchPriority(int priority)
-{
+void Layer::setTouchPriority(int priority) {
     if (priority == touchPriority_) return;
     touchPriority_ = priority;
     TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
     if (touches->isRegistered(this)) touches->setPriority(this, priority);
 }
 
-void Layer::setSwallowsTouches(bool swallows)
-{
+void Layer::setSwallowsTouches(bool swallows) {
     if (swallows == swallowsTouches_) return;
     swallowsTouches_ = swallows;
     TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
@@ -69,42 +65,35 @@ void Layer::setSwallowsTouches(bool swallows)
     }
 }
 
-void Layer::setKeypadEnabled(bool enabled)
-{
+void Layer::setKeypadEnabled(bool enabled) {
     keypadEnabled_ = enabled;
     updateRegistrations();
 }
 
-void Layer::setAccelerometerEnabled(bool enabled)
-{
+void Layer::setAccelerometerEnabled(bool enabled) {
     accelerometerEnabled_ = enabled;
     updateRegistrations();
 }
 
-void Layer::onEnter()
-{
+void Layer::onEnter() {
     Node::onEnter();
     updateRegistrations();
 }
 
-void Layer::onExit()
-{
+void Layer::onExit() {
     Node::onExit(); // not running any more: every registration goes
     updateRegistrations();
 }
 
-RefPtr<LayerColor> LayerColor::create(Color4B color)
-{
+RefPtr<LayerColor> LayerColor::create(Color4B color) {
     return RefPtr<LayerColor>(new LayerColor(color, Director::getInstance()->getWinSize()));
 }
 
-RefPtr<LayerColor> LayerColor::create(Color4B color, float width, float height)
-{
+RefPtr<LayerColor> LayerColor::create(Color4B color, float width, float height) {
     return RefPtr<LayerColor>(new LayerColor(color, Size(width, height)));
 }
 
-void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     Size size = getContentSize();
     Color4B color = premultipliedColor(getDisplayedColor(), getDisplayedOpacity());
     Quad quad;
@@ -115,8 +104,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     renderer.drawQuads(nullptr, nullptr, BlendFunc::premultiplied(), &quad, 1);
 }
 
-LayerColor::LayerColor(Color4B color, Size size)
-{
+LayerColor::LayerColor(Color4B color, Size size) {
     setContentSize(size);
     setColor({color.r, color.g, color.b});
     setOpacity(color.a);

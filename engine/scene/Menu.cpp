@@ -8,17 +8,17 @@ namespace glimbo {
 
 // ---- MenuItem
 
-MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
+MenuItem::MenuItem() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-RefPtr<MenuItem> MenuItem::create(Callback callback)
-{
+RefPtr<MenuItem> MenuItem::create(Callback callback) {
     RefPtr<MenuItem> item(new MenuItem());
     item->callback_ = std::move(callback);
     return item;
 }
 
-void MenuItem::activate()
-{
+void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
     RefPtr<MenuItem> keep(this); // the callback may remove the menu
     Callback callback = callback_;
@@ -27,8 +27,8 @@ void MenuItem::activate()
 
 // ---- MenuItemSprite
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback)
-{
+RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                              Callback callback) {
     RefPtr<MenuItemSprite> item(new MenuItemSprite());
     item->setCallback(std::move(callback));
     item->setNormalImage(normal);
@@ -37,8 +37,7 @@ RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node
     return item;
 }
 
-void MenuItemSprite::replace(RefPtr<Node>& slot, Node* node)
-{
+void MenuItemSprite::replace(RefPtr<Node>& slot, Node* node) {
     if (slot == node) return;
     if (slot) removeChild(slot.get());
     slot = node;
@@ -50,37 +49,38 @@ void MenuItemSprite::replace(RefPtr<Node>& slot, Node* node)
     updateShown();
 }
 
-void MenuItemSprite::setNormalImage(Node* node)
-{
+void MenuItemSprite::setNormalImage(Node* node) {
     replace(normal_, node);
     if (node) setContentSize(node->getContentSize());
 }
-void MenuItemSprite::setSelectedImage(Node* node) { replace(selected_, node); }
-void MenuItemSprite::setDisabledImage(Node* node) { replace(disabled_, node); }
+void MenuItemSprite::setSelectedImage(Node* node) {
+    replace(selected_, node);
+}
+void MenuItemSprite::setDisabledImage(Node* node) {
+    replace(disabled_, node);
+}
 
-void MenuItemSprite::updateShown()
-{
+void MenuItemSprite::updateShown() {
     Node* shown = normal_.get();
-    if (!isEnabled() && disabled_) shown = disabled_.get();
-    else if (isEnabled() && isSelected() && selected_) shown = selected_.get();
+    if (!isEnabled() && disabled_)
+        shown = disabled_.get();
+    else if (isEnabled() && isSelected() && selected_)
+        shown = selected_.get();
     for (Node* node : {normal_.get(), selected_.get(), disabled_.get()})
         if (node) node->setVisible(node == shown);
 }
 
-void MenuItemSprite::selected()
-{
+void MenuItemSprite::selected() {
     MenuItem::selected();
     updateShown();
 }
 
-void MenuItemSprite::unselected()
-{
+void MenuItemSprite::unselected() {
     MenuItem::unselected();
     updateShown();
 }
 
-void MenuItemSprite::setEnabled(bool enabled)
-{
+void MenuItemSprite::setEnabled(bool enabled) {
     MenuItem::setEnabled(enabled);
     updateShown();
 }
@@ -88,8 +88,7 @@ void MenuItemSprite::setEnabled(bool enabled)
 // ---- MenuItemImage
 
 RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected,
-                                            const std::string& disabled, Callback callback)
-{
+                                            const std::string& disabled, Callback callback) {
     RefPtr<MenuItemImage> item(new MenuItemImage());
     item->setCallback(std::move(callback));
     item->setNormalImage(Sprite::create(normal));
@@ -100,30 +99,26 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std
 
 // ---- Menu
 
-Menu::Menu()
-{
+Menu::Menu() {
     setTouchPriority(kDefaultTouchPriority);
     Size win = Director::getInstance()->getWinSize();
     setPosition(win.width / 2, win.height / 2);
 }
 
-RefPtr<Menu> Menu::create()
-{
+RefPtr<Menu> Menu::create() {
     RefPtr<Menu> menu(new Menu());
     menu->setTouchEnabled(true);
     return menu;
 }
 
-RefPtr<Menu> Menu::create(const std::vector<MenuItem*>& items)
-{
+RefPtr<Menu> Menu::create(const std::vector<MenuItem*>& items) {
     RefPtr<Menu> menu = create();
     for (MenuItem* item : items)
         if (item) menu->addChild(item);
     return menu;
 }
 
-MenuItem* Menu::itemForTouch(Touch* touch) const
-{
+MenuItem* Menu::itemForTouch(Touch* touch) const {
     Vec2 point = convertTouchToNodeSpace(touch);
     const auto& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -133,8 +128,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) const
     return nullptr;
 }
 
-bool Menu::onTouchBegan(Touch* touch)
-{
+bool Menu::onTouchBegan(Touch* touch) {
     if (!enabled_ || !isRunning() || selectedItem_) return false;
     for (const Node* node = this; node; node = node->getParent())
         if (!node->isVisible()) return false;
@@ -145,8 +139,7 @@ bool Menu::onTouchBegan(Touch* touch)
     return true;
 }
 
-void Menu::onTouchMoved(Touch* touch)
-{
+void Menu::onTouchMoved(Touch* touch) {
     MenuItem* item = itemForTouch(touch);
     if (item == selectedItem_.get()) return;
     if (selectedItem_) selectedItem_->unselected();
@@ -154,31 +147,28 @@ void Menu::onTouchMoved(Touch* touch)
     if (selectedItem_) selectedItem_->selected();
 }
 
-void Menu::onTouchEnded(Touch* touch)
-{
+void Menu::onTouchEnded(Touch* touch) {
     RefPtr<MenuItem> item = std::move(selectedItem_);
     if (!item) return;
     item->unselected();
     if (itemForTouch(touch) == item.get()) item->activate();
 }
 
-void Menu::onTouchCancelled(Touch*)
-{
+void Menu::onTouchCancelled(Touch*) {
     if (selectedItem_) selectedItem_->unselected();
     selectedItem_.reset();
 }
 
-void Menu::onExit()
-{
+void Menu::onExit() {
     if (selectedItem_) selectedItem_->unselected();
     selectedItem_.reset();
     Layer::onExit();
 }
 
-void Menu::alignItemsVertically(float padding)
-{
+void Menu::alignItemsVertically(float padding) {
     float height = -padding;
-    for (const auto& child : getChildren()) height += child->getContentSize().height * child->getScaleY() + padding;
+    for (const auto& child : getChildren())
+        height += child->getContentSize().height * child->getScaleY() + padding;
     float y = height / 2;
     for (const auto& child : getChildren()) {
         float h = child->getContentSize().height * child->getScaleY();
@@ -187,10 +177,10 @@ void Menu::alignItemsVertically(float padding)
     }
 }
 
-void Menu::alignItemsHorizontally(float padding)
-{
+void Menu::alignItemsHorizontally(float padding) {
     float width = -padding;
-    for (const auto& child : getChildren()) width += child->getContentSize().width * child->getScaleX() + padding;
+    for (const auto& child : getChildren())
+        width += child->getContentSize().width * child->getScaleX() + padding;
     float x = -width / 2;
     for (const auto& child : getChildren()) {
         float w = child->getContentSize().width * child->getScaleX();

@@ -44,8 +44,7 @@ class MenuItemSprite : public MenuItem {
 public:
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled = nullptr,
                                          Callback callback = nullptr);
-    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback)
-    {
+    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback) {
         return create(normal, selected, nullptr, std::move(callback));
     }
 
@@ -75,8 +74,8 @@ class MenuItemImage : public MenuItemSprite {
 public:
     static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
                                         const std::string& disabled, Callback callback);
-    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected, Callback callback)
-    {
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+                                        Callback callback) {
         return create(normal, selected, "", std::move(callback));
     }
 

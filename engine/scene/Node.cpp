@@ -14,27 +14,36 @@ namespace {
 unsigned long nextOrderOfArrival = 1;
 } // namespace
 
-RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+RefPtr<Node> Node::create() {
+    return RefPtr<Node>(new Node());
+}
 
 Node::Node() = default;
 
-Node::~Node()
-{
-    for (auto& child : children_) child->parent_ = nullptr;
+Node::~Node() {
+    for (auto& child : children_)
+        child->parent_ = nullptr;
 }
 
-Scheduler* Node::scheduler() const { return Director::getInstance()->getScheduler(); }
+Scheduler* Node::scheduler() const {
+    return Director::getInstance()->getScheduler();
+}
 
-ActionManager* Node::actionManager() const { return Director::getInstance()->getActionManager(); }
+ActionManager* Node::actionManager() const {
+    return Director::getInstance()->getActionManager();
+}
 
 // ---- Hierarchy -------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : kInvalidTag);
+}
 
-void Node::addChild(Node* child, int zOrder, int tag)
-{
+void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
         GLIMBO_WARN("addChild: no child given");
         return;
@@ -59,16 +68,14 @@ void Node::addChild(Node* child, int zOrder, int tag)
     }
 }
 
-void Node::insertChild(Node* child, int zOrder)
-{
+void Node::insertChild(Node* child, int zOrder) {
     child->localZOrder_ = zOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
     children_.push_back(RefPtr<Node>(child));
     childrenNeedSorting_ = true;
 }
 
-void Node::detachChild(size_t index, bool cleanup)
-{
+void Node::detachChild(size_t index, bool cleanup) {
     RefPtr<Node> child = children_[index]; // alive until the end of this call
     // Out of the list before its hooks run: a child that removes itself from its own onExit then
     // finds nothing to remove, instead of being exited a second time.
@@ -81,64 +88,56 @@ void Node::detachChild(size_t index, bool cleanup)
     child->parent_ = nullptr;
 }
 
-void Node::removeChild(Node* child, bool cleanup)
-{
+void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), RefPtr<Node>(child));
     if (it == children_.end()) return;
     detachChild(static_cast<size_t>(it - children_.begin()), cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup)
-{
+void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* child = getChildByTag(tag))
         removeChild(child, cleanup);
     else
         GLIMBO_DEBUG("removeChildByTag: no child with tag %d", tag);
 }
 
-void Node::removeAllChildren(bool cleanup)
-{
+void Node::removeAllChildren(bool cleanup) {
     auto children = children_;
-    for (auto& child : children) removeChild(child, cleanup);
+    for (auto& child : children)
+        removeChild(child, cleanup);
 }
 
-void Node::removeFromParent(bool cleanup)
-{
+void Node::removeFromParent(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::reorderChild(Node* child, int zOrder)
-{
+void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->parent_ != this) return;
     child->localZOrder_ = zOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
     childrenNeedSorting_ = true;
 }
 
-void Node::setLocalZOrder(int zOrder)
-{
+void Node::setLocalZOrder(int zOrder) {
     if (parent_)
         parent_->reorderChild(this, zOrder);
     else
         localZOrder_ = zOrder;
 }
 
-Node* Node::getChildByTag(int tag) const
-{
+Node* Node::getChildByTag(int tag) const {
     for (const auto& child : children_)
         if (child->tag_ == tag) return child.get();
     return nullptr;
 }
 
-Node* Node::getChildByName(const std::string& name) const
-{
+Node* Node::getChildByName(const std::string& name) const {
     for (const auto& child : children_)
         if (child->name_ == name) return child.get();
     return nullptr;
 }
 
-void Node::sortAllChildren()
-{
+void Node::sortAllChildren() {
     if (!childrenNeedSorting_) return;
     std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
         return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
@@ -149,67 +148,56 @@ void Node::sortAllChildren()
 
 // ---- Geometry --------------------------------------------------------------------------------
 
-void Node::markTransformDirty()
-{
+void Node::markTransformDirty() {
     transformDirty_ = true;
     onTransformChanged();
 }
 
-void Node::setPosition(Vec2 position)
-{
+void Node::setPosition(Vec2 position) {
     position_ = position;
     markTransformDirty();
 }
 
-void Node::setAnchorPoint(Vec2 anchor)
-{
+void Node::setAnchorPoint(Vec2 anchor) {
     anchorPoint_ = anchor;
     markTransformDirty();
 }
 
-Vec2 Node::getAnchorPointInPoints() const
-{
+Vec2 Node::getAnchorPointInPoints() const {
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
-void Node::setContentSize(Size size)
-{
+void Node::setContentSize(Size size) {
     contentSize_ = size;
     markTransformDirty();
 }
 
-void Node::setScale(float scale)
-{
+void Node::setScale(float scale) {
     scaleX_ = scaleY_ = scale;
     markTransformDirty();
 }
 
-void Node::setScaleX(float scale)
-{
+void Node::setScaleX(float scale) {
     scaleX_ = scale;
     markTransformDirty();
 }
 
-void Node::setScaleY(float scale)
-{
+void Node::setScaleY(float scale) {
     scaleY_ = scale;
     markTransformDirty();
 }
 
-void Node::setRotation(float degrees)
-{
+void Node::setRotation(float degrees) {
     rotation_ = degrees;
     markTransformDirty();
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore)
-{
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorPointForPosition_ = ignore;
     markTransformDirty();
 }
 
-AffineTransform Node::getNodeToParentTransform() const
-{
+AffineTransform Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
     // parent = translate(position) * rotate(clockwise) * scale * translate(-anchor)
     Vec2 anchor = getAnchorPointInPoints();
@@ -228,84 +216,86 @@ AffineTransform Node::getNodeToParentTransform() const
     return t;
 }
 
-AffineTransform Node::getNodeToWorldTransform() const
-{
+AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->getNodeToParentTransform());
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = t.then(p->getNodeToParentTransform());
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverted();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
-Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const
-{
+Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
-Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const
-{
+Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
-Rect Node::getBoundingBox() const
-{
+Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(Vec2(), contentSize_));
 }
 
 // ---- Appearance ------------------------------------------------------------------------------
 
-void Node::setOpacity(uint8_t opacity)
-{
+void Node::setOpacity(uint8_t opacity) {
     realOpacity_ = opacity;
     bool inherit = parent_ && parent_->cascadeOpacity_;
     updateDisplayedOpacity(inherit ? parent_->displayedOpacity_ : 255);
 }
 
-void Node::updateDisplayedOpacity(uint8_t parentOpacity)
-{
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
     if (cascadeOpacity_)
-        for (auto& child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+        for (auto& child : children_)
+            child->updateDisplayedOpacity(displayedOpacity_);
 }
 
-void Node::setColor(Color3B color)
-{
+void Node::setColor(Color3B color) {
     realColor_ = color;
     bool inherit = parent_ && parent_->cascadeColor_;
     updateDisplayedColor(inherit ? parent_->displayedColor_ : Color3B::white());
 }
 
-void Node::updateDisplayedColor(Color3B parentColor)
-{
+void Node::updateDisplayedColor(Color3B parentColor) {
     displayedColor_ = {static_cast<uint8_t>(realColor_.r * parentColor.r / 255),
                        static_cast<uint8_t>(realColor_.g * parentColor.g / 255),
                        static_cast<uint8_t>(realColor_.b * parentColor.b / 255)};
     if (cascadeColor_)
-        for (auto& child : children_) child->updateDisplayedColor(displayedColor_);
+        for (auto& child : children_)
+            child->updateDisplayedColor(displayedColor_);
 }
 
-void Node::setCascadeOpacityEnabled(bool enabled)
-{
+void Node::setCascadeOpacityEnabled(bool enabled) {
     cascadeOpacity_ = enabled;
-    for (auto& child : children_) child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
+    for (auto& child : children_)
+        child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
 }
 
-void Node::setCascadeColorEnabled(bool enabled)
-{
+void Node::setCascadeColorEnabled(bool enabled) {
     cascadeColor_ = enabled;
-    for (auto& child : children_) child->updateDisplayedColor(enabled ? displayedColor_ : Color3B::white());
+    for (auto& child : children_)
+        child->updateDisplayedColor(enabled ? displayedColor_ : Color3B::white());
 }
 
 // ---- Life on stage ---------------------------------------------------------------------------
 
-void Node::onEnter()
-{
+void Node::onEnter() {
     running_ = true;
     resume();
     auto children = children_; // a child's onEnter may change the list
@@ -313,22 +303,19 @@ void Node::onEnter()
         if (child->parent_ == this) child->onEnter();
 }
 
-void Node::onEnterTransitionDidFinish()
-{
+void Node::onEnterTransitionDidFinish() {
     auto children = children_;
     for (auto& child : children)
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
-void Node::onExitTransitionDidStart()
-{
+void Node::onExitTransitionDidStart() {
     auto children = children_;
     for (auto& child : children)
         if (child->parent_ == this) child->onExitTransitionDidStart();
 }
 
-void Node::onExit()
-{
+void Node::onExit() {
     pause();
     running_ = false;
     auto children = children_;
@@ -336,18 +323,17 @@ void Node::onExit()
         if (child->parent_ == this) child->onExit();
 }
 
-void Node::cleanup()
-{
+void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     auto children = children_;
-    for (auto& child : children) child->cleanup();
+    for (auto& child : children)
+        child->cleanup();
 }
 
 // ---- Actions ---------------------------------------------------------------------------------
 
-Action* Node::runAction(Action* action)
-{
+Action* Node::runAction(Action* action) {
     if (!action) {
         GLIMBO_WARN("runAction: no action given");
         return nullptr;
@@ -356,67 +342,79 @@ Action* Node::runAction(Action* action)
     return action;
 }
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager()->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager()->getActionByTag(tag, this);
+}
 
-size_t Node::getNumberOfRunningActions() const { return actionManager()->getNumberOfRunningActionsInTarget(this); }
+size_t Node::getNumberOfRunningActions() const {
+    return actionManager()->getNumberOfRunningActionsInTarget(this);
+}
 
 // ---- Scheduled callbacks ---------------------------------------------------------------------
 
-void Node::scheduleUpdateWithPriority(int priority)
-{
+void Node::scheduleUpdateWithPriority(int priority) {
     scheduler()->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
+}
 
-void Node::schedule(SchedulerFunc callback, const std::string& key, float interval, unsigned repeat, float delay)
-{
+void Node::schedule(SchedulerFunc callback, const std::string& key, float interval, unsigned repeat,
+                    float delay) {
     scheduler()->schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
 }
 
-void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key)
-{
+void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key) {
     schedule(std::move(callback), key, 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler()->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const
-{
+bool Node::isScheduled(const std::string& key) const {
     return scheduler()->isScheduled(key, const_cast<Node*>(this));
 }
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
-void Node::pause()
-{
+void Node::pause() {
     scheduler()->pauseTarget(this);
     actionManager()->pauseTarget(this);
 }
 
-void Node::resume()
-{
+void Node::resume() {
     scheduler()->resumeTarget(this);
     actionManager()->resumeTarget(this);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
-{
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
     sortAllChildren();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(renderer, toWorld);
     draw(renderer, toWorld);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, toWorld);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

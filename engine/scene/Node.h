@@ -143,22 +143,15 @@ public:
     // Member-function callbacks, keyed by the member: schedule(&Room::tick, 1.0f), unschedule(&Room::tick).
     template <typename T>
     void schedule(void (T::*method)(float), float interval = 0, unsigned repeat = Scheduler::kRepeatForever,
-                  float delay = 0)
-    {
+                  float delay = 0) {
         T* self = static_cast<T*>(this);
-        schedule([self, method](float dt) { (self->*method)(dt); }, Scheduler::keyOf(method), interval, repeat,
-                 delay);
+        schedule([self, method](float dt) { (self->*method)(dt); }, Scheduler::keyOf(method), interval,
+                 repeat, delay);
     }
-    template <typename T>
-    void scheduleOnce(void (T::*method)(float), float delay)
-    {
+    template <typename T> void scheduleOnce(void (T::*method)(float), float delay) {
         schedule(method, 0, 0, delay);
     }
-    template <typename T>
-    void unschedule(void (T::*method)(float))
-    {
-        unschedule(Scheduler::keyOf(method));
-    }
+    template <typename T> void unschedule(void (T::*method)(float)) { unschedule(Scheduler::keyOf(method)); }
 
     // Pauses or resumes this node's actions and callbacks (not its children's).
     void pause();

@@ -6,26 +6,27 @@
 
 namespace glimbo {
 
-RefPtr<ProgressTimer> ProgressTimer::create(Sprite* sprite)
-{
+RefPtr<ProgressTimer> ProgressTimer::create(Sprite* sprite) {
     RefPtr<ProgressTimer> timer(new ProgressTimer());
     timer->setAnchorPoint({0.5f, 0.5f});
     timer->setSprite(sprite);
     return timer;
 }
 
-void ProgressTimer::setSprite(Sprite* sprite)
-{
+void ProgressTimer::setSprite(Sprite* sprite) {
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = clampf(percentage, 0, 100); }
+void ProgressTimer::setPercentage(float percentage) {
+    percentage_ = clampf(percentage, 0, 100);
+}
 
-void ProgressTimer::setMidpoint(Vec2 midpoint) { midpoint_ = {clampf(midpoint.x, 0, 1), clampf(midpoint.y, 0, 1)}; }
+void ProgressTimer::setMidpoint(Vec2 midpoint) {
+    midpoint_ = {clampf(midpoint.x, 0, 1), clampf(midpoint.y, 0, 1)};
+}
 
-std::vector<Vec2> ProgressTimer::radialOutline() const
-{
+std::vector<Vec2> ProgressTimer::radialOutline() const {
     const float sweep = 2 * kPi * percentage_ / 100;
     float side = reverse_ ? -1.0f : 1.0f;
     Vec2 m = midpoint_;
@@ -57,8 +58,7 @@ std::vector<Vec2> ProgressTimer::radialOutline() const
     return outline;
 }
 
-void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!sprite_ || percentage_ <= 0) return;
     Quad corners = sprite_->makeQuad(AffineTransform::identity());
     Color4B spriteColor = corners.bl.color;
@@ -79,7 +79,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     vertices_.clear();
     indices_.clear();
     if (type_ == ProgressTimerType::Radial) {
-        for (Vec2 f : radialOutline()) vertices_.push_back(at(f));
+        for (Vec2 f : radialOutline())
+            vertices_.push_back(at(f));
         for (size_t i = 1; i + 1 < vertices_.size(); ++i) {
             indices_.push_back(0);
             indices_.push_back(static_cast<uint16_t>(i));

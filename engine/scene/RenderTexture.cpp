@@ -11,16 +11,14 @@
 namespace glimbo {
 
 namespace {
-Renderer* currentRenderer(const char* what)
-{
+Renderer* currentRenderer(const char* what) {
     Renderer* renderer = Director::getInstance()->getRenderer();
     if (!renderer) GLIMBO_WARN("RenderTexture: %s needs a renderer (no GL context)", what);
     return renderer;
 }
 } // namespace
 
-RefPtr<RenderTexture> RenderTexture::create(int width, int height)
-{
+RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
     RefPtr<RenderTexture> node(new RenderTexture());
     node->texture_ = Texture2D::createEmpty(width, height);
     if (!node->texture_) return nullptr;
@@ -38,40 +36,35 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height)
     return node;
 }
 
-RenderTexture::~RenderTexture()
-{
-    if (auto* gl = dynamic_cast<GLRenderer*>(Director::getInstance()->getRenderer())) gl->releaseTarget(texture_.get());
+RenderTexture::~RenderTexture() {
+    if (auto* gl = dynamic_cast<GLRenderer*>(Director::getInstance()->getRenderer()))
+        gl->releaseTarget(texture_.get());
 }
 
-void RenderTexture::begin()
-{
+void RenderTexture::begin() {
     Renderer* renderer = currentRenderer("begin");
     if (!renderer || begun_) return;
     begun_ = renderer->pushTarget(texture_.get());
 }
 
-void RenderTexture::beginWithClear(float r, float g, float b, float a)
-{
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
     if (begun_) Director::getInstance()->getRenderer()->clear(Color4F(r, g, b, a));
 }
 
-void RenderTexture::end()
-{
+void RenderTexture::end() {
     if (!begun_) return;
     begun_ = false;
     Director::getInstance()->getRenderer()->popTarget();
 }
 
-void RenderTexture::clear(float r, float g, float b, float a)
-{
+void RenderTexture::clear(float r, float g, float b, float a) {
     bool wasBegun = begun_;
     beginWithClear(r, g, b, a);
     if (!wasBegun) end();
 }
 
-void RenderTexture::drawNode(Node* node)
-{
+void RenderTexture::drawNode(Node* node) {
     if (!node) return;
     bool wasBegun = begun_;
     begin();
@@ -80,8 +73,7 @@ void RenderTexture::drawNode(Node* node)
     if (!wasBegun) end();
 }
 
-RefPtr<Image> RenderTexture::newImage()
-{
+RefPtr<Image> RenderTexture::newImage() {
     Renderer* renderer = currentRenderer("newImage");
     if (!renderer) return nullptr;
     bool wasBegun = begun_;
@@ -92,14 +84,12 @@ RefPtr<Image> RenderTexture::newImage()
     return image;
 }
 
-bool RenderTexture::saveToFile(const std::string& path)
-{
+bool RenderTexture::saveToFile(const std::string& path) {
     RefPtr<Image> image = newImage();
     return image && image->saveToFile(path);
 }
 
-RefPtr<Image> RenderTexture::renderNodeToImage(Node* node)
-{
+RefPtr<Image> RenderTexture::renderNodeToImage(Node* node) {
     if (!node) return nullptr;
     Rect box = node->getBoundingBox();
     int w = std::max(1, static_cast<int>(std::ceil(box.size.width)));
@@ -108,7 +98,8 @@ RefPtr<Image> RenderTexture::renderNodeToImage(Node* node)
     if (!target) return nullptr;
     target->begin();
     if (!target->begun_) return nullptr;
-    node->visit(*Director::getInstance()->getRenderer(), AffineTransform::translation(-box.minX(), -box.minY()));
+    node->visit(*Director::getInstance()->getRenderer(),
+                AffineTransform::translation(-box.minX(), -box.minY()));
     target->end();
     return target->newImage();
 }

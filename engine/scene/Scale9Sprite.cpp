@@ -5,25 +5,23 @@
 
 namespace glimbo {
 
-RefPtr<Scale9Sprite> Scale9Sprite::create(const std::string& file, const Rect& capInsets)
-{
+RefPtr<Scale9Sprite> Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
     Texture2D* texture = TextureCache::getInstance().addImage(file);
-    return createWithSpriteFrame(SpriteFrame::create(texture, Rect(Vec2(), texture->getContentSize())), capInsets);
+    return createWithSpriteFrame(SpriteFrame::create(texture, Rect(Vec2(), texture->getContentSize())),
+                                 capInsets);
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets)
-{
+RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
     if (!frame) {
         Texture2D* placeholder = TextureCache::getInstance().getPlaceholder();
-        return createWithSpriteFrame(SpriteFrame::create(placeholder, Rect(Vec2(), placeholder->getContentSize())),
-                                     capInsets);
+        return createWithSpriteFrame(
+            SpriteFrame::create(placeholder, Rect(Vec2(), placeholder->getContentSize())), capInsets);
     }
     return createWithSpriteFrame(frame, capInsets);
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
-{
+RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     RefPtr<Scale9Sprite> sprite(new Scale9Sprite());
     sprite->frame_ = frame;
     sprite->capInsets_ = capInsets;
@@ -32,8 +30,7 @@ RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, con
     return sprite;
 }
 
-void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!frame_) return;
     Size picture = frame_->getRect().size;
     Size size = getContentSize();

@@ -19,7 +19,8 @@ class Scale9Sprite : public Node {
 public:
     static RefPtr<Scale9Sprite> create(const std::string& file, const Rect& capInsets = Rect());
     static RefPtr<Scale9Sprite> createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
-    static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect());
+    static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& name,
+                                                          const Rect& capInsets = Rect());
 
     void setCapInsets(const Rect& capInsets) { capInsets_ = capInsets; }
     const Rect& getCapInsets() const { return capInsets_; }

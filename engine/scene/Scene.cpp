@@ -4,10 +4,11 @@
 
 namespace glimbo {
 
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>(new Scene()); }
+RefPtr<Scene> Scene::create() {
+    return RefPtr<Scene>(new Scene());
+}
 
-Scene::Scene()
-{
+Scene::Scene() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(Director::getInstance()->getWinSize());

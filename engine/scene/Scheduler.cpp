@@ -22,8 +22,7 @@ struct Scheduler::Entry {
     bool paused = false;
     bool removed = false;
 
-    void setTarget(Ref* t)
-    {
+    void setTarget(Ref* t) {
         target = t;
         holder = t;
     }
@@ -32,38 +31,32 @@ struct Scheduler::Entry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-template <typename Fn>
-void Scheduler::forEachEntryOf(Ref* target, Fn fn)
-{
+template <typename Fn> void Scheduler::forEachEntryOf(Ref* target, Fn fn) {
     for (auto* list : {&updates_, &pendingUpdates_, &timers_})
         for (auto& e : *list)
             if (e->target == target) fn(*e);
 }
 
-Scheduler::Entry* Scheduler::findUpdate(Ref* target) const
-{
+Scheduler::Entry* Scheduler::findUpdate(Ref* target) const {
     for (const auto* list : {&updates_, &pendingUpdates_})
         for (const auto& e : *list)
             if (!e->removed && e->target == target) return e.get();
     return nullptr;
 }
 
-Scheduler::Entry* Scheduler::findTimer(const std::string& key, Ref* target) const
-{
+Scheduler::Entry* Scheduler::findTimer(const std::string& key, Ref* target) const {
     for (const auto& e : timers_)
         if (!e->removed && e->target == target && e->key == key) return e.get();
     return nullptr;
 }
 
-void Scheduler::insertUpdate(std::unique_ptr<Entry> entry)
-{
+void Scheduler::insertUpdate(std::unique_ptr<Entry> entry) {
     auto position = std::upper_bound(updates_.begin(), updates_.end(), entry->priority,
                                      [](int priority, const auto& e) { return priority < e->priority; });
     updates_.insert(position, std::move(entry));
 }
 
-void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, SchedulerFunc callback)
-{
+void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, SchedulerFunc callback) {
     if (Entry* existing = findUpdate(target)) {
         // Not while updating: the callback being replaced may be the one running now.
         if (existing->priority == priority && !updating_) {
@@ -84,15 +77,13 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Scheduler
         insertUpdate(std::move(entry));
 }
 
-void Scheduler::unscheduleUpdate(Ref* target)
-{
+void Scheduler::unscheduleUpdate(Ref* target) {
     if (Entry* e = findUpdate(target)) e->removed = true;
     if (!updating_) purgeRemoved();
 }
 
 void Scheduler::schedule(SchedulerFunc callback, Ref* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key)
-{
+                         bool paused, const std::string& key) {
     if (Entry* existing = findTimer(key, target)) {
         existing->interval = interval;
         return;
@@ -108,68 +99,64 @@ void Scheduler::schedule(SchedulerFunc callback, Ref* target, float interval, un
     timers_.push_back(std::move(entry));
 }
 
-void Scheduler::unschedule(const std::string& key, Ref* target)
-{
+void Scheduler::unschedule(const std::string& key, Ref* target) {
     if (Entry* e = findTimer(key, target)) e->removed = true;
     if (!updating_) purgeRemoved();
 }
 
-bool Scheduler::isScheduled(const std::string& key, Ref* target) const { return findTimer(key, target) != nullptr; }
+bool Scheduler::isScheduled(const std::string& key, Ref* target) const {
+    return findTimer(key, target) != nullptr;
+}
 
-void Scheduler::unscheduleAllForTarget(Ref* target)
-{
+void Scheduler::unscheduleAllForTarget(Ref* target) {
     forEachEntryOf(target, [](Entry& e) { e.removed = true; });
     if (!updating_) purgeRemoved();
 }
 
-void Scheduler::unscheduleAll()
-{
+void Scheduler::unscheduleAll() {
     for (auto* list : {&updates_, &pendingUpdates_, &timers_})
-        for (auto& e : *list) e->removed = true;
+        for (auto& e : *list)
+            e->removed = true;
     if (!updating_) purgeRemoved();
 }
 
-void Scheduler::pauseTarget(Ref* target)
-{
+void Scheduler::pauseTarget(Ref* target) {
     forEachEntryOf(target, [](Entry& e) { e.paused = true; });
 }
 
-void Scheduler::resumeTarget(Ref* target)
-{
+void Scheduler::resumeTarget(Ref* target) {
     forEachEntryOf(target, [](Entry& e) { e.paused = false; });
 }
 
-bool Scheduler::isTargetPaused(Ref* target) const
-{
+bool Scheduler::isTargetPaused(Ref* target) const {
     for (const auto* list : {&updates_, &pendingUpdates_, &timers_})
         for (const auto& e : *list)
             if (!e->removed && e->target == target) return e->paused;
     return false;
 }
 
-void Scheduler::performFunctionInMainThread(std::function<void()> fn)
-{
+void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     std::lock_guard lock(mainThreadMutex_);
     mainThreadFunctions_.push_back(std::move(fn));
 }
 
-void Scheduler::runMainThreadFunctions()
-{
+void Scheduler::runMainThreadFunctions() {
     std::vector<std::function<void()>> pending;
     {
         std::lock_guard lock(mainThreadMutex_);
         pending.swap(mainThreadFunctions_);
     }
-    for (auto& fn : pending) fn();
+    for (auto& fn : pending)
+        fn();
 }
 
-void Scheduler::purgeRemoved()
-{
+void Scheduler::purgeRemoved() {
     // Entries are moved out before they are destroyed: releasing a holder may delete a node whose
     // destructor unschedules again, which must find consistent lists.
     std::vector<std::unique_ptr<Entry>> dead;
     auto sweep = [&dead](std::vector<std::unique_ptr<Entry>>& list) {
-        auto keep = std::stable_partition(list.begin(), list.end(), [](const auto& e) { return !e->removed; });
+        auto keep =
+            std::stable_partition(list.begin(), list.end(), [](const auto& e) { return !e->removed; });
         std::move(keep, list.end(), std::back_inserter(dead));
         list.erase(keep, list.end());
     };
@@ -178,8 +165,7 @@ void Scheduler::purgeRemoved()
     dead.clear();
 }
 
-void Scheduler::update(float dt)
-{
+void Scheduler::update(float dt) {
     runMainThreadFunctions();
     dt *= timeScale_;
     updating_ = true;
@@ -207,7 +193,8 @@ void Scheduler::update(float dt)
     }
 
     updating_ = false;
-    for (auto& e : pendingUpdates_) insertUpdate(std::move(e));
+    for (auto& e : pendingUpdates_)
+        insertUpdate(std::move(e));
     pendingUpdates_.clear();
     purgeRemoved();
 }

@@ -37,14 +37,12 @@ public:
     // Calls `callback` once `delay` seconds have passed, then every `interval` seconds (every frame
     // when 0), `repeat` more times (kRepeatForever for ever). Given the elapsed time since the last call.
     // A (target, key) pair names one timer; scheduling it again changes its interval only.
-    void schedule(SchedulerFunc callback, Ref* target, float interval, unsigned repeat, float delay, bool paused,
-                  const std::string& key);
-    void schedule(SchedulerFunc callback, Ref* target, float interval, bool paused, const std::string& key)
-    {
+    void schedule(SchedulerFunc callback, Ref* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
+    void schedule(SchedulerFunc callback, Ref* target, float interval, bool paused, const std::string& key) {
         schedule(std::move(callback), target, interval, kRepeatForever, 0.0f, paused, key);
     }
-    void scheduleOnce(SchedulerFunc callback, Ref* target, float delay, const std::string& key)
-    {
+    void scheduleOnce(SchedulerFunc callback, Ref* target, float delay, const std::string& key) {
         schedule(std::move(callback), target, 0.0f, 0, delay, false, key);
     }
     void unschedule(const std::string& key, Ref* target);
@@ -66,9 +64,7 @@ public:
     void update(float dt);
 
     // A key for a member-function callback, so `unschedule(Scheduler::keyOf(&Room::tick), this)` works.
-    template <typename T>
-    static std::string keyOf(void (T::*method)(float))
-    {
+    template <typename T> static std::string keyOf(void (T::*method)(float)) {
         std::string key(sizeof(method), '\0');
         std::memcpy(key.data(), &method, sizeof(method));
         return "member:" + key;
@@ -81,10 +77,9 @@ private:
     Entry* findUpdate(Ref* target) const;
     void insertUpdate(std::unique_ptr<Entry> entry);
     void purgeRemoved();
-    template <typename Fn>
-    void forEachEntryOf(Ref* target, Fn fn);
+    template <typename Fn> void forEachEntryOf(Ref* target, Fn fn);
 
-    std::vector<std::unique_ptr<Entry>> updates_; // sorted by priority, then arrival
+    std::vector<std::unique_ptr<Entry>> updates_;        // sorted by priority, then arrival
     std::vector<std::unique_ptr<Entry>> pendingUpdates_; // scheduled during a frame, sorted in after it
     std::vector<std::unique_ptr<Entry>> timers_;         // arrival order
     bool updating_ = false;

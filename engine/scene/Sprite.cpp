@@ -9,52 +9,47 @@
 
 namespace glimbo {
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-RefPtr<Sprite> Sprite::create()
-{
+RefPtr<Sprite> Sprite::create() {
     RefPtr<Sprite> sprite(new Sprite());
     sprite->initWithTexture(nullptr, Rect(), false);
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::create(const std::string& file)
-{
+RefPtr<Sprite> Sprite::create(const std::string& file) {
     RefPtr<Sprite> sprite(new Sprite());
     sprite->initWithFile(file);
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::create(const std::string& file, const Rect& rect)
-{
+RefPtr<Sprite> Sprite::create(const std::string& file, const Rect& rect) {
     RefPtr<Sprite> sprite(new Sprite());
     sprite->initWithTexture(TextureCache::getInstance().addImage(file), rect, false);
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture)
-{
+RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture) {
     RefPtr<Sprite> sprite(new Sprite());
     sprite->initWithTexture(texture);
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
-{
+RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     RefPtr<Sprite> sprite(new Sprite());
     sprite->initWithTexture(texture, rect, rotated);
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame)
-{
+RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     RefPtr<Sprite> sprite(new Sprite());
     sprite->initWithSpriteFrame(frame);
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name)
-{
+RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name) {
     RefPtr<Sprite> sprite(new Sprite());
     SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
     if (frame)
@@ -64,108 +59,100 @@ RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name)
     return sprite;
 }
 
-bool Sprite::initWithFile(const std::string& file)
-{
+bool Sprite::initWithFile(const std::string& file) {
     return initWithTexture(TextureCache::getInstance().addImage(file));
 }
 
-bool Sprite::initWithTexture(Texture2D* texture)
-{
+bool Sprite::initWithTexture(Texture2D* texture) {
     Rect rect;
     if (texture) rect.size = texture->getContentSize();
     return initWithTexture(texture, rect, false);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
-{
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     texture_ = texture;
-    blend_ = !texture || texture->hasPremultipliedAlpha() ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
+    blend_ = !texture || texture->hasPremultipliedAlpha() ? BlendFunc::premultiplied()
+                                                          : BlendFunc::straightAlpha();
     useFrame(SpriteFrame::create(texture, rect, rotated, Vec2(), rect.size));
     updateColor();
     return texture != nullptr;
 }
 
-bool Sprite::initWithSpriteFrame(SpriteFrame* frame)
-{
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) return initWithTexture(TextureCache::getInstance().getPlaceholder());
     initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated());
     useFrame(frame);
     return true;
 }
 
-void Sprite::useFrame(SpriteFrame* frame)
-{
+void Sprite::useFrame(SpriteFrame* frame) {
     frame_ = frame;
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }
 
-void Sprite::setTexture(Texture2D* texture)
-{
+void Sprite::setTexture(Texture2D* texture) {
     if (texture == texture_.get()) return;
     texture_ = texture;
     Rect rect = getTextureRect();
-    bool fits = texture && rect.maxX() <= texture->getPixelsWide() && rect.maxY() <= texture->getPixelsHigh() &&
-                rect.size.width > 0;
+    bool fits = texture && rect.maxX() <= texture->getPixelsWide() &&
+                rect.maxY() <= texture->getPixelsHigh() && rect.size.width > 0;
     if (!fits && texture) rect = Rect(Vec2(), texture->getContentSize());
     setTextureRect(rect);
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
-void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize)
-{
+void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
     useFrame(SpriteFrame::create(texture_.get(), rect, rotated, Vec2(), untrimmedSize));
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* frame)
-{
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     texture_ = frame->getTexture();
     useFrame(frame);
 }
 
-bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const
-{
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     return frame && frame_ && frame->getTexture() == texture_.get() && frame->getRect() == frame_->getRect();
 }
 
-void Sprite::setFlipX(bool flip) { flipX_ = flip; }
-void Sprite::setFlipY(bool flip) { flipY_ = flip; }
+void Sprite::setFlipX(bool flip) {
+    flipX_ = flip;
+}
+void Sprite::setFlipY(bool flip) {
+    flipY_ = flip;
+}
 
-void Sprite::setOpacity(uint8_t opacity)
-{
+void Sprite::setOpacity(uint8_t opacity) {
     Node::setOpacity(opacity);
     updateColor();
 }
 
-void Sprite::setColor(Color3B color)
-{
+void Sprite::setColor(Color3B color) {
     Node::setColor(color);
     updateColor();
 }
 
-void Sprite::updateDisplayedOpacity(uint8_t parentOpacity)
-{
+void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
     Node::updateDisplayedOpacity(parentOpacity);
     updateColor();
 }
 
-void Sprite::updateDisplayedColor(Color3B parentColor)
-{
+void Sprite::updateDisplayedColor(Color3B parentColor) {
     Node::updateDisplayedColor(parentColor);
     updateColor();
 }
 
-void Sprite::updateColor()
-{
+void Sprite::updateColor() {
     Color3B color = getDisplayedColor();
     uint8_t opacity = getDisplayedOpacity();
     vertexColor_ = !texture_ || texture_->hasPremultipliedAlpha() ? premultipliedColor(color, opacity)
                                                                   : Color4B(color, opacity);
 }
 
-Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const
-{
+Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const {
     Quad q;
     if (!frame_) return q;
     Vec2 origin = frame_->getTrimmedOrigin();
@@ -193,15 +180,13 @@ Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const
     return q;
 }
 
-void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!frame_ || frame_->getRect().size.width <= 0) return;
     Quad quad = makeQuad(nodeToWorld);
     renderer.drawQuads(texture_.get(), program_.get(), blend_, &quad, 1);
 }
 
-uint8_t Sprite::alphaAt(Vec2 nodePoint) const
-{
+uint8_t Sprite::alphaAt(Vec2 nodePoint) const {
     if (!texture_ || !frame_) return 0;
     Image* image = texture_->getSourceImage();
     if (!image) return 0;
@@ -231,13 +216,11 @@ uint8_t Sprite::alphaAt(Vec2 nodePoint) const
 
 // ---- SpriteBatchNode
 
-RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& file, size_t capacity)
-{
+RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& file, size_t capacity) {
     return createWithTexture(TextureCache::getInstance().addImage(file), capacity);
 }
 
-RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity)
-{
+RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {
     RefPtr<SpriteBatchNode> batch(new SpriteBatchNode());
     batch->texture_ = texture;
     batch->quads_.reserve(capacity);
@@ -245,8 +228,7 @@ RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, s
     return batch;
 }
 
-void SpriteBatchNode::collect(Node* node, const AffineTransform& nodeToWorld, bool drawSelf)
-{
+void SpriteBatchNode::collect(Node* node, const AffineTransform& nodeToWorld, bool drawSelf) {
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
@@ -254,7 +236,8 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& nodeToWorld, bo
         if (!child->isVisible()) return;
         collect(child, child->getNodeToParentTransform().then(nodeToWorld), true);
     };
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visitChild(children[i].get());
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        visitChild(children[i].get());
     if (drawSelf) {
         auto* sprite = dynamic_cast<Sprite*>(node);
         if (sprite && sprite->getTexture() == texture_.get()) {
@@ -264,11 +247,11 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& nodeToWorld, bo
             GLIMBO_WARN("SpriteBatchNode: a child that is not a sprite of the batch's texture is not drawn");
         }
     }
-    for (; i < children.size(); ++i) visitChild(children[i].get());
+    for (; i < children.size(); ++i)
+        visitChild(children[i].get());
 }
 
-void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentToWorld)
-{
+void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     quads_.clear();
     collect(this, getNodeToParentTransform().then(parentToWorld), false);

@@ -14,14 +14,12 @@
 
 namespace glimbo {
 
-RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Rect& rect)
-{
+RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Rect& rect) {
     return create(texture, rect, false, Vec2(), rect.size);
 }
 
 RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset,
-                                        Size originalSize)
-{
+                                        Size originalSize) {
     RefPtr<SpriteFrame> frame(new SpriteFrame());
     frame->texture_ = texture;
     frame->rect_ = rect;
@@ -31,19 +29,18 @@ RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Rect& rect, bo
     return frame;
 }
 
-Vec2 SpriteFrame::getTrimmedOrigin() const
-{
+Vec2 SpriteFrame::getTrimmedOrigin() const {
     return {(originalSize_.width - rect_.size.width) / 2 + offset_.x,
             (originalSize_.height - rect_.size.height) / 2 + offset_.y};
 }
 
-SpriteFrame::Corners SpriteFrame::texCoordsFor(const Rect& part) const
-{
+SpriteFrame::Corners SpriteFrame::texCoordsFor(const Rect& part) const {
     float tw = texture_ ? static_cast<float>(texture_->getPixelsWide()) : 1;
     float th = texture_ ? static_cast<float>(texture_->getPixelsHigh()) : 1;
     // Picture pixels (y up from the picture's bottom) to texels (y down from the texture's top).
     auto texel = [&](float px, float py) {
-        if (!rotated_) return Vec2((rect_.origin.x + px) / tw, (rect_.origin.y + rect_.size.height - py) / th);
+        if (!rotated_)
+            return Vec2((rect_.origin.x + px) / tw, (rect_.origin.y + rect_.size.height - py) / th);
         // Turned clockwise: the picture's bottom edge runs down the stored region's left edge.
         return Vec2((rect_.origin.x + py) / tw, (rect_.origin.y + px) / th);
     };
@@ -55,8 +52,7 @@ SpriteFrame::Corners SpriteFrame::texCoordsFor(const Rect& part) const
 
 namespace {
 
-std::vector<float> numbersIn(const std::string& text)
-{
+std::vector<float> numbersIn(const std::string& text) {
     std::vector<float> numbers;
     const char* p = text.c_str();
     while (*p) {
@@ -77,23 +73,20 @@ std::vector<float> numbersIn(const std::string& text)
 }
 
 // The value node that follows <key>name</key> in a plist dict.
-pugi::xml_node valueOf(pugi::xml_node dict, const char* name)
-{
+pugi::xml_node valueOf(pugi::xml_node dict, const char* name) {
     for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key"))
         if (std::string(key.text().as_string()) == name) return key.next_sibling();
     return {};
 }
 
-bool readRect(pugi::xml_node dict, const char* name, Rect& out)
-{
+bool readRect(pugi::xml_node dict, const char* name, Rect& out) {
     std::vector<float> n = numbersIn(valueOf(dict, name).text().as_string());
     if (n.size() != 4) return false;
     out = Rect(n[0], n[1], n[2], n[3]);
     return true;
 }
 
-bool readPair(pugi::xml_node dict, const char* name, float& a, float& b)
-{
+bool readPair(pugi::xml_node dict, const char* name, float& a, float& b) {
     std::vector<float> n = numbersIn(valueOf(dict, name).text().as_string());
     if (n.size() != 2) return false;
     a = n[0];
@@ -101,23 +94,20 @@ bool readPair(pugi::xml_node dict, const char* name, float& a, float& b)
     return true;
 }
 
-bool readFloat(pugi::xml_node dict, const char* name, float& out)
-{
+bool readFloat(pugi::xml_node dict, const char* name, float& out) {
     pugi::xml_node v = valueOf(dict, name);
     if (!v) return false;
     out = v.text().as_float();
     return true;
 }
 
-bool readBool(pugi::xml_node dict, const char* name)
-{
+bool readBool(pugi::xml_node dict, const char* name) {
     pugi::xml_node v = valueOf(dict, name);
     return v && std::string(v.name()) == "true";
 }
 
 // One frame's dict in the sheet's format; false when keys are missing.
-bool parseFrame(pugi::xml_node dict, int format, Texture2D* texture, RefPtr<SpriteFrame>& out)
-{
+bool parseFrame(pugi::xml_node dict, int format, Texture2D* texture, RefPtr<SpriteFrame>& out) {
     Rect rect;
     Vec2 offset;
     Size original;
@@ -156,34 +146,31 @@ bool parseFrame(pugi::xml_node dict, int format, Texture2D* texture, RefPtr<Spri
         rotated = readBool(dict, "textureRotated");
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     if (rect.size.width <= 0 || rect.size.height <= 0) return false;
     out = SpriteFrame::create(texture, rect, rotated, offset, original);
     return true;
 }
 
-std::string folderOf(const std::string& path)
-{
+std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 } // namespace
 
-SpriteFrameCache& SpriteFrameCache::getInstance()
-{
+SpriteFrameCache& SpriteFrameCache::getInstance() {
     static SpriteFrameCache cache;
     return cache;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
-{
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, nullptr);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture)
-{
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (loadedSheets_.count(plist)) return true;
     std::string xml = FileUtils::getInstance().getStringFromFile(plist);
     if (xml.empty()) {
@@ -196,13 +183,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         if (doc.load_string(xml.c_str())) {
             pugi::xml_node metadata = valueOf(doc.child("plist").child("dict"), "metadata");
             textureName = valueOf(metadata, "textureFileName").text().as_string();
-            if (textureName.empty()) textureName = valueOf(metadata, "realTextureFileName").text().as_string();
+            if (textureName.empty())
+                textureName = valueOf(metadata, "realTextureFileName").text().as_string();
         }
         if (textureName.empty()) {
             size_t dot = plist.find_last_of('.');
-            textureName = plist.substr(folderOf(plist).size(), dot == std::string::npos ? std::string::npos
-                                                                                          : dot - folderOf(plist).size()) +
-                          ".png";
+            textureName =
+                plist.substr(folderOf(plist).size(),
+                             dot == std::string::npos ? std::string::npos : dot - folderOf(plist).size()) +
+                ".png";
         }
         texture = TextureCache::getInstance().addImage(folderOf(plist) + textureName);
     }
@@ -211,8 +200,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     return true;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithData(const std::string& xml, Texture2D* texture, const std::string& name)
-{
+bool SpriteFrameCache::addSpriteFramesWithData(const std::string& xml, Texture2D* texture,
+                                               const std::string& name) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_string(xml.c_str());
     if (!parsed) {
@@ -226,7 +215,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& xml, Texture2D
         return false;
     }
     int format = 0;
-    if (pugi::xml_node metadata = valueOf(root, "metadata")) format = valueOf(metadata, "format").text().as_int(0);
+    if (pugi::xml_node metadata = valueOf(root, "metadata"))
+        format = valueOf(metadata, "format").text().as_int(0);
     if (format < 0 || format > 3) {
         GLIMBO_WARN("SpriteFrameCache: %s has the unknown format %d", name.c_str(), format);
         return false;
@@ -237,8 +227,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& xml, Texture2D
         pugi::xml_node dict = key.next_sibling();
         RefPtr<SpriteFrame> frame;
         if (std::string(dict.name()) != "dict" || !parseFrame(dict, format, texture, frame)) {
-            GLIMBO_WARN("SpriteFrameCache: frame %s in %s has missing or bad keys; skipped", frameName.c_str(),
-                        name.c_str());
+            GLIMBO_WARN("SpriteFrameCache: frame %s in %s has missing or bad keys; skipped",
+                        frameName.c_str(), name.c_str());
             continue;
         }
         frames_[frameName] = frame;
@@ -247,29 +237,32 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& xml, Texture2D
     return true;
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { frames_[name] = frame; }
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    frames_[name] = frame;
+}
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name)
-{
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto it = frames_.find(name);
     if (it != frames_.end()) return it->second.get();
-    if (reportedMissing_.insert(name).second) GLIMBO_WARN("SpriteFrameCache: no frame named %s", name.c_str());
+    if (reportedMissing_.insert(name).second)
+        GLIMBO_WARN("SpriteFrameCache: no frame named %s", name.c_str());
     return nullptr;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
-{
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = framesOfSheet_.find(plist);
     if (it == framesOfSheet_.end()) return;
-    for (const std::string& name : it->second) frames_.erase(name);
+    for (const std::string& name : it->second)
+        frames_.erase(name);
     framesOfSheet_.erase(it);
     loadedSheets_.erase(plist);
 }
 
-void SpriteFrameCache::removeAllSpriteFrames()
-{
+void SpriteFrameCache::removeAllSpriteFrames() {
     frames_.clear();
     framesOfSheet_.clear();
     loadedSheets_.clear();

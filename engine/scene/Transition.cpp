@@ -8,14 +8,12 @@ namespace glimbo {
 
 TransitionScene::TransitionScene(float duration, Scene* inScene) : inScene_(inScene), duration_(duration) {}
 
-void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene)
-{
+void TransitionScene::setOutScene(Scene* outScene, bool cleanupOutScene) {
     outScene_ = outScene;
     cleanupOutScene_ = cleanupOutScene;
 }
 
-void TransitionScene::onEnter()
-{
+void TransitionScene::onEnter() {
     Scene::onEnter();
     Director::getInstance()->getTouchDispatcher()->setDispatchEvents(false);
     applyProgress(0);
@@ -24,8 +22,7 @@ void TransitionScene::onEnter()
     schedule([this](float dt) { tick(dt); }, "transition");
 }
 
-void TransitionScene::tick(float dt)
-{
+void TransitionScene::tick(float dt) {
     // Frame times add up with rounding error: sixty frames of 1/60 s must end a one-second slide.
     constexpr float kTimeTolerance = 1e-4f;
     elapsed_ += dt;
@@ -34,8 +31,7 @@ void TransitionScene::tick(float dt)
     if (t >= 1.0f) finish();
 }
 
-void TransitionScene::finish()
-{
+void TransitionScene::finish() {
     if (finished_) return;
     finished_ = true;
     unschedule("transition");
@@ -49,28 +45,24 @@ void TransitionScene::finish()
     if (inScene_) Director::getInstance()->replaceScene(inScene_);
 }
 
-void TransitionScene::onExit()
-{
+void TransitionScene::onExit() {
     Scene::onExit();
     Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
 }
 
-void TransitionScene::cleanup()
-{
+void TransitionScene::cleanup() {
     Scene::cleanup();
     outScene_.reset();
 }
 
-void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld)
-{
+void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     Scene* first = inSceneOnTop() ? outScene_.get() : inScene_.get();
     Scene* second = inSceneOnTop() ? inScene_.get() : outScene_.get();
     if (first) first->visit(renderer, parentToWorld);
     if (second) second->visit(renderer, parentToWorld);
 }
 
-RefPtr<TransitionMoveIn> TransitionMoveIn::create(float duration, Scene* inScene, From from)
-{
+RefPtr<TransitionMoveIn> TransitionMoveIn::create(float duration, Scene* inScene, From from) {
     if (!inScene) {
         GLIMBO_WARN("transition without a scene to show");
         return nullptr;
@@ -78,8 +70,7 @@ RefPtr<TransitionMoveIn> TransitionMoveIn::create(float duration, Scene* inScene
     return RefPtr<TransitionMoveIn>(new TransitionMoveIn(duration, inScene, from));
 }
 
-void TransitionMoveIn::applyProgress(float t)
-{
+void TransitionMoveIn::applyProgress(float t) {
     float width = Director::getInstance()->getWinSize().width;
     float startX = from_ == From::Left ? -width : width;
     float eased = 1.0f - (1.0f - t) * (1.0f - t); // decelerates into place

@@ -50,7 +50,8 @@ public:
     static RefPtr<TransitionMoveIn> create(float duration, Scene* inScene, From from);
 
 protected:
-    TransitionMoveIn(float duration, Scene* inScene, From from) : TransitionScene(duration, inScene), from_(from) {}
+    TransitionMoveIn(float duration, Scene* inScene, From from)
+        : TransitionScene(duration, inScene), from_(from) {}
     void applyProgress(float t) override;
 
 private:
@@ -58,15 +59,13 @@ private:
 };
 
 struct TransitionMoveInL {
-    static RefPtr<TransitionMoveIn> create(float duration, Scene* inScene)
-    {
+    static RefPtr<TransitionMoveIn> create(float duration, Scene* inScene) {
         return TransitionMoveIn::create(duration, inScene, TransitionMoveIn::From::Left);
     }
 };
 
 struct TransitionMoveInR {
-    static RefPtr<TransitionMoveIn> create(float duration, Scene* inScene)
-    {
+    static RefPtr<TransitionMoveIn> create(float duration, Scene* inScene) {
         return TransitionMoveIn::create(duration, inScene, TransitionMoveIn::From::Right);
     }
 };

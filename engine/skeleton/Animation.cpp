@@ -14,43 +14,42 @@ namespace glimbo {
 
 namespace {
 
-float cubic(float p1, float p2, float s)
-{
+float cubic(float p1, float p2, float s) {
     float inv = 1 - s;
     return 3 * inv * inv * s * p1 + 3 * inv * s * s * p2 + s * s * s;
 }
 
-float cubicSlope(float p1, float p2, float s)
-{
+float cubicSlope(float p1, float p2, float s) {
     float inv = 1 - s;
     return 3 * inv * inv * p1 + 6 * inv * s * (p2 - p1) + 3 * s * s * (1 - p2);
 }
 
 // The shorter way from `from` to `to`, in degrees.
-float angleDelta(float from, float to)
-{
+float angleDelta(float from, float to) {
     float delta = std::fmod(to - from, 360.0f);
     if (delta > 180) delta -= 360;
     if (delta < -180) delta += 360;
     return delta;
 }
 
-int valueCount(Timeline::Kind kind)
-{
+int valueCount(Timeline::Kind kind) {
     switch (kind) {
-    case Timeline::Kind::Rotate: return 1;
+    case Timeline::Kind::Rotate:
+        return 1;
     case Timeline::Kind::Translate:
-    case Timeline::Kind::Scale: return 2;
-    case Timeline::Kind::Color: return 4;
-    case Timeline::Kind::Attachment: return 0;
+    case Timeline::Kind::Scale:
+        return 2;
+    case Timeline::Kind::Color:
+        return 4;
+    case Timeline::Kind::Attachment:
+        return 0;
     }
     return 0;
 }
 
 } // namespace
 
-float Curve::apply(float t) const
-{
+float Curve::apply(float t) const {
     t = clampf(t, 0, 1);
     if (type == Type::Linear) return t;
     if (type == Type::Stepped) return t >= 1 ? 1.0f : 0.0f;
@@ -75,15 +74,13 @@ float Curve::apply(float t) const
     return cubic(cy1, cy2, s);
 }
 
-const KeyFrame* Timeline::keyAt(float time) const
-{
+const KeyFrame* Timeline::keyAt(float time) const {
     auto after = std::upper_bound(frames.begin(), frames.end(), time,
                                   [](float t, const KeyFrame& key) { return t < key.time; });
     return after == frames.begin() ? nullptr : &*(after - 1);
 }
 
-bool Timeline::sample(float time, float out[4]) const
-{
+bool Timeline::sample(float time, float out[4]) const {
     const KeyFrame* key = keyAt(time);
     if (!key) return false;
     int count = valueCount(kind);
@@ -94,25 +91,22 @@ bool Timeline::sample(float time, float out[4]) const
     }
     float p = key->curve.apply((time - key->time) / (next->time - key->time));
     for (int i = 0; i < count; ++i) {
-        float span = kind == Kind::Rotate ? angleDelta(key->values[i], next->values[i]) : next->values[i] - key->values[i];
+        float span = kind == Kind::Rotate ? angleDelta(key->values[i], next->values[i])
+                                          : next->values[i] - key->values[i];
         out[i] = key->values[i] + span * p;
     }
     return true;
 }
 
 Animation::Animation(std::string name, std::vector<Timeline> timelines, float duration)
-    : name_(std::move(name)), timelines_(std::move(timelines)), duration_(duration)
-{
-}
+    : name_(std::move(name)), timelines_(std::move(timelines)), duration_(duration) {}
 
-bool Animation::keys(Timeline::Kind kind, int target) const
-{
+bool Animation::keys(Timeline::Kind kind, int target) const {
     return std::any_of(timelines_.begin(), timelines_.end(),
                        [&](const Timeline& t) { return t.kind == kind && t.target == target; });
 }
 
-void Animation::apply(Skeleton& skeleton, float time) const
-{
+void Animation::apply(Skeleton& skeleton, float time) const {
     std::vector<Bone>& bones = skeleton.getBones();
     std::vector<Slot>& slots = skeleton.getSlots();
     for (const Timeline& timeline : timelines_) {
@@ -135,7 +129,9 @@ void Animation::apply(Skeleton& skeleton, float time) const
         Bone& bone = bones[static_cast<size_t>(timeline.target)];
         const BoneData& setup = bone.getData();
         switch (timeline.kind) {
-        case Timeline::Kind::Rotate: bone.rotation = setup.rotation + (keyed ? v[0] : 0); break;
+        case Timeline::Kind::Rotate:
+            bone.rotation = setup.rotation + (keyed ? v[0] : 0);
+            break;
         case Timeline::Kind::Translate:
             bone.x = setup.x + (keyed ? v[0] : 0);
             bone.y = setup.y + (keyed ? v[1] : 0);
@@ -144,7 +140,8 @@ void Animation::apply(Skeleton& skeleton, float time) const
             bone.scaleX = setup.scaleX * (keyed ? v[0] : 1);
             bone.scaleY = setup.scaleY * (keyed ? v[1] : 1);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }

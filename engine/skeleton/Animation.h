@@ -22,7 +22,9 @@ struct Curve {
 
     static Curve linear() { return {}; }
     static Curve stepped() { return {Type::Stepped}; }
-    static Curve bezier(float cx1, float cy1, float cx2, float cy2) { return {Type::Bezier, cx1, cy1, cx2, cy2}; }
+    static Curve bezier(float cx1, float cy1, float cx2, float cy2) {
+        return {Type::Bezier, cx1, cy1, cx2, cy2};
+    }
     // The value fraction at a time fraction t in 0..1.
     float apply(float t) const;
 };
@@ -37,7 +39,7 @@ struct KeyFrame {
 struct Timeline {
     enum class Kind { Rotate, Translate, Scale, Attachment, Color };
     Kind kind = Kind::Rotate;
-    int target = 0; // bone index for bone timelines, slot index for slot ones
+    int target = 0;               // bone index for bone timelines, slot index for slot ones
     std::vector<KeyFrame> frames; // sorted by time
 
     // The interpolated values at `time` into `out` (as many as the kind has); false before the first key.

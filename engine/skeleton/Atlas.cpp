@@ -15,8 +15,7 @@ namespace glimbo {
 
 namespace {
 
-std::string trim(const std::string& text)
-{
+std::string trim(const std::string& text) {
     size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return "";
     size_t last = text.find_last_not_of(" \t\r");
@@ -24,30 +23,26 @@ std::string trim(const std::string& text)
 }
 
 // atoi's reading, but a number beyond an int is clamped (atoi's overflow is undefined).
-int readInt(const std::string& text)
-{
+int readInt(const std::string& text) {
     long long value = std::strtoll(text.c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 // "a, b" to up to two integers; missing ones stay as they were.
-void readPair(const std::string& value, int& first, int& second)
-{
+void readPair(const std::string& value, int& first, int& second) {
     size_t comma = value.find(',');
     first = readInt(value.substr(0, comma));
     if (comma != std::string::npos) second = readInt(value.substr(comma + 1));
 }
 
-std::map<std::string, RefPtr<Atlas>>& cache()
-{
+std::map<std::string, RefPtr<Atlas>>& cache() {
     static std::map<std::string, RefPtr<Atlas>> atlases;
     return atlases;
 }
 
 } // namespace
 
-Texture2D* AtlasPage::texture()
-{
+Texture2D* AtlasPage::texture() {
     if (!texture_) {
         texture_ = TextureCache::getInstance().addImage(filePath);
         if (repeat && !TextureCache::getInstance().isPlaceholder(texture_.get())) {
@@ -59,8 +54,7 @@ Texture2D* AtlasPage::texture()
     return texture_.get();
 }
 
-RefPtr<Atlas> Atlas::createFromFile(const std::string& path)
-{
+RefPtr<Atlas> Atlas::createFromFile(const std::string& path) {
     auto found = cache().find(path);
     if (found != cache().end()) return found->second;
     std::string text = FileUtils::getInstance().getStringFromFile(path);
@@ -74,17 +68,18 @@ RefPtr<Atlas> Atlas::createFromFile(const std::string& path)
     return atlas;
 }
 
-RefPtr<Atlas> Atlas::createFromText(const std::string& text, const std::string& folder, const std::string& what)
-{
+RefPtr<Atlas> Atlas::createFromText(const std::string& text, const std::string& folder,
+                                    const std::string& what) {
     RefPtr<Atlas> atlas(new Atlas());
     if (!atlas->parse(text, folder, what)) return nullptr;
     return atlas;
 }
 
-void Atlas::purgeCache() { cache().clear(); }
+void Atlas::purgeCache() {
+    cache().clear();
+}
 
-bool Atlas::parse(const std::string& text, const std::string& folder, const std::string& what)
-{
+bool Atlas::parse(const std::string& text, const std::string& folder, const std::string& what) {
     std::istringstream lines(text);
     std::string raw;
     AtlasPage* page = nullptr;
@@ -103,7 +98,8 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
             pages_.push_back(std::make_unique<AtlasPage>());
             page = pages_.back().get();
             page->name = line;
-            // A page named from outside the atlas's folder ("../", "/etc/...") is refused: it draws the placeholder.
+            // A page named from outside the atlas's folder ("../", "/etc/...") is refused: it draws the
+            // placeholder.
             bool inside = !FileUtils::joinInside(".", line).empty();
             page->filePath = !inside ? "" : folder.empty() ? line : folder + "/" + line;
             continue;
@@ -117,18 +113,28 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
         }
         std::string key = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
         if (!region) {
-            if (key == "size") readPair(value, page->width, page->height);
-            else if (key == "filter") page->linearFilter = value.find("Nearest") != 0;
-            else if (key == "repeat") page->repeat = value != "none";
+            if (key == "size")
+                readPair(value, page->width, page->height);
+            else if (key == "filter")
+                page->linearFilter = value.find("Nearest") != 0;
+            else if (key == "repeat")
+                page->repeat = value != "none";
             continue; // format and anything newer: the GL upload decides those
         }
-        if (key == "rotate") region->rotate = value == "true" || value == "90";
-        else if (key == "xy") readPair(value, region->x, region->y);
-        else if (key == "size") readPair(value, region->width, region->height);
-        else if (key == "orig") readPair(value, region->originalWidth, region->originalHeight);
-        else if (key == "offset") readPair(value, region->offsetX, region->offsetY);
-        else if (key == "index") region->index = readInt(value);
-        else GLIMBO_WARN("%s:%d: unknown region line \"%s\"", what.c_str(), lineNumber, key.c_str());
+        if (key == "rotate")
+            region->rotate = value == "true" || value == "90";
+        else if (key == "xy")
+            readPair(value, region->x, region->y);
+        else if (key == "size")
+            readPair(value, region->width, region->height);
+        else if (key == "orig")
+            readPair(value, region->originalWidth, region->originalHeight);
+        else if (key == "offset")
+            readPair(value, region->offsetX, region->offsetY);
+        else if (key == "index")
+            region->index = readInt(value);
+        else
+            GLIMBO_WARN("%s:%d: unknown region line \"%s\"", what.c_str(), lineNumber, key.c_str());
     }
     if (pages_.empty()) {
         GLIMBO_ERROR("%s: no page", what.c_str());
@@ -149,8 +155,7 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
     return true;
 }
 
-const AtlasRegion* Atlas::findRegion(const std::string& name) const
-{
+const AtlasRegion* Atlas::findRegion(const std::string& name) const {
     for (const AtlasRegion& region : regions_)
         if (region.name == name) return &region;
     return nullptr;

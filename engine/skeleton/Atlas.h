@@ -33,10 +33,10 @@ private:
 struct AtlasRegion {
     std::string name;
     AtlasPage* page = nullptr;
-    int x = 0, y = 0;                   // top-left corner in the page, pixels
-    int width = 0, height = 0;          // the packed (possibly trimmed) picture, upright
+    int x = 0, y = 0;          // top-left corner in the page, pixels
+    int width = 0, height = 0; // the packed (possibly trimmed) picture, upright
     int originalWidth = 0, originalHeight = 0;
-    int offsetX = 0, offsetY = 0;       // of the packed picture inside the original, from its bottom left
+    int offsetX = 0, offsetY = 0; // of the packed picture inside the original, from its bottom left
     bool rotate = false;
     int index = -1;
     float u = 0, v = 0, u2 = 0, v2 = 0; // the page rectangle it covers, 0..1, v down

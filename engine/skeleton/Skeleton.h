@@ -22,11 +22,13 @@ public:
     void setToSetupPose();
     // From the parent's world transform, or the root's when there is none.
     void updateWorldTransform(const Bone* parent);
-    Vec2 localToWorld(Vec2 local) const { return {a * local.x + b * local.y + worldX, c * local.x + d * local.y + worldY}; }
+    Vec2 localToWorld(Vec2 local) const {
+        return {a * local.x + b * local.y + worldX, c * local.x + d * local.y + worldY};
+    }
     float getWorldRotation() const { return radiansToDegrees(std::atan2(c, a)); }
 
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1; // local pose
-    float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;  // world transform
+    float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0; // world transform
 
 private:
     const BoneData* data_;

@@ -20,15 +20,13 @@ struct Cache {
     int parses = 0;
 };
 
-Cache& cache()
-{
+Cache& cache() {
     static Cache shared;
     return shared;
 }
 
 // A number member, or the fallback; a member that is there but not a number is logged.
-float number(const rapidjson::Value& object, const char* key, float fallback, const std::string& where)
-{
+float number(const rapidjson::Value& object, const char* key, float fallback, const std::string& where) {
     if (!object.IsObject()) return fallback;
     auto member = object.FindMember(key);
     if (member == object.MemberEnd()) return fallback;
@@ -39,8 +37,7 @@ float number(const rapidjson::Value& object, const char* key, float fallback, co
     return member->value.GetFloat();
 }
 
-std::string text(const rapidjson::Value& object, const char* key, const std::string& where)
-{
+std::string text(const rapidjson::Value& object, const char* key, const std::string& where) {
     if (!object.IsObject()) return "";
     auto member = object.FindMember(key);
     if (member == object.MemberEnd() || member->value.IsNull()) return "";
@@ -52,34 +49,37 @@ std::string text(const rapidjson::Value& object, const char* key, const std::str
 }
 
 // "RRGGBBAA" (or "RRGGBB"), or the fallback.
-Color4F color(const rapidjson::Value& object, const char* key, Color4F fallback, const std::string& where)
-{
+Color4F color(const rapidjson::Value& object, const char* key, Color4F fallback, const std::string& where) {
     std::string hex = text(object, key, where);
     if (hex.empty()) return fallback;
-    if ((hex.size() != 8 && hex.size() != 6) || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if ((hex.size() != 8 && hex.size() != 6) ||
+        hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
         GLIMBO_WARN("%s: \"%s\" is not a colour: %s", where.c_str(), key, hex.c_str());
         return fallback;
     }
     auto channel = [&](size_t i) {
-        return i * 2 < hex.size() ? static_cast<float>(std::strtol(hex.substr(i * 2, 2).c_str(), nullptr, 16)) / 255 : 1.0f;
+        return i * 2 < hex.size()
+                   ? static_cast<float>(std::strtol(hex.substr(i * 2, 2).c_str(), nullptr, 16)) / 255
+                   : 1.0f;
     };
     return {channel(0), channel(1), channel(2), channel(3)};
 }
 
 // "stepped", four numbers in an array, or a number with "c2", "c3", "c4" beside it; linear otherwise.
-Curve curve(const rapidjson::Value& key, const std::string& where)
-{
+Curve curve(const rapidjson::Value& key, const std::string& where) {
     auto member = key.FindMember("curve");
     if (member == key.MemberEnd()) return Curve::linear();
     const rapidjson::Value& value = member->value;
     if (value.IsString()) {
         if (std::string(value.GetString()) == "stepped") return Curve::stepped();
-        if (std::string(value.GetString()) != "linear") GLIMBO_WARN("%s: unknown curve \"%s\"", where.c_str(), value.GetString());
+        if (std::string(value.GetString()) != "linear")
+            GLIMBO_WARN("%s: unknown curve \"%s\"", where.c_str(), value.GetString());
         return Curve::linear();
     }
-    if (value.IsArray() && value.Size() >= 4 && value[0].IsNumber() && value[1].IsNumber() && value[2].IsNumber() &&
-        value[3].IsNumber())
-        return Curve::bezier(value[0].GetFloat(), value[1].GetFloat(), value[2].GetFloat(), value[3].GetFloat());
+    if (value.IsArray() && value.Size() >= 4 && value[0].IsNumber() && value[1].IsNumber() &&
+        value[2].IsNumber() && value[3].IsNumber())
+        return Curve::bezier(value[0].GetFloat(), value[1].GetFloat(), value[2].GetFloat(),
+                             value[3].GetFloat());
     if (value.IsNumber())
         return Curve::bezier(value.GetFloat(), number(key, "c2", 0, where), number(key, "c3", 1, where),
                              number(key, "c4", 1, where));
@@ -89,8 +89,7 @@ Curve curve(const rapidjson::Value& key, const std::string& where)
 
 } // namespace
 
-void RegionAttachment::updateOffsets()
-{
+void RegionAttachment::updateOffsets() {
     float regionScaleX = 1, regionScaleY = 1;
     float packedW = width, packedH = height, offX = 0, offY = 0;
     if (region && region->originalWidth > 0 && region->originalHeight > 0) {
@@ -105,7 +104,8 @@ void RegionAttachment::updateOffsets()
     float right = left + packedW * scaleX, top = bottom + packedH * scaleY;
     float radians = degreesToRadians(rotation);
     Vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
-    for (int i = 0; i < 4; ++i) offsets[i] = corners[i].rotated(radians) + Vec2(x, y);
+    for (int i = 0; i < 4; ++i)
+        offsets[i] = corners[i].rotated(radians) + Vec2(x, y);
     if (!region) return;
     if (region->rotate) { // stored turned clockwise: the upright bottom-left corner is the page's top left
         uvs[0] = {region->u, region->v};
@@ -120,25 +120,25 @@ void RegionAttachment::updateOffsets()
     }
 }
 
-void RegionAttachment::computeWorldVertices(const Bone& bone, Vec2 out[4]) const
-{
-    for (int i = 0; i < 4; ++i) out[i] = bone.localToWorld(offsets[i]);
+void RegionAttachment::computeWorldVertices(const Bone& bone, Vec2 out[4]) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = bone.localToWorld(offsets[i]);
 }
 
-RefPtr<SkeletonData> SkeletonData::create(const rapidjson::Value& document, const std::vector<RefPtr<Atlas>>& atlases,
-                                          float scale, const std::string& what)
-{
+RefPtr<SkeletonData> SkeletonData::create(const rapidjson::Value& document,
+                                          const std::vector<RefPtr<Atlas>>& atlases, float scale,
+                                          const std::string& what) {
     RefPtr<SkeletonData> data(new SkeletonData());
     data->atlases_ = atlases;
     if (!data->parse(document, scale, what)) return nullptr;
     return data;
 }
 
-RefPtr<SkeletonData> SkeletonData::createFromFile(const std::string& jsonPath, const std::vector<std::string>& atlasPaths,
-                                                  float scale)
-{
+RefPtr<SkeletonData> SkeletonData::createFromFile(const std::string& jsonPath,
+                                                  const std::vector<std::string>& atlasPaths, float scale) {
     std::string key = jsonPath;
-    for (const std::string& atlas : atlasPaths) key += "|" + atlas;
+    for (const std::string& atlas : atlasPaths)
+        key += "|" + atlas;
     key += "|" + std::to_string(scale);
     auto found = cache().documents.find(key);
     if (found != cache().documents.end()) return found->second;
@@ -159,17 +159,17 @@ RefPtr<SkeletonData> SkeletonData::createFromFile(const std::string& jsonPath, c
     return data;
 }
 
-void SkeletonData::purgeCache()
-{
+void SkeletonData::purgeCache() {
     cache().documents.clear();
     cache().parses = 0;
     Atlas::purgeCache();
 }
 
-int SkeletonData::parseCount() { return cache().parses; }
+int SkeletonData::parseCount() {
+    return cache().parses;
+}
 
-bool SkeletonData::parse(const rapidjson::Value& document, float scale, const std::string& what)
-{
+bool SkeletonData::parse(const rapidjson::Value& document, float scale, const std::string& what) {
     if (!document.IsObject()) {
         GLIMBO_ERROR("%s: not a skeleton document", what.c_str());
         return false;
@@ -184,12 +184,16 @@ bool SkeletonData::parse(const rapidjson::Value& document, float scale, const st
         GLIMBO_ERROR("%s: no usable bone", what.c_str());
         return false;
     }
-    if (const rapidjson::Value* slots = Json::getArray(document, "slots")) parseSlots(*slots, what);
-    else if (document.HasMember("slots")) GLIMBO_WARN("%s: \"slots\" is not an array", what.c_str());
+    if (const rapidjson::Value* slots = Json::getArray(document, "slots"))
+        parseSlots(*slots, what);
+    else if (document.HasMember("slots"))
+        GLIMBO_WARN("%s: \"slots\" is not an array", what.c_str());
     skin_.resize(slots_.size());
     if (const rapidjson::Value* skins = Json::getObject(document, "skins")) {
-        if (const rapidjson::Value* skin = Json::getObject(*skins, "default")) parseSkin(*skin, scale, what);
-        else GLIMBO_WARN("%s: no default skin", what.c_str());
+        if (const rapidjson::Value* skin = Json::getObject(*skins, "default"))
+            parseSkin(*skin, scale, what);
+        else
+            GLIMBO_WARN("%s: no default skin", what.c_str());
     }
     if (const rapidjson::Value* animations = Json::getObject(document, "animations"))
         for (auto it = animations->MemberBegin(); it != animations->MemberEnd(); ++it)
@@ -197,8 +201,7 @@ bool SkeletonData::parse(const rapidjson::Value& document, float scale, const st
     return true;
 }
 
-void SkeletonData::parseBones(const rapidjson::Value& bones, float scale, const std::string& what)
-{
+void SkeletonData::parseBones(const rapidjson::Value& bones, float scale, const std::string& what) {
     for (const rapidjson::Value& item : bones.GetArray()) {
         std::string name = text(item, "name", what + " bone");
         if (name.empty()) {
@@ -216,7 +219,9 @@ void SkeletonData::parseBones(const rapidjson::Value& bones, float scale, const 
         std::string parent = text(item, "parent", where);
         if (!parent.empty()) {
             bone.parent = findBone(parent);
-            if (bone.parent < 0) GLIMBO_WARN("%s: parent \"%s\" not defined before it, used as a root", where.c_str(), parent.c_str());
+            if (bone.parent < 0)
+                GLIMBO_WARN("%s: parent \"%s\" not defined before it, used as a root", where.c_str(),
+                            parent.c_str());
         }
         bone.length = number(item, "length", 0, where) * scale;
         bone.x = number(item, "x", 0, where) * scale;
@@ -228,8 +233,7 @@ void SkeletonData::parseBones(const rapidjson::Value& bones, float scale, const 
     }
 }
 
-void SkeletonData::parseSlots(const rapidjson::Value& slots, const std::string& what)
-{
+void SkeletonData::parseSlots(const rapidjson::Value& slots, const std::string& what) {
     for (const rapidjson::Value& item : slots.GetArray()) {
         std::string name = text(item, "name", what + " slot");
         std::string where = what + " slot " + name;
@@ -248,12 +252,12 @@ void SkeletonData::parseSlots(const rapidjson::Value& slots, const std::string& 
     }
 }
 
-void SkeletonData::parseSkin(const rapidjson::Value& skin, float scale, const std::string& what)
-{
+void SkeletonData::parseSkin(const rapidjson::Value& skin, float scale, const std::string& what) {
     for (auto slotIt = skin.MemberBegin(); slotIt != skin.MemberEnd(); ++slotIt) {
         int slot = findSlot(slotIt->name.GetString());
         if (slot < 0 || !slotIt->value.IsObject()) {
-            GLIMBO_WARN("%s: skin entry for unknown slot \"%s\" skipped", what.c_str(), slotIt->name.GetString());
+            GLIMBO_WARN("%s: skin entry for unknown slot \"%s\" skipped", what.c_str(),
+                        slotIt->name.GetString());
             continue;
         }
         for (auto it = slotIt->value.MemberBegin(); it != slotIt->value.MemberEnd(); ++it) {
@@ -290,8 +294,7 @@ void SkeletonData::parseSkin(const rapidjson::Value& skin, float scale, const st
 }
 
 void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Value& animation, float scale,
-                                  const std::string& what)
-{
+                                  const std::string& what) {
     std::string where = what + " animation " + name;
     if (!animation.IsObject()) {
         GLIMBO_WARN("%s: not an object, skipped", where.c_str());
@@ -300,8 +303,8 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
     std::vector<Timeline> timelines;
     float duration = 0;
     // Reads one timeline's keys; `read` fills a key's values from its JSON object.
-    auto addTimeline = [&](Timeline::Kind kind, int target, const rapidjson::Value& keys, const std::string& at,
-                           auto read) {
+    auto addTimeline = [&](Timeline::Kind kind, int target, const rapidjson::Value& keys,
+                           const std::string& at, auto read) {
         if (!keys.IsArray()) {
             GLIMBO_WARN("%s: keys are not an array, skipped", at.c_str());
             return;
@@ -336,19 +339,23 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
             for (auto it = boneIt->value.MemberBegin(); it != boneIt->value.MemberEnd(); ++it) {
                 std::string type = it->name.GetString();
                 if (type == "rotate")
-                    addTimeline(Timeline::Kind::Rotate, bone, it->value, at, [&](const rapidjson::Value& key, KeyFrame& f) {
-                        f.values[0] = number(key, key.HasMember("angle") ? "angle" : "value", 0, at);
-                    });
+                    addTimeline(Timeline::Kind::Rotate, bone, it->value, at,
+                                [&](const rapidjson::Value& key, KeyFrame& f) {
+                                    f.values[0] =
+                                        number(key, key.HasMember("angle") ? "angle" : "value", 0, at);
+                                });
                 else if (type == "translate")
-                    addTimeline(Timeline::Kind::Translate, bone, it->value, at, [&](const rapidjson::Value& key, KeyFrame& f) {
-                        f.values[0] = number(key, "x", 0, at) * scale;
-                        f.values[1] = number(key, "y", 0, at) * scale;
-                    });
+                    addTimeline(Timeline::Kind::Translate, bone, it->value, at,
+                                [&](const rapidjson::Value& key, KeyFrame& f) {
+                                    f.values[0] = number(key, "x", 0, at) * scale;
+                                    f.values[1] = number(key, "y", 0, at) * scale;
+                                });
                 else if (type == "scale")
-                    addTimeline(Timeline::Kind::Scale, bone, it->value, at, [&](const rapidjson::Value& key, KeyFrame& f) {
-                        f.values[0] = number(key, "x", 1, at);
-                        f.values[1] = number(key, "y", 1, at);
-                    });
+                    addTimeline(Timeline::Kind::Scale, bone, it->value, at,
+                                [&](const rapidjson::Value& key, KeyFrame& f) {
+                                    f.values[0] = number(key, "x", 1, at);
+                                    f.values[1] = number(key, "y", 1, at);
+                                });
                 else
                     GLIMBO_WARN("%s: timeline \"%s\" is not played", at.c_str(), type.c_str());
             }
@@ -365,14 +372,16 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
             for (auto it = slotIt->value.MemberBegin(); it != slotIt->value.MemberEnd(); ++it) {
                 std::string type = it->name.GetString();
                 if (type == "attachment")
-                    addTimeline(Timeline::Kind::Attachment, slot, it->value, at, [&](const rapidjson::Value& key, KeyFrame& f) {
-                        f.name = text(key, "name", at);
-                    });
+                    addTimeline(
+                        Timeline::Kind::Attachment, slot, it->value, at,
+                        [&](const rapidjson::Value& key, KeyFrame& f) { f.name = text(key, "name", at); });
                 else if (type == "color")
-                    addTimeline(Timeline::Kind::Color, slot, it->value, at, [&](const rapidjson::Value& key, KeyFrame& f) {
-                        Color4F c = color(key, "color", {1, 1, 1, 1}, at);
-                        f.values[0] = c.r, f.values[1] = c.g, f.values[2] = c.b, f.values[3] = c.a;
-                    });
+                    addTimeline(Timeline::Kind::Color, slot, it->value, at,
+                                [&](const rapidjson::Value& key, KeyFrame& f) {
+                                    Color4F c = color(key, "color", {1, 1, 1, 1}, at);
+                                    f.values[0] = c.r, f.values[1] = c.g, f.values[2] = c.b,
+                                    f.values[3] = c.a;
+                                });
                 else
                     GLIMBO_WARN("%s: timeline \"%s\" is not played", at.c_str(), type.c_str());
             }
@@ -385,44 +394,38 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
     animations_.push_back(std::make_unique<Animation>(name, std::move(timelines), duration));
 }
 
-const AtlasRegion* SkeletonData::findRegion(const std::string& path) const
-{
+const AtlasRegion* SkeletonData::findRegion(const std::string& path) const {
     for (const RefPtr<Atlas>& atlas : atlases_)
         if (const AtlasRegion* region = atlas->findRegion(path)) return region;
     return nullptr;
 }
 
-int SkeletonData::findBone(const std::string& name) const
-{
+int SkeletonData::findBone(const std::string& name) const {
     for (const BoneData& bone : bones_)
         if (bone.name == name) return bone.index;
     return -1;
 }
 
-int SkeletonData::findSlot(const std::string& name) const
-{
+int SkeletonData::findSlot(const std::string& name) const {
     for (const SlotData& slot : slots_)
         if (slot.name == name) return slot.index;
     return -1;
 }
 
-const Animation* SkeletonData::findAnimation(const std::string& name) const
-{
+const Animation* SkeletonData::findAnimation(const std::string& name) const {
     for (const auto& animation : animations_)
         if (animation->getName() == name) return animation.get();
     return nullptr;
 }
 
-const RegionAttachment* SkeletonData::findAttachment(int slot, const std::string& name) const
-{
+const RegionAttachment* SkeletonData::findAttachment(int slot, const std::string& name) const {
     if (slot < 0 || slot >= static_cast<int>(skin_.size())) return nullptr;
     const auto& attachments = skin_[static_cast<size_t>(slot)];
     auto found = attachments.find(name);
     return found == attachments.end() ? nullptr : &found->second;
 }
 
-const std::map<std::string, RegionAttachment>& SkeletonData::getAttachments(int slot) const
-{
+const std::map<std::string, RegionAttachment>& SkeletonData::getAttachments(int slot) const {
     static const std::map<std::string, RegionAttachment> none;
     if (slot < 0 || slot >= static_cast<int>(skin_.size())) return none;
     return skin_[static_cast<size_t>(slot)];

@@ -58,10 +58,13 @@ struct RegionAttachment {
 class SkeletonData : public Ref {
 public:
     // From a parsed document; `atlases` are searched in order for each region. Null (logged) without bones.
-    static RefPtr<SkeletonData> create(const rapidjson::Value& document, const std::vector<RefPtr<Atlas>>& atlases,
-                                       float scale = 1.0f, const std::string& what = "skeleton");
-    // Reads and parses the file and its atlases, once per (file, atlases, scale): later calls share the result.
-    static RefPtr<SkeletonData> createFromFile(const std::string& jsonPath, const std::vector<std::string>& atlasPaths,
+    static RefPtr<SkeletonData> create(const rapidjson::Value& document,
+                                       const std::vector<RefPtr<Atlas>>& atlases, float scale = 1.0f,
+                                       const std::string& what = "skeleton");
+    // Reads and parses the file and its atlases, once per (file, atlases, scale): later calls share the
+    // result.
+    static RefPtr<SkeletonData> createFromFile(const std::string& jsonPath,
+                                               const std::vector<std::string>& atlasPaths,
                                                float scale = 1.0f);
     static void purgeCache();
     // How many times a skeleton file has been parsed since the start (or the last purge).

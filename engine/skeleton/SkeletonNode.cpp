@@ -10,44 +10,42 @@ namespace glimbo {
 
 namespace {
 
-uint8_t toByte(float value) { return static_cast<uint8_t>(clampf(value, 0, 1) * 255 + 0.5f); }
+uint8_t toByte(float value) {
+    return static_cast<uint8_t>(clampf(value, 0, 1) * 255 + 0.5f);
+}
 
 } // namespace
 
-RefPtr<SkeletonNode> SkeletonNode::createWithFile(const std::string& jsonPath, const std::string& atlasPath, float scale)
-{
+RefPtr<SkeletonNode> SkeletonNode::createWithFile(const std::string& jsonPath, const std::string& atlasPath,
+                                                  float scale) {
     return createWithFile(jsonPath, std::vector<std::string>{atlasPath}, scale);
 }
 
-RefPtr<SkeletonNode> SkeletonNode::createWithFile(const std::string& jsonPath, const std::vector<std::string>& atlasPaths,
-                                                  float scale)
-{
+RefPtr<SkeletonNode> SkeletonNode::createWithFile(const std::string& jsonPath,
+                                                  const std::vector<std::string>& atlasPaths, float scale) {
     RefPtr<SkeletonData> data = SkeletonData::createFromFile(jsonPath, atlasPaths, scale);
     return data ? createWithData(data) : nullptr;
 }
 
-RefPtr<SkeletonNode> SkeletonNode::createWithData(SkeletonData* data)
-{
+RefPtr<SkeletonNode> SkeletonNode::createWithData(SkeletonData* data) {
     RefPtr<SkeletonNode> node(new SkeletonNode());
     if (!node->initWithData(data)) return nullptr;
     return node;
 }
 
-bool SkeletonNode::initWithData(SkeletonData* data)
-{
+bool SkeletonNode::initWithData(SkeletonData* data) {
     if (!data) return false;
     skeleton_ = std::make_unique<Skeleton>(RefPtr<SkeletonData>(data));
     scheduleUpdate();
     return true;
 }
 
-bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop)
-{
+bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
     return setAnimation(track, name, loop, 0, -1);
 }
 
-bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop, float startTime, float endTime)
-{
+bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop, float startTime,
+                                float endTime) {
     if (track != 0) GLIMBO_WARN("Skeleton: only track 0 plays; track %d used as 0", track);
     track_ = Track{};
     const Animation* animation = skeleton_ ? skeleton_->getData()->findAnimation(name) : nullptr;
@@ -66,66 +64,74 @@ bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop, f
     return true;
 }
 
-void SkeletonNode::clearTrack(int) { track_ = Track{}; }
+void SkeletonNode::clearTrack(int) {
+    track_ = Track{};
+}
 
-const Animation* SkeletonNode::getCurrentAnimation(int) const { return track_.animation; }
+const Animation* SkeletonNode::getCurrentAnimation(int) const {
+    return track_.animation;
+}
 
-float SkeletonNode::getTrackTime(int) const { return track_.time; }
+float SkeletonNode::getTrackTime(int) const {
+    return track_.time;
+}
 
-void SkeletonNode::setTrackTime(float time, int) { track_.time = std::max(0.0f, time); }
+void SkeletonNode::setTrackTime(float time, int) {
+    track_.time = std::max(0.0f, time);
+}
 
-bool SkeletonNode::isLooping(int) const { return track_.loop; }
+bool SkeletonNode::isLooping(int) const {
+    return track_.loop;
+}
 
-bool SkeletonNode::isTrackComplete(int) const
-{
+bool SkeletonNode::isTrackComplete(int) const {
     if (!track_.animation || track_.loop) return false;
     bool backwards = track_.start > track_.end;
     return track_.time >= (backwards ? track_.start - track_.end : track_.end);
 }
 
-float SkeletonNode::animationTime() const
-{
+float SkeletonNode::animationTime() const {
     // Forwards the time is the position itself; backwards it is the distance travelled from the start.
     bool backwards = track_.start > track_.end;
     float span = backwards ? track_.start - track_.end : track_.end;
     float travelled = track_.time;
-    if (span <= 0) travelled = 0;
-    else if (travelled > span) travelled = track_.loop ? std::fmod(travelled, span) : span;
+    if (span <= 0)
+        travelled = 0;
+    else if (travelled > span)
+        travelled = track_.loop ? std::fmod(travelled, span) : span;
     return backwards ? track_.start - travelled : travelled;
 }
 
-void SkeletonNode::applyTrack()
-{
+void SkeletonNode::applyTrack() {
     if (!skeleton_) return;
     if (track_.animation) track_.animation->apply(*skeleton_, animationTime());
     skeleton_->updateWorldTransform();
 }
 
-void SkeletonNode::update(float dt)
-{
+void SkeletonNode::update(float dt) {
     if (track_.animation) track_.time += dt * timeScale_;
     applyTrack();
 }
 
-Slot* SkeletonNode::findSlot(const std::string& name) const { return skeleton_ ? skeleton_->findSlot(name) : nullptr; }
+Slot* SkeletonNode::findSlot(const std::string& name) const {
+    return skeleton_ ? skeleton_->findSlot(name) : nullptr;
+}
 
-bool SkeletonNode::setAttachment(const std::string& slotName, const std::string& attachmentName)
-{
+bool SkeletonNode::setAttachment(const std::string& slotName, const std::string& attachmentName) {
     return skeleton_ && skeleton_->setAttachment(slotName, attachmentName);
 }
 
-bool SkeletonNode::getAttachmentWorldCorners(const std::string& slotName, Vec2 out[4]) const
-{
+bool SkeletonNode::getAttachmentWorldCorners(const std::string& slotName, Vec2 out[4]) const {
     Slot* slot = findSlot(slotName);
     if (!slot || !slot->getAttachment()) return false;
     slot->getAttachment()->computeWorldVertices(slot->getBone(), out);
     AffineTransform toWorld = getNodeToWorldTransform();
-    for (int i = 0; i < 4; ++i) out[i] = toWorld.apply(out[i]);
+    for (int i = 0; i < 4; ++i)
+        out[i] = toWorld.apply(out[i]);
     return true;
 }
 
-void SkeletonNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void SkeletonNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!skeleton_) return;
     Color3B tint = getDisplayedColor();
     float nodeAlpha = getDisplayedOpacity() / 255.0f;
@@ -133,7 +139,9 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     Texture2D* batchTexture = nullptr;
     quads_.clear();
     auto flush = [&] {
-        if (!quads_.empty()) renderer.drawQuads(batchTexture, nullptr, BlendFunc::premultiplied(), quads_.data(), quads_.size());
+        if (!quads_.empty())
+            renderer.drawQuads(batchTexture, nullptr, BlendFunc::premultiplied(), quads_.data(),
+                               quads_.size());
         quads_.clear();
     };
     for (const Slot& slot : skeleton_->getSlots()) {
@@ -154,7 +162,8 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
         Vec2 corners[4];
         attachment->computeWorldVertices(slot.getBone(), corners);
         Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {nodeToWorld.apply(corners[i]), color, attachment->uvs[i]};
+        for (int i = 0; i < 4; ++i)
+            v[i] = {nodeToWorld.apply(corners[i]), color, attachment->uvs[i]};
         quads_.push_back({v[0], v[1], v[3], v[2]});
     }
     flush();

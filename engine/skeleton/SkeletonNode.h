@@ -24,7 +24,8 @@ public:
     // Null (logged) when the skeleton cannot be read; the data is shared with other nodes of the same files.
     static RefPtr<SkeletonNode> createWithFile(const std::string& jsonPath, const std::string& atlasPath,
                                                float scale = 1.0f);
-    static RefPtr<SkeletonNode> createWithFile(const std::string& jsonPath, const std::vector<std::string>& atlasPaths,
+    static RefPtr<SkeletonNode> createWithFile(const std::string& jsonPath,
+                                               const std::vector<std::string>& atlasPaths,
                                                float scale = 1.0f);
     static RefPtr<SkeletonNode> createWithData(SkeletonData* data);
 

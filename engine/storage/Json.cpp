@@ -51,9 +51,11 @@ template <typename Visit> bool visitAll(const rapidjson::Value& root, Visit visi
         pending.pop_back();
         if (!visit(*value, depth)) return false;
         if (value->IsObject())
-            for (const auto& member : value->GetObject()) pending.emplace_back(&member.value, depth + 1);
+            for (const auto& member : value->GetObject())
+                pending.emplace_back(&member.value, depth + 1);
         else if (value->IsArray())
-            for (const auto& element : value->GetArray()) pending.emplace_back(&element, depth + 1);
+            for (const auto& element : value->GetArray())
+                pending.emplace_back(&element, depth + 1);
     }
     return true;
 }

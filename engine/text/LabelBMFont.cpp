@@ -10,13 +10,16 @@
 
 namespace glimbo {
 
-std::vector<uint32_t> decodeUtf8(const std::string& text)
-{
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
     std::vector<uint32_t> out;
     size_t i = 0;
     while (i < text.size()) {
         auto byte = static_cast<unsigned char>(text[i]);
-        int extra = byte < 0x80 ? 0 : (byte >> 5) == 6 ? 1 : (byte >> 4) == 14 ? 2 : (byte >> 3) == 30 ? 3 : -1;
+        int extra = byte < 0x80         ? 0
+                    : (byte >> 5) == 6  ? 1
+                    : (byte >> 4) == 14 ? 2
+                    : (byte >> 3) == 30 ? 3
+                                        : -1;
         if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
             out.push_back(0xFFFD);
             ++i;
@@ -42,19 +45,18 @@ std::vector<uint32_t> decodeUtf8(const std::string& text)
 
 namespace {
 
-std::map<std::string, RefPtr<BMFontConfiguration>>& fontCache()
-{
+std::map<std::string, RefPtr<BMFontConfiguration>>& fontCache() {
     static std::map<std::string, RefPtr<BMFontConfiguration>> cache;
     return cache;
 }
 
 // key=value pairs of one line; quoted values lose their quotes.
-std::map<std::string, std::string> fieldsOf(const std::string& line)
-{
+std::map<std::string, std::string> fieldsOf(const std::string& line) {
     std::map<std::string, std::string> fields;
     size_t i = line.find(' ');
     while (i != std::string::npos && i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
         size_t eq = line.find('=', i);
         if (eq == std::string::npos) break;
         std::string key = line.substr(i, eq - i);
@@ -73,8 +75,7 @@ std::map<std::string, std::string> fieldsOf(const std::string& line)
     return fields;
 }
 
-float number(const std::map<std::string, std::string>& fields, const char* key)
-{
+float number(const std::map<std::string, std::string>& fields, const char* key) {
     auto it = fields.find(key);
     return it == fields.end() ? 0.0f : std::strtof(it->second.c_str(), nullptr);
 }
@@ -82,17 +83,16 @@ float number(const std::map<std::string, std::string>& fields, const char* key)
 // Ids and page numbers: the field cut to a whole number when it lies in [low, high], else `outside`.
 // Converting a float beyond an integer's range (1e30, nan) is undefined, so the range comes first.
 long long wholeNumber(const std::map<std::string, std::string>& fields, const char* key, long long low,
-                      long long high, long long outside)
-{
+                      long long high, long long outside) {
     double value = number(fields, key);
-    return value >= static_cast<double>(low) && value <= static_cast<double>(high) ? static_cast<long long>(value)
-                                                                                    : outside;
+    return value >= static_cast<double>(low) && value <= static_cast<double>(high)
+               ? static_cast<long long>(value)
+               : outside;
 }
 
 } // namespace
 
-RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, const std::string& fntFile)
-{
+RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, const std::string& fntFile) {
     RefPtr<BMFontConfiguration> config(new BMFontConfiguration());
     config->name = fntFile;
     std::string folder = fntFile.substr(0, fntFile.find_last_of('/') + 1);
@@ -109,7 +109,8 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, 
             auto id = static_cast<size_t>(wholeNumber(fields, "id", 0, 64, 65));
             if (id > 64) continue;
             if (config->pages.size() <= id) config->pages.resize(id + 1);
-            // A page named outside the font's folder ("../", "/etc/...") is refused: its glyphs show the placeholder.
+            // A page named outside the font's folder ("../", "/etc/...") is refused: its glyphs show the
+            // placeholder.
             const std::string& pageFile = fields["file"];
             TextureCache& textures = TextureCache::getInstance();
             if (FileUtils::joinInside(".", pageFile).empty())
@@ -146,8 +147,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, 
     return config;
 }
 
-BMFontConfiguration* BMFontConfiguration::get(const std::string& fntFile)
-{
+BMFontConfiguration* BMFontConfiguration::get(const std::string& fntFile) {
     auto& cache = fontCache();
     auto it = cache.find(fntFile);
     if (it != cache.end()) return it->second.get();
@@ -161,10 +161,11 @@ BMFontConfiguration* BMFontConfiguration::get(const std::string& fntFile)
     return config.get();
 }
 
-void BMFontConfiguration::purgeCache() { fontCache().clear(); }
+void BMFontConfiguration::purgeCache() {
+    fontCache().clear();
+}
 
-const BMFontConfiguration::Glyph* BMFontConfiguration::glyph(uint32_t codepoint)
-{
+const BMFontConfiguration::Glyph* BMFontConfiguration::glyph(uint32_t codepoint) {
     auto it = glyphs.find(codepoint);
     if (it != glyphs.end()) return &it->second;
     if (reportedMissing_.insert(codepoint).second)
@@ -172,8 +173,7 @@ const BMFontConfiguration::Glyph* BMFontConfiguration::glyph(uint32_t codepoint)
     return nullptr;
 }
 
-float BMFontConfiguration::kerning(uint32_t first, uint32_t second) const
-{
+float BMFontConfiguration::kerning(uint32_t first, uint32_t second) const {
     auto it = kernings.find((static_cast<uint64_t>(first) << 32) | second);
     return it == kernings.end() ? 0.0f : it->second;
 }
@@ -181,8 +181,7 @@ float BMFontConfiguration::kerning(uint32_t first, uint32_t second) const
 // ---- The label
 
 RefPtr<LabelBMFont> LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
-                                        TextAlignment alignment)
-{
+                                        TextAlignment alignment) {
     RefPtr<LabelBMFont> label(new LabelBMFont());
     label->setAnchorPoint({0.5f, 0.5f});
     label->config_ = BMFontConfiguration::get(fntFile);
@@ -192,26 +191,22 @@ RefPtr<LabelBMFont> LabelBMFont::create(const std::string& text, const std::stri
     return label;
 }
 
-void LabelBMFont::setString(const std::string& text)
-{
+void LabelBMFont::setString(const std::string& text) {
     text_ = text;
     layout();
 }
 
-void LabelBMFont::setWidth(float width)
-{
+void LabelBMFont::setWidth(float width) {
     width_ = width;
     layout();
 }
 
-void LabelBMFont::setAlignment(TextAlignment alignment)
-{
+void LabelBMFont::setAlignment(TextAlignment alignment) {
     alignment_ = alignment;
     layout();
 }
 
-void LabelBMFont::layout()
-{
+void LabelBMFont::layout() {
     placed_.clear();
     std::vector<uint32_t> codes = decodeUtf8(text_);
     if (!config_) {
@@ -245,8 +240,10 @@ void LabelBMFont::layout()
         size_t i = 0;
         while (i <= paragraph.size()) {
             size_t end = i;
-            while (end < paragraph.size() && paragraph[end] != ' ') ++end;
-            std::vector<uint32_t> word(paragraph.begin() + static_cast<long>(i), paragraph.begin() + static_cast<long>(end));
+            while (end < paragraph.size() && paragraph[end] != ' ')
+                ++end;
+            std::vector<uint32_t> word(paragraph.begin() + static_cast<long>(i),
+                                       paragraph.begin() + static_cast<long>(end));
             std::vector<uint32_t> candidate = line;
             if (!candidate.empty()) candidate.push_back(' ');
             candidate.insert(candidate.end(), word.begin(), word.end());
@@ -259,7 +256,8 @@ void LabelBMFont::layout()
             // A word wider than the line breaks between letters.
             while (width_ > 0 && line.size() > 1 && widthOf(line) > width_) {
                 size_t fit = 1;
-                while (fit < line.size() && widthOf({line.begin(), line.begin() + static_cast<long>(fit + 1)}) <= width_)
+                while (fit < line.size() &&
+                       widthOf({line.begin(), line.begin() + static_cast<long>(fit + 1)}) <= width_)
                     ++fit;
                 lines.emplace_back(line.begin(), line.begin() + static_cast<long>(fit));
                 line.erase(line.begin(), line.begin() + static_cast<long>(fit));
@@ -278,7 +276,8 @@ void LabelBMFont::layout()
     wrapParagraph();
 
     float widest = 0;
-    for (const auto& line : lines) widest = std::max(widest, widthOf(line));
+    for (const auto& line : lines)
+        widest = std::max(widest, widthOf(line));
     float boxWidth = width_ > 0 ? width_ : widest;
     float lineHeight = config_->lineHeight;
     lineCount_ = lines.size();
@@ -305,8 +304,7 @@ void LabelBMFont::layout()
     setContentSize(Size(boxWidth, height));
 }
 
-void LabelBMFont::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
-{
+void LabelBMFont::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     Color4B color = premultipliedColor(getDisplayedColor(), getDisplayedOpacity());
     auto page = [this](int index) -> Texture2D* {
         if (index < 0) return TextureCache::getInstance().getPlaceholder();
@@ -333,7 +331,8 @@ void LabelBMFont::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
             q.tr = {nodeToWorld.apply({g.box.maxX(), g.box.maxY()}), color, {u1, v0}};
             quads_.push_back(q);
         }
-        if (texture) renderer.drawQuads(texture, nullptr, BlendFunc::premultiplied(), quads_.data(), quads_.size());
+        if (texture)
+            renderer.drawQuads(texture, nullptr, BlendFunc::premultiplied(), quads_.data(), quads_.size());
         start = i;
     }
 }

@@ -24,8 +24,7 @@ struct Face {
     FT_Face face = nullptr;
 };
 
-FT_Library library()
-{
+FT_Library library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
         if (FT_Init_FreeType(&l)) GLIMBO_ERROR("LabelTTF: FreeType does not start");
@@ -34,15 +33,15 @@ FT_Library library()
     return lib;
 }
 
-FT_Face loadFace(const std::string& file)
-{
+FT_Face loadFace(const std::string& file) {
     static std::map<std::string, std::unique_ptr<Face>> faces;
     auto it = faces.find(file);
     if (it != faces.end()) return it->second ? it->second->face : nullptr;
     auto face = std::make_unique<Face>();
     face->bytes = FileUtils::getInstance().getDataFromFile(file);
     if (face->bytes.empty() || !library() ||
-        FT_New_Memory_Face(library(), face->bytes.data(), static_cast<FT_Long>(face->bytes.size()), 0, &face->face)) {
+        FT_New_Memory_Face(library(), face->bytes.data(), static_cast<FT_Long>(face->bytes.size()), 0,
+                           &face->face)) {
         GLIMBO_WARN("LabelTTF: cannot load the font %s", file.c_str());
         faces[file] = nullptr;
         return nullptr;
@@ -54,9 +53,8 @@ FT_Face loadFace(const std::string& file)
 
 } // namespace
 
-RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fontFile, float fontSize, float width,
-                                  TextAlignment alignment)
-{
+RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fontFile, float fontSize,
+                                  float width, TextAlignment alignment) {
     RefPtr<LabelTTF> label(new LabelTTF());
     label->text_ = text;
     label->fontFile_ = fontFile;
@@ -67,33 +65,28 @@ RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fo
     return label;
 }
 
-void LabelTTF::setString(const std::string& text)
-{
+void LabelTTF::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     render();
 }
 
-void LabelTTF::setFontSize(float size)
-{
+void LabelTTF::setFontSize(float size) {
     fontSize_ = size;
     render();
 }
 
-void LabelTTF::setWidth(float width)
-{
+void LabelTTF::setWidth(float width) {
     width_ = width;
     render();
 }
 
-void LabelTTF::setAlignment(TextAlignment alignment)
-{
+void LabelTTF::setAlignment(TextAlignment alignment) {
     alignment_ = alignment;
     render();
 }
 
-void LabelTTF::render()
-{
+void LabelTTF::render() {
     // No font named means the system's plain face; a named font that fails falls back to it too.
     FT_Face face = fontFile_.empty() ? nullptr : loadFace(fontFile_);
     if (!face) face = loadFace(kFallbackFont);
@@ -157,7 +150,8 @@ void LabelTTF::render()
     lines.push_back(line);
 
     float widest = 0;
-    for (const auto& l : lines) widest = std::max(widest, widthOf(l));
+    for (const auto& l : lines)
+        widest = std::max(widest, widthOf(l));
     int width = std::max(1, static_cast<int>(std::ceil(width_ > 0 ? width_ : widest)));
     int height = std::max(1, static_cast<int>(std::ceil(lineHeight * static_cast<float>(lines.size()))));
     RefPtr<Image> image = Image::create(width, height, {255, 255, 255, 0});
@@ -177,7 +171,8 @@ void LabelTTF::render()
                 int y0 = static_cast<int>(std::lround(baseline)) - face->glyph->bitmap_top;
                 for (unsigned y = 0; y < bitmap.rows; ++y)
                     for (unsigned x = 0; x < bitmap.width; ++x) {
-                        uint8_t coverage = bitmap.buffer[y * static_cast<unsigned>(std::abs(bitmap.pitch)) + x];
+                        uint8_t coverage =
+                            bitmap.buffer[y * static_cast<unsigned>(std::abs(bitmap.pitch)) + x];
                         int px = x0 + static_cast<int>(x), py = y0 + static_cast<int>(y);
                         Color4B old = image->getPixel(px, py);
                         if (coverage > old.a) image->setPixel(px, py, {255, 255, 255, coverage});

@@ -14,24 +14,25 @@ constexpr const char* kBlinkKey = "EditBox.caret";
 constexpr float kCaretWidth = 2.0f;
 constexpr const char* kPasswordBullet = "\xE2\x80\xA2"; // U+2022
 
-const char* allowedCharacters(EditBoxInputMode mode)
-{
+const char* allowedCharacters(EditBoxInputMode mode) {
     switch (mode) {
-    case EditBoxInputMode::Numeric: return "0123456789";
-    case EditBoxInputMode::Decimal: return "0123456789.-";
-    case EditBoxInputMode::PhoneNumber: return "0123456789+*#()- ";
-    default: return nullptr;
+    case EditBoxInputMode::Numeric:
+        return "0123456789";
+    case EditBoxInputMode::Decimal:
+        return "0123456789.-";
+    case EditBoxInputMode::PhoneNumber:
+        return "0123456789+*#()- ";
+    default:
+        return nullptr;
     }
 }
 } // namespace
 
-RefPtr<EditBox> EditBox::create(Size size, Node* background)
-{
+RefPtr<EditBox> EditBox::create(Size size, Node* background) {
     return RefPtr<EditBox>(new EditBox(size, background));
 }
 
-EditBox::EditBox(Size size, Node* background) : background_(background)
-{
+EditBox::EditBox(Size size, Node* background) : background_(background) {
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint({0.5f, 0.5f});
     if (background_) {
@@ -50,17 +51,17 @@ EditBox::EditBox(Size size, Node* background) : background_(background)
     setTouchEnabled(true);
 }
 
-EditBox::~EditBox() { TextInputDispatcher::getInstance().detach(this); }
+EditBox::~EditBox() {
+    TextInputDispatcher::getInstance().detach(this);
+}
 
-void EditBox::setContentSize(Size size)
-{
+void EditBox::setContentSize(Size size) {
     Layer::setContentSize(size);
     if (background_) background_->setContentSize(size);
     refreshLabel();
 }
 
-void EditBox::setText(const std::string& text)
-{
+void EditBox::setText(const std::string& text) {
     if (!Utf8::isValid(text)) {
         GLIMBO_WARN("EditBox: refusing text that is not valid UTF-8 (%zu bytes)", text.size());
         return;
@@ -70,20 +71,17 @@ void EditBox::setText(const std::string& text)
     refreshLabel();
 }
 
-void EditBox::setPlaceHolder(const std::string& text)
-{
+void EditBox::setPlaceHolder(const std::string& text) {
     placeholder_ = text;
     refreshLabel();
 }
 
-void EditBox::setPlaceholderFontColor(Color3B color)
-{
+void EditBox::setPlaceholderFontColor(Color3B color) {
     placeholderColor_ = color;
     refreshLabel();
 }
 
-void EditBox::setFont(const std::string& fontFile, float fontSize)
-{
+void EditBox::setFont(const std::string& fontFile, float fontSize) {
     fontFile_ = fontFile;
     fontSize_ = fontSize > 0 ? fontSize : fontSize_;
     removeChild(label_);
@@ -94,36 +92,32 @@ void EditBox::setFont(const std::string& fontFile, float fontSize)
     refreshLabel();
 }
 
-void EditBox::setFontColor(Color3B color)
-{
+void EditBox::setFontColor(Color3B color) {
     fontColor_ = color;
     caret_->setColor(color);
     refreshLabel();
 }
 
-void EditBox::setMaxLength(int characters)
-{
+void EditBox::setMaxLength(int characters) {
     maxLength_ = characters;
     if (maxLength_ > 0 && Utf8::length(text_) > static_cast<size_t>(maxLength_)) setText(text_);
 }
 
-void EditBox::setInputFlag(EditBoxInputFlag flag)
-{
+void EditBox::setInputFlag(EditBoxInputFlag flag) {
     inputFlag_ = flag;
     refreshLabel();
 }
 
-std::string EditBox::displayedText() const
-{
+std::string EditBox::displayedText() const {
     if (text_.empty()) return placeholder_;
     if (inputFlag_ != EditBoxInputFlag::Password) return text_;
     std::string bullets;
-    for (size_t i = Utf8::length(text_); i > 0; --i) bullets += kPasswordBullet;
+    for (size_t i = Utf8::length(text_); i > 0; --i)
+        bullets += kPasswordBullet;
     return bullets;
 }
 
-void EditBox::refreshLabel()
-{
+void EditBox::refreshLabel() {
     if (!label_) return;
     Size size = getContentSize();
     label_->setString(displayedText());
@@ -133,10 +127,11 @@ void EditBox::refreshLabel()
     caret_->setPosition({kPadding + textWidth, (size.height - fontSize_) / 2});
 }
 
-bool EditBox::isCaretVisible() const { return editing_ && caret_->isVisible(); }
+bool EditBox::isCaretVisible() const {
+    return editing_ && caret_->isVisible();
+}
 
-void EditBox::beginEditing()
-{
+void EditBox::beginEditing() {
     if (editing_) return;
     editing_ = true;
     TextInputDispatcher::getInstance().attach(this);
@@ -145,12 +140,15 @@ void EditBox::beginEditing()
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
-void EditBox::endEditing() { finishEditing(true); }
+void EditBox::endEditing() {
+    finishEditing(true);
+}
 
-void EditBox::didDetachWithTextInput() { finishEditing(false); }
+void EditBox::didDetachWithTextInput() {
+    finishEditing(false);
+}
 
-void EditBox::finishEditing(bool detach)
-{
+void EditBox::finishEditing(bool detach) {
     if (!editing_) return;
     RefPtr<EditBox> self(this); // a delegate may remove the box
     editing_ = false;
@@ -160,8 +158,7 @@ void EditBox::finishEditing(bool detach)
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
 }
 
-bool EditBox::filtered(std::string_view utf8, std::string& out) const
-{
+bool EditBox::filtered(std::string_view utf8, std::string& out) const {
     out.clear();
     const char* allowed = allowedCharacters(inputMode_);
     bool singleLine = inputMode_ != EditBoxInputMode::Any;
@@ -173,8 +170,7 @@ bool EditBox::filtered(std::string_view utf8, std::string& out) const
     return true;
 }
 
-void EditBox::insertText(std::string_view utf8)
-{
+void EditBox::insertText(std::string_view utf8) {
     if (!editing_ || utf8.empty()) return;
     if (!Utf8::isValid(utf8)) {
         GLIMBO_WARN("EditBox: refused typed text that is not valid UTF-8 (%zu bytes)", utf8.size());
@@ -193,43 +189,37 @@ void EditBox::insertText(std::string_view utf8)
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
 }
 
-void EditBox::deleteBackward()
-{
+void EditBox::deleteBackward() {
     if (!editing_ || !Utf8::popBack(text_)) return;
     refreshLabel();
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
 }
 
-void EditBox::returnPressed()
-{
+void EditBox::returnPressed() {
     if (!editing_) return;
     RefPtr<EditBox> self(this);
     endEditing();
     if (delegate_) delegate_->editBoxReturn(this);
 }
 
-bool EditBox::isInside(const Touch* touch) const
-{
+bool EditBox::isInside(const Touch* touch) const {
     for (const Node* node = this; node; node = node->getParent())
         if (!node->isVisible()) return false;
     Size size = getContentSize();
     return Rect(Vec2(), size).containsPoint(convertTouchToNodeSpace(touch));
 }
 
-bool EditBox::onTouchBegan(Touch* touch)
-{
+bool EditBox::onTouchBegan(Touch* touch) {
     if (isInside(touch)) return true;
     endEditing();
     return false;
 }
 
-void EditBox::onTouchEnded(Touch* touch)
-{
+void EditBox::onTouchEnded(Touch* touch) {
     if (isInside(touch)) beginEditing();
 }
 
-void EditBox::onExit()
-{
+void EditBox::onExit() {
     endEditing();
     Layer::onExit();
 }

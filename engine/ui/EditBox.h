@@ -8,8 +8,8 @@
 // ends editing (editBoxEditingDidEnd) and then tells the delegate (editBoxReturn).
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/input/TextInputDispatcher.h"
+#include "engine/scene/Layer.h"
 
 #include <string>
 
@@ -31,7 +31,14 @@ public:
 enum class KeyboardReturnType { Default, Done, Send, Search, Go };
 // Any allows several lines; the others take one line, and the number modes only their characters.
 enum class EditBoxInputMode { Any, EmailAddress, Numeric, PhoneNumber, Url, Decimal, SingleLine };
-enum class EditBoxInputFlag { None, Password, Sensitive, InitialCapsWord, InitialCapsSentence, InitialCapsAll };
+enum class EditBoxInputFlag {
+    None,
+    Password,
+    Sensitive,
+    InitialCapsWord,
+    InitialCapsSentence,
+    InitialCapsAll
+};
 
 class EditBox : public Layer, public TextInputDelegate {
 public:

@@ -18,15 +18,13 @@ constexpr unsigned long kFlingFrames = 2;
 constexpr float kFramesPerSecond = 60.0f;
 } // namespace
 
-RefPtr<ScrollView> ScrollView::create(Size viewSize, Node* container)
-{
+RefPtr<ScrollView> ScrollView::create(Size viewSize, Node* container) {
     RefPtr<ScrollView> view(new ScrollView(viewSize));
     if (container) view->setContainer(container);
     return view;
 }
 
-ScrollView::ScrollView(Size viewSize) : viewSize_(viewSize)
-{
+ScrollView::ScrollView(Size viewSize) : viewSize_(viewSize) {
     container_ = Node::create();
     addChild(container_);
     setContentSize(viewSize);
@@ -35,14 +33,12 @@ ScrollView::ScrollView(Size viewSize) : viewSize_(viewSize)
 
 ScrollView::~ScrollView() = default;
 
-void ScrollView::setViewSize(Size size)
-{
+void ScrollView::setViewSize(Size size) {
     viewSize_ = size;
     relocateContainer(false);
 }
 
-void ScrollView::setContainer(Node* container)
-{
+void ScrollView::setContainer(Node* container) {
     if (!container || container == container_.get()) return;
     stopScrolling();
     container_->removeFromParent();
@@ -54,39 +50,38 @@ void ScrollView::setContainer(Node* container)
     placeContainer(maxContainerOffset());
 }
 
-void ScrollView::setContentSize(Size size)
-{
+void ScrollView::setContentSize(Size size) {
     Node::setContentSize(size);
     if (container_) container_->setContentSize(size);
 }
 
-Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }
+Vec2 ScrollView::getContentOffset() const {
+    return container_->getPosition();
+}
 
-Vec2 ScrollView::minContainerOffset() const
-{
+Vec2 ScrollView::minContainerOffset() const {
     Size content = container_->getContentSize();
     return {viewSize_.width - content.width * container_->getScaleX(),
             viewSize_.height - content.height * container_->getScaleY()};
 }
 
-Vec2 ScrollView::maxContainerOffset() const { return {0, 0}; }
+Vec2 ScrollView::maxContainerOffset() const {
+    return {0, 0};
+}
 
-Vec2 ScrollView::clamped(Vec2 offset) const
-{
+Vec2 ScrollView::clamped(Vec2 offset) const {
     Vec2 low = minContainerOffset(), high = maxContainerOffset();
     // When the content is smaller than the view, min lies above max and wins: the content sits at the top.
     return {std::max(std::min(offset.x, high.x), low.x), std::max(std::min(offset.y, high.y), low.y)};
 }
 
-Vec2 ScrollView::filtered(Vec2 delta) const
-{
+Vec2 ScrollView::filtered(Vec2 delta) const {
     if (direction_ == ScrollDirection::Vertical) delta.x = 0;
     if (direction_ == ScrollDirection::Horizontal) delta.y = 0;
     return delta;
 }
 
-void ScrollView::setContentOffset(Vec2 offset, bool animated)
-{
+void ScrollView::setContentOffset(Vec2 offset, bool animated) {
     if (!bounceable_) offset = clamped(offset);
     if (animated) {
         setContentOffsetInDuration(offset, kBounceDuration);
@@ -96,8 +91,7 @@ void ScrollView::setContentOffset(Vec2 offset, bool animated)
     placeContainer(offset);
 }
 
-void ScrollView::setContentOffsetInDuration(Vec2 offset, float seconds)
-{
+void ScrollView::setContentOffsetInDuration(Vec2 offset, float seconds) {
     stopScrolling();
     if (seconds <= 0) {
         placeContainer(offset);
@@ -111,8 +105,7 @@ void ScrollView::setContentOffsetInDuration(Vec2 offset, float seconds)
     schedule([this](float dt) { animate(dt); }, kAnimateKey);
 }
 
-void ScrollView::animate(float dt)
-{
+void ScrollView::animate(float dt) {
     animationElapsed_ += dt;
     float t = std::min(1.0f, animationElapsed_ / animationDuration_);
     float eased = 1 - (1 - t) * (1 - t);
@@ -124,32 +117,27 @@ void ScrollView::animate(float dt)
     placeContainer(Vec2::lerp(animationStart_, animationEnd_, eased));
 }
 
-void ScrollView::stopScrolling()
-{
+void ScrollView::stopScrolling() {
     if (decelerating_) unschedule(kDecelerateKey);
     if (animating_) unschedule(kAnimateKey);
     decelerating_ = animating_ = false;
 }
 
-void ScrollView::placeContainer(Vec2 offset)
-{
+void ScrollView::placeContainer(Vec2 offset) {
     container_->setPosition(offset);
     didScroll();
 }
 
-void ScrollView::didScroll()
-{
+void ScrollView::didScroll() {
     if (delegate_) delegate_->scrollViewDidScroll(this);
 }
 
-void ScrollView::relocateContainer(bool animated)
-{
+void ScrollView::relocateContainer(bool animated) {
     Vec2 offset = getContentOffset(), target = clamped(offset);
     if (!(target == offset)) setContentOffset(target, animated);
 }
 
-void ScrollView::decelerate(float dt)
-{
+void ScrollView::decelerate(float dt) {
     float frames = dt * kFramesPerSecond;
     Vec2 offset = getContentOffset() + scrollDistance_ * frames;
     if (!bounceable_) offset = clamped(offset);
@@ -166,17 +154,17 @@ void ScrollView::decelerate(float dt)
     }
 }
 
-Rect ScrollView::getViewRect() const { return getNodeToWorldTransform().applyToRect(Rect(Vec2(), viewSize_)); }
+Rect ScrollView::getViewRect() const {
+    return getNodeToWorldTransform().applyToRect(Rect(Vec2(), viewSize_));
+}
 
-bool ScrollView::isTouchInside(Vec2 worldPoint) const
-{
+bool ScrollView::isTouchInside(Vec2 worldPoint) const {
     for (const Node* node = this; node; node = node->getParent())
         if (!node->isVisible()) return false;
     return getViewRect().containsPoint(worldPoint);
 }
 
-bool ScrollView::onTouchBegan(Touch* touch)
-{
+bool ScrollView::onTouchBegan(Touch* touch) {
     if (touch_ || !isTouchInside(touch->getLocation())) return false;
     stopScrolling();
     touch_ = touch;
@@ -186,8 +174,7 @@ bool ScrollView::onTouchBegan(Touch* touch)
     return true;
 }
 
-void ScrollView::onTouchMoved(Touch* touch)
-{
+void ScrollView::onTouchMoved(Touch* touch) {
     if (touch != touch_.get()) return;
     Vec2 point = convertTouchToNodeSpace(touch);
     if (!dragging_) {
@@ -203,14 +190,12 @@ void ScrollView::onTouchMoved(Touch* touch)
     placeContainer(bounceable_ ? offset : clamped(offset));
 }
 
-void ScrollView::endTouch()
-{
+void ScrollView::endTouch() {
     touch_.reset();
     dragging_ = false;
 }
 
-void ScrollView::onTouchEnded(Touch* touch)
-{
+void ScrollView::onTouchEnded(Touch* touch) {
     if (touch != touch_.get()) return;
     bool flung = dragging_ && Director::getInstance()->getTotalFrames() <= lastMoveFrame_ + kFlingFrames &&
                  scrollDistance_.length() > kStopSpeed;
@@ -223,22 +208,19 @@ void ScrollView::onTouchEnded(Touch* touch)
     }
 }
 
-void ScrollView::onTouchCancelled(Touch* touch)
-{
+void ScrollView::onTouchCancelled(Touch* touch) {
     if (touch != touch_.get()) return;
     endTouch();
     relocateContainer(true);
 }
 
-void ScrollView::onExit()
-{
+void ScrollView::onExit() {
     stopScrolling();
     endTouch();
     Layer::onExit();
 }
 
-void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
-{
+void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     if (!clippingToBounds_) {
         Layer::visit(renderer, parentToWorld);

@@ -7,35 +7,33 @@
 
 namespace glimbo {
 
-RefPtr<TableViewCell> TableViewCell::create() { return RefPtr<TableViewCell>(new TableViewCell()); }
+RefPtr<TableViewCell> TableViewCell::create() {
+    return RefPtr<TableViewCell>(new TableViewCell());
+}
 
-RefPtr<TableView> TableView::create(TableViewDataSource* dataSource, Size viewSize)
-{
+RefPtr<TableView> TableView::create(TableViewDataSource* dataSource, Size viewSize) {
     RefPtr<TableView> table(new TableView(dataSource, viewSize));
     table->reloadData();
     return table;
 }
 
-TableView::TableView(TableViewDataSource* dataSource, Size viewSize) : ScrollView(viewSize), dataSource_(dataSource)
-{
-}
+TableView::TableView(TableViewDataSource* dataSource, Size viewSize)
+    : ScrollView(viewSize), dataSource_(dataSource) {}
 
-void TableView::setTableDelegate(TableViewDelegate* delegate)
-{
+void TableView::setTableDelegate(TableViewDelegate* delegate) {
     tableDelegate_ = delegate;
     setDelegate(delegate);
 }
 
-void TableView::setVerticalFillOrder(VerticalFillOrder order)
-{
+void TableView::setVerticalFillOrder(VerticalFillOrder order) {
     if (order == fillOrder_) return;
     fillOrder_ = order;
     reloadData();
 }
 
-void TableView::reloadData()
-{
-    while (!cellsUsed_.empty()) recycle(cellsUsed_.begin()->first);
+void TableView::reloadData() {
+    while (!cellsUsed_.empty())
+        recycle(cellsUsed_.begin()->first);
     positions_.clear();
     size_t count = dataSource_ ? dataSource_->numberOfCellsInTableView(this) : 0;
     positions_.reserve(count + 1);
@@ -52,56 +50,50 @@ void TableView::reloadData()
     setContentOffset(topFirst ? minContainerOffset() : maxContainerOffset());
 }
 
-TableViewCell* TableView::cellAtIndex(size_t idx) const
-{
+TableViewCell* TableView::cellAtIndex(size_t idx) const {
     auto found = cellsUsed_.find(idx);
     return found == cellsUsed_.end() ? nullptr : found->second.get();
 }
 
-TableViewCell* TableView::dequeueCell()
-{
+TableViewCell* TableView::dequeueCell() {
     if (cellsFreed_.empty()) return nullptr;
     dequeued_ = cellsFreed_.front();
     cellsFreed_.pop_front();
     return dequeued_.get();
 }
 
-void TableView::updateCellAtIndex(size_t idx)
-{
+void TableView::updateCellAtIndex(size_t idx) {
     if (idx >= numberOfCells() || !cellAtIndex(idx)) return;
     recycle(idx);
     showCell(idx);
 }
 
-Vec2 TableView::offsetFromIndex(size_t idx) const
-{
+Vec2 TableView::offsetFromIndex(size_t idx) const {
     if (idx >= numberOfCells()) return {};
     if (!isVerticalTable()) return {positions_[idx], 0};
     if (fillOrder_ == VerticalFillOrder::BottomUp) return {0, positions_[idx]};
     return {0, positions_.back() - positions_[idx + 1]};
 }
 
-float TableView::axisDistance(Vec2 containerPoint) const
-{
+float TableView::axisDistance(Vec2 containerPoint) const {
     if (!isVerticalTable()) return containerPoint.x;
-    return fillOrder_ == VerticalFillOrder::BottomUp ? containerPoint.y : positions_.back() - containerPoint.y;
+    return fillOrder_ == VerticalFillOrder::BottomUp ? containerPoint.y
+                                                     : positions_.back() - containerPoint.y;
 }
 
-size_t TableView::indexAtDistance(float distance) const
-{
-    if (numberOfCells() == 0 || distance < 0 || distance >= positions_.back()) return TableViewCell::kInvalidIndex;
+size_t TableView::indexAtDistance(float distance) const {
+    if (numberOfCells() == 0 || distance < 0 || distance >= positions_.back())
+        return TableViewCell::kInvalidIndex;
     auto after = std::upper_bound(positions_.begin(), positions_.end(), distance);
     return static_cast<size_t>(after - positions_.begin()) - 1;
 }
 
-size_t TableView::indexFromOffset(Vec2 containerPoint) const
-{
+size_t TableView::indexFromOffset(Vec2 containerPoint) const {
     if (positions_.empty()) return TableViewCell::kInvalidIndex;
     return indexAtDistance(axisDistance(containerPoint));
 }
 
-void TableView::recycle(size_t idx)
-{
+void TableView::recycle(size_t idx) {
     auto found = cellsUsed_.find(idx);
     if (found == cellsUsed_.end()) return;
     RefPtr<TableViewCell> cell = found->second;
@@ -113,8 +105,7 @@ void TableView::recycle(size_t idx)
     cellsFreed_.push_back(cell);
 }
 
-void TableView::showCell(size_t idx)
-{
+void TableView::showCell(size_t idx) {
     RefPtr<TableViewCell> cell = dataSource_->tableCellAtIndex(this, idx);
     dequeued_.reset();
     if (!cell) {
@@ -130,8 +121,7 @@ void TableView::showCell(size_t idx)
     cellsUsed_[idx] = cell;
 }
 
-void TableView::layOutCells()
-{
+void TableView::layOutCells() {
     size_t count = numberOfCells();
     if (count == 0 || !dataSource_) return;
     Node* container = getContainer();
@@ -156,26 +146,24 @@ void TableView::layOutCells()
     std::vector<size_t> gone;
     for (const auto& [idx, cell] : cellsUsed_)
         if (first == TableViewCell::kInvalidIndex || idx < first || idx > last) gone.push_back(idx);
-    for (size_t idx : gone) recycle(idx);
+    for (size_t idx : gone)
+        recycle(idx);
     if (first == TableViewCell::kInvalidIndex) return;
     for (size_t idx = first; idx <= last; ++idx)
         if (!cellAtIndex(idx)) showCell(idx);
 }
 
-void TableView::didScroll()
-{
+void TableView::didScroll() {
     layOutCells();
     ScrollView::didScroll();
 }
 
-void TableView::unhighlight()
-{
+void TableView::unhighlight() {
     RefPtr<TableViewCell> cell = std::move(touchedCell_);
     if (cell && tableDelegate_) tableDelegate_->tableCellUnhighlight(this, cell);
 }
 
-bool TableView::onTouchBegan(Touch* touch)
-{
+bool TableView::onTouchBegan(Touch* touch) {
     if (!ScrollView::onTouchBegan(touch)) return false;
     size_t idx = indexFromOffset(getContainer()->convertTouchToNodeSpace(touch));
     touchedCell_ = idx == TableViewCell::kInvalidIndex ? nullptr : cellAtIndex(idx);
@@ -183,14 +171,12 @@ bool TableView::onTouchBegan(Touch* touch)
     return true;
 }
 
-void TableView::onTouchMoved(Touch* touch)
-{
+void TableView::onTouchMoved(Touch* touch) {
     ScrollView::onTouchMoved(touch);
     if (touchedCell_ && isDragging()) unhighlight();
 }
 
-void TableView::onTouchEnded(Touch* touch)
-{
+void TableView::onTouchEnded(Touch* touch) {
     if (touch == activeTouch() && touchedCell_ && !isDragging() && isTouchInside(touch->getLocation())) {
         RefPtr<TableViewCell> cell = touchedCell_;
         unhighlight();
@@ -202,8 +188,7 @@ void TableView::onTouchEnded(Touch* touch)
     ScrollView::onTouchEnded(touch);
 }
 
-void TableView::onTouchCancelled(Touch* touch)
-{
+void TableView::onTouchCancelled(Touch* touch) {
     if (touch == activeTouch()) unhighlight();
     ScrollView::onTouchCancelled(touch);
 }

@@ -21,10 +21,10 @@ struct ExampleOptions {
 using ExtraOption = std::function<bool(const std::string& arg, int& i, int argc, char** argv)>;
 
 // False (after printing `usage`) when an argument is not understood. Headless runs default to 60 frames.
-inline bool parseExampleOptions(int argc, char** argv, const char* title, const char* usage, ExampleOptions& out,
-                                const ExtraOption& extra = nullptr)
-{
-    out.content = (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
+inline bool parseExampleOptions(int argc, char** argv, const char* title, const char* usage,
+                                ExampleOptions& out, const ExtraOption& extra = nullptr) {
+    out.content =
+        (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -39,8 +39,10 @@ inline bool parseExampleOptions(int argc, char** argv, const char* title, const 
         else if (arg == "--size" && hasValue &&
                  std::sscanf(argv[++i], "%dx%d", &out.app.width, &out.app.height) == 2) {
         } else if (!extra || !extra(arg, i, argc, argv)) {
-            std::fprintf(stderr, "usage: %s [--headless] [--screenshot FILE] [--frames N] [--content DIR] [--size WxH]\n",
-                         usage);
+            std::fprintf(
+                stderr,
+                "usage: %s [--headless] [--screenshot FILE] [--frames N] [--content DIR] [--size WxH]\n",
+                usage);
             return false;
         }
     }

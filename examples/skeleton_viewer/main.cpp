@@ -34,22 +34,19 @@ struct ViewerOptions {
     bool sheet = false;
 };
 
-std::string fontFile()
-{
+std::string fontFile() {
     if (FileUtils::getInstance().isFileExist("fonts/font_show_card.ttf")) return "fonts/font_show_card.ttf";
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
-RefPtr<LabelTTF> caption(const std::string& text, float size)
-{
+RefPtr<LabelTTF> caption(const std::string& text, float size) {
     RefPtr<LabelTTF> label = LabelTTF::create(text, fontFile(), size);
     label->setColor({91, 58, 58});
     return label;
 }
 
 // A skeleton posed at `time` into `animation`, not advancing.
-RefPtr<SkeletonNode> pose(const std::string& base, const std::string& animation, float time)
-{
+RefPtr<SkeletonNode> pose(const std::string& base, const std::string& animation, float time) {
     RefPtr<SkeletonNode> node = SkeletonNode::createWithFile(base + ".json", base + ".txt");
     if (!node) return nullptr;
     node->setAnimation(0, animation, false);
@@ -63,8 +60,7 @@ class SkeletonViewer : public Application {
 public:
     explicit SkeletonViewer(ViewerOptions options) : options_(std::move(options)) {}
 
-    bool applicationDidFinishLaunching() override
-    {
+    bool applicationDidFinishLaunching() override {
         Director* director = Director::getInstance();
         director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
         FileUtils::getInstance().setContentRoot(options_.content);
@@ -78,8 +74,7 @@ public:
     }
 
 private:
-    bool buildPlayer(Scene* scene)
-    {
+    bool buildPlayer(Scene* scene) {
         const std::string& base = options_.skeleton;
         skeleton_ = SkeletonNode::createWithFile(base + ".json", base + ".txt");
         if (!skeleton_) {
@@ -90,7 +85,8 @@ private:
             if (options_.animation.empty() || animation->getName() == options_.animation)
                 names_.push_back(animation->getName());
         if (names_.empty()) {
-            std::fprintf(stderr, "skeleton_viewer: %s has no animation \"%s\"\n", base.c_str(), options_.animation.c_str());
+            std::fprintf(stderr, "skeleton_viewer: %s has no animation \"%s\"\n", base.c_str(),
+                         options_.animation.c_str());
             return false;
         }
         skeleton_->setScale(1.8f);
@@ -107,8 +103,7 @@ private:
         return true;
     }
 
-    void play(size_t index)
-    {
+    void play(size_t index) {
         current_ = index % names_.size();
         skeleton_->setAnimation(0, names_[current_], options_.animation.empty() ? false : true);
         if (options_.time >= 0) {
@@ -118,20 +113,20 @@ private:
         }
     }
 
-    void tick()
-    {
+    void tick() {
         const Animation* animation = skeleton_->getCurrentAnimation();
         if (!animation) return;
         char text[160];
         std::snprintf(text, sizeof text, "%s  %.2f / %.2f s", animation->getName().c_str(),
-                      static_cast<double>(skeleton_->getTrackTime()), static_cast<double>(animation->getDuration()));
+                      static_cast<double>(skeleton_->getTrackTime()),
+                      static_cast<double>(animation->getDuration()));
         label_->setString(text);
-        if (options_.animation.empty() && options_.time < 0 && skeleton_->isTrackComplete()) play(current_ + 1);
+        if (options_.animation.empty() && options_.time < 0 && skeleton_->isTrackComplete())
+            play(current_ + 1);
     }
 
     // Nibby's key poses, then the other pets, three to a row.
-    bool buildSheet(Scene* scene)
-    {
+    bool buildSheet(Scene* scene) {
         struct Cell {
             const char* skeleton;
             const char* animation;
@@ -139,13 +134,20 @@ private:
             const char* caption;
         };
         const std::vector<Cell> cells = {
-            {"Pet_Skeleton/pet0", "idle50", 0.0f, "idle50"},       {"Pet_Skeleton/pet0", "idle75v2", 0.3f, "idle75v2"},
-            {"Pet_Skeleton/pet0", "idle0", 1.2f, "idle0"},         {"Pet_Skeleton/pet0", "laugh", 0.25f, "laugh"},
-            {"Pet_Skeleton/pet0", "tap", 0.3f, "tap"},             {"Pet_Skeleton/pet0", "grab", 0.5f, "grab"},
-            {"Pet_Skeleton/pet0", "feedme", 0.3f, "feedme"},       {"Pet_Skeleton/pet0", "chew", 0.05f, "chew"},
-            {"Pet_Skeleton/pet0", "angry", 0.7f, "angry"},         {"Pet_Skeleton/pet0", "sleep", 1.2f, "sleep"},
-            {"Pet_Skeleton/pet0", "think", 1.2f, "think"},         {"Pet_Skeleton/pet0", "hello", 0.6f, "hello"},
-            {"Pet_Skeleton/pet1", "idle75", 0.5f, "Rabit"},        {"Pet_Skeleton/pet2", "idle75v2", 0.3f, "Panda"},
+            {"Pet_Skeleton/pet0", "idle50", 0.0f, "idle50"},
+            {"Pet_Skeleton/pet0", "idle75v2", 0.3f, "idle75v2"},
+            {"Pet_Skeleton/pet0", "idle0", 1.2f, "idle0"},
+            {"Pet_Skeleton/pet0", "laugh", 0.25f, "laugh"},
+            {"Pet_Skeleton/pet0", "tap", 0.3f, "tap"},
+            {"Pet_Skeleton/pet0", "grab", 0.5f, "grab"},
+            {"Pet_Skeleton/pet0", "feedme", 0.3f, "feedme"},
+            {"Pet_Skeleton/pet0", "chew", 0.05f, "chew"},
+            {"Pet_Skeleton/pet0", "angry", 0.7f, "angry"},
+            {"Pet_Skeleton/pet0", "sleep", 1.2f, "sleep"},
+            {"Pet_Skeleton/pet0", "think", 1.2f, "think"},
+            {"Pet_Skeleton/pet0", "hello", 0.6f, "hello"},
+            {"Pet_Skeleton/pet1", "idle75", 0.5f, "Rabit"},
+            {"Pet_Skeleton/pet2", "idle75v2", 0.3f, "Panda"},
             {"Pet_Skeleton/pet3", "touchv2", 0.6f, "Goat"},
         };
         RefPtr<LabelTTF> title = caption("Nibby's key poses, and friends", 40);
@@ -177,8 +179,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ViewerOptions viewer;
     examples::ExampleOptions options;
     auto extra = [&viewer](const std::string& arg, int& i, int argc, char** argv) {
@@ -196,8 +197,8 @@ int main(int argc, char** argv)
         return true;
     };
     if (!examples::parseExampleOptions(argc, argv, "Glimbo skeleton viewer",
-                                       "skeleton_viewer [--skeleton BASE] [--anim NAME] [--time T] [--sheet]", options,
-                                       extra))
+                                       "skeleton_viewer [--skeleton BASE] [--anim NAME] [--time T] [--sheet]",
+                                       options, extra))
         return 2;
     viewer.content = options.content;
     SkeletonViewer app(std::move(viewer));

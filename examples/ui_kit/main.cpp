@@ -11,13 +11,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/LabelBMFont.h"
+#include "examples/common/ExampleOptions.h"
 #include "game/data/ConfigLoader.h"
 #include "game/ui/BackgroundNode.h"
 #include "game/ui/CommonTip.h"
 #include "game/ui/DailyBackground.h"
 #include "game/ui/DialogUtil.h"
 #include "game/ui/SpriteWithColor.h"
-#include "examples/common/ExampleOptions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +36,7 @@ class UiKit : public Application {
 public:
     explicit UiKit(std::string content, long frames) : content_(std::move(content)), frames_(frames) {}
 
-    bool applicationDidFinishLaunching() override
-    {
+    bool applicationDidFinishLaunching() override {
         Director* director = Director::getInstance();
         director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
         FileUtils::getInstance().setContentRoot(content_);
@@ -57,8 +56,11 @@ public:
             const char* caption;
             float hue, saturation, brightness;
         };
-        const Look looks[] = {{"plain", 0, 1, 0},     {"hue +2", 2.0f, 1, 0}, {"hue -2", -2.0f, 1, 0},
-                              {"grey", 0, 0, 0},      {"lit", 0, 1, 0.35f}};
+        const Look looks[] = {{"plain", 0, 1, 0},
+                              {"hue +2", 2.0f, 1, 0},
+                              {"hue -2", -2.0f, 1, 0},
+                              {"grey", 0, 0, 0},
+                              {"lit", 0, 1, 0.35f}};
         for (int i = 0; i < 5; ++i) {
             RefPtr<SpriteWithColor> star = SpriteWithColor::create(CommonTip::kLevelBadge);
             star->setHue(looks[i].hue);
@@ -93,8 +95,7 @@ private:
     long tipFrame() const { return frames_ > 20 ? frames_ - 18 : 3; }
 
     // Shrinks the three open dialogs into a column under the shelf; one shade darkens for all three.
-    void arrangeDialogs()
-    {
+    void arrangeDialogs() {
         const std::vector<DialogUtil*>& dialogs = DialogUtil::openDialogs();
         for (size_t i = 0; i < dialogs.size(); ++i) {
             Node* panel = dialogs[i]->getPanel();
@@ -106,8 +107,7 @@ private:
     }
 
     // Tips pop up over the shelf; raised above the dialogs' shade so they show clearly.
-    void showTips()
-    {
+    void showTips() {
         std::vector<RefPtr<Node>> tips = {
             CommonTip::createBonusGoldTip(50, {40, 1150}),
             CommonTip::createBonusExpTip(15, {230, 1150}),
@@ -125,8 +125,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     examples::ExampleOptions options;
     if (!examples::parseExampleOptions(argc, argv, "Glimbo UI kit", "ui_kit", options)) return 2;
     UiKit kit(options.content, options.app.frames);

@@ -26,14 +26,13 @@ using namespace glimbo;
 namespace {
 
 const char* const kFoods[] = {"Apple pie", "Carrot soup", "Berry milk", "Honey cake", "Pancakes",
-                              "Rice ball", "Cherry jam", "Lemonade",   "Pumpkin",    "Cupcake"};
+                              "Rice ball", "Cherry jam",  "Lemonade",   "Pumpkin",    "Cupcake"};
 
 class FoodList : public TableViewDataSource {
 public:
     Size cellSizeForTable(TableView*) override { return {440, 84}; }
     size_t numberOfCellsInTableView(TableView*) override { return 40; }
-    RefPtr<TableViewCell> tableCellAtIndex(TableView* table, size_t index) override
-    {
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* table, size_t index) override {
         RefPtr<TableViewCell> cell = table->dequeueCell();
         if (!cell) {
             cell = TableViewCell::create();
@@ -57,8 +56,7 @@ class Widgets : public Application {
 public:
     explicit Widgets(std::string content) : content_(std::move(content)) {}
 
-    bool applicationDidFinishLaunching() override
-    {
+    bool applicationDidFinishLaunching() override {
         FileUtils& files = FileUtils::getInstance();
         files.setContentRoot(content_);
         files.setSearchPaths({"static"});
@@ -91,7 +89,8 @@ public:
         scene->addChild(list);
         list->setContentOffset({0, list->minContainerOffset().y + 84 * 3}); // a few rows in
 
-        auto field = EditBox::create(Size(440, 80), Scale9Sprite::create("all_gui/bg1.png", Rect(32, 32, 32, 32)));
+        auto field =
+            EditBox::create(Size(440, 80), Scale9Sprite::create("all_gui/bg1.png", Rect(32, 32, 32, 32)));
         field->setFont("fonts/font_show_card.ttf", 34);
         field->setFontColor({0x5b, 0x3a, 0x3a});
         field->setPlaceHolder("Name your pet");
@@ -110,8 +109,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     examples::ExampleOptions options;
     if (!examples::parseExampleOptions(argc, argv, "Glimbo widgets", "widgets", options)) return 2;
     if (options.app.headless && options.app.frames == 60) options.app.frames = 90; // let the sparkle fill in

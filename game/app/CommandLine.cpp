@@ -10,15 +10,13 @@
 namespace glimbo {
 
 namespace {
-bool readLong(const std::string& text, long& out)
-{
+bool readLong(const std::string& text, long& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size();
 }
 } // namespace
 
-std::string CommandLine::usage()
-{
+std::string CommandLine::usage() {
     return "usage: glimbo [options]\n"
            "  --headless            no window: offscreen GL, silent audio unless --audio-file\n"
            "  --data-dir DIR        saved state, logs and writable files\n"
@@ -34,8 +32,7 @@ std::string CommandLine::usage()
            "  --server URL          base address of the game, resource and version servers\n";
 }
 
-std::optional<double> CommandLine::parseUtcTime(const std::string& text)
-{
+std::optional<double> CommandLine::parseUtcTime(const std::string& text) {
     std::tm parts{};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char zone = 0;
@@ -45,8 +42,8 @@ std::optional<double> CommandLine::parseUtcTime(const std::string& text)
     if (fields != 7) {
         second = 0;
         consumed = 0;
-        fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c%n", &year, &month, &day, &hour, &minute, &zone,
-                             &consumed);
+        fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c%n", &year, &month, &day, &hour, &minute,
+                             &zone, &consumed);
         if (fields != 6) return std::nullopt;
     }
     if (zone != 'Z' || static_cast<size_t>(consumed) != text.size()) return std::nullopt;
@@ -61,23 +58,20 @@ std::optional<double> CommandLine::parseUtcTime(const std::string& text)
     return static_cast<double>(timegm(&parts));
 }
 
-std::string CommandLine::defaultDataDir()
-{
+std::string CommandLine::defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glimbo";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.local/share/glimbo";
 }
 
-std::string CommandLine::defaultContentDir(const char* argv0)
-{
+std::string CommandLine::defaultContentDir(const char* argv0) {
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) program = std::filesystem::absolute(argv0 ? argv0 : "glimbo", error);
     return (program.parent_path() / "content").string();
 }
 
-bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options, std::string& error)
-{
+bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options, std::string& error) {
     options.dataDir = defaultDataDir();
     options.contentDir = defaultContentDir(argc > 0 ? argv[0] : nullptr);
 
@@ -85,7 +79,8 @@ bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options
     const std::map<std::string, Reader> valued = {
         {"--data-dir", [&](const std::string& v) { return options.dataDir = v, !v.empty(); }},
         {"--content", [&](const std::string& v) { return options.contentDir = v, !v.empty(); }},
-        {"--frames", [&](const std::string& v) { return readLong(v, options.frames) && options.frames >= 0; }},
+        {"--frames",
+         [&](const std::string& v) { return readLong(v, options.frames) && options.frames >= 0; }},
         {"--script", [&](const std::string& v) { return options.script = v, !v.empty(); }},
         {"--screenshot", [&](const std::string& v) { return options.screenshot = v, !v.empty(); }},
         {"--seed",

@@ -39,14 +39,17 @@ namespace {
 bool loadingFinished = false;
 } // namespace
 
-void GameApp::setLoadingFinished(bool finished) { loadingFinished = finished; }
+void GameApp::setLoadingFinished(bool finished) {
+    loadingFinished = finished;
+}
 
-bool GameApp::isLoadingFinished() { return loadingFinished; }
+bool GameApp::isLoadingFinished() {
+    return loadingFinished;
+}
 
 GameApp::GameApp(const GameOptions& options) : options_(options) {}
 
-int GameApp::play()
-{
+int GameApp::play() {
     if (!options_.script.empty()) {
         std::string error;
         if (!script_.load(options_.script, error)) {
@@ -56,7 +59,8 @@ int GameApp::play()
     }
     bool scripted = !options_.script.empty();
     setFrameHook([this, scripted](long) {
-        for (auto& task : frameTasks_) task();
+        for (auto& task : frameTasks_)
+            task();
         // Background frames too, so that a written sound file keeps pace with the game's time.
         AudioSystem::getInstance().renderFrames(Clock::kFrameSeconds);
         return !scripted || script_.step(*this);
@@ -70,8 +74,7 @@ int GameApp::play()
     return exitCode;
 }
 
-void GameApp::openSoundOutput()
-{
+void GameApp::openSoundOutput() {
     AudioSystem& audio = AudioSystem::getInstance();
     if (!options_.headless)
         audio.openDevice();
@@ -79,8 +82,7 @@ void GameApp::openSoundOutput()
         GLIMBO_ERROR("cannot write the sound to %s", options_.audioFile.c_str());
 }
 
-bool GameApp::applicationDidFinishLaunching()
-{
+bool GameApp::applicationDidFinishLaunching() {
     // The order matters: later steps read what earlier ones set up.
     Random::seed(options_.seed ? *options_.seed : static_cast<long>(Clock::now()));
     PlatformInterface::getIns();
@@ -109,15 +111,13 @@ bool GameApp::applicationDidFinishLaunching()
     return true;
 }
 
-void GameApp::applicationWillTerminate()
-{
+void GameApp::applicationWillTerminate() {
     // Quitting keeps what the last seconds changed, and the house goes while its services still stand.
     if (isLoadingFinished() && ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
     MainView::purgeInstance();
 }
 
-void GameApp::loadTables()
-{
+void GameApp::loadTables() {
     ConfigLoader* loader = ConfigLoader::getInstance();
     loader->loadLookupTransformPet();
     ConfigConstance::getIns()->loadData();
@@ -127,8 +127,7 @@ void GameApp::loadTables()
     GetCoinVO::GetIns()->loadData();
 }
 
-void GameApp::applicationDidEnterBackground()
-{
+void GameApp::applicationDidEnterBackground() {
     GLIMBO_LOG("applicationDidEnterBackground");
     if (isLoadingFinished()) {
         if (ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
@@ -138,8 +137,7 @@ void GameApp::applicationDidEnterBackground()
     Application::applicationDidEnterBackground(); // stops the frame loop
 }
 
-void GameApp::applicationWillEnterForeground()
-{
+void GameApp::applicationWillEnterForeground() {
     Application::applicationWillEnterForeground(); // restarts the frame loop
     GLIMBO_LOG("applicationWillEnterForeground");
     if (isLoadingFinished()) {
@@ -163,14 +161,15 @@ void GameApp::applicationWillEnterForeground()
     SpriteWithColorReloadObj* shaders = SpriteWithColorReloadObj::getIns();
     GLIMBO_LOG("reload shader %d", static_cast<int>(shaders->size()));
     if (shaders->size() > 0)
-        Director::getInstance()->getScheduler()->scheduleOnce([shaders](float dt) { shaders->reloadShaders(dt); },
-                                                              shaders, 0.1f, "reloadShaders");
+        Director::getInstance()->getScheduler()->scheduleOnce(
+            [shaders](float dt) { shaders->reloadShaders(dt); }, shaders, 0.1f, "reloadShaders");
 }
 
-void GameApp::backKey() { Director::getInstance()->getKeypadDispatcher()->dispatchBack(); }
+void GameApp::backKey() {
+    Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+}
 
-void GameApp::tilt(float x, float y, float z)
-{
+void GameApp::tilt(float x, float y, float z) {
     Acceleration reading;
     reading.x = x;
     reading.y = y;
@@ -179,15 +178,15 @@ void GameApp::tilt(float x, float y, float z)
     Director::getInstance()->getAccelerometer()->dispatch(reading);
 }
 
-void GameApp::advanceClock(double minutes) { Clock::advance(minutes * 60.0); }
+void GameApp::advanceClock(double minutes) {
+    Clock::advance(minutes * 60.0);
+}
 
-void GameApp::hostAnswer(int command, const std::string& text)
-{
+void GameApp::hostAnswer(int command, const std::string& text) {
     nativeCallIn(command, text);
 }
 
-void GameApp::screenshot(const std::string& path)
-{
+void GameApp::screenshot(const std::string& path) {
     if (!saveScreenshot(path)) GLIMBO_ERROR("could not write the screenshot %s", path.c_str());
 }
 

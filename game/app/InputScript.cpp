@@ -14,26 +14,31 @@ using Kind = InputScript::Command::Kind;
 
 struct Shape {
     Kind kind;
-    int numbers;        // how many numbers follow the word
-    bool textFollows;   // the rest of the line is text (after the numbers)
+    int numbers;      // how many numbers follow the word
+    bool textFollows; // the rest of the line is text (after the numbers)
 };
 
-const std::map<std::string, Shape>& shapes()
-{
+const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> table = {
-        {"wait", {Kind::Wait, 1, false}},          {"tap", {Kind::Tap, 2, false}},
-        {"down", {Kind::Down, 2, false}},          {"move", {Kind::Move, 2, false}},
-        {"up", {Kind::Up, 2, false}},              {"drag", {Kind::Drag, 5, false}},
-        {"back", {Kind::Back, 0, false}},          {"background", {Kind::Background, 0, false}},
-        {"foreground", {Kind::Foreground, 0, false}}, {"tilt", {Kind::Tilt, 3, false}},
-        {"clock", {Kind::Clock, 1, false}},        {"host", {Kind::Host, 1, true}},
-        {"screenshot", {Kind::Screenshot, 0, true}}, {"quit", {Kind::Quit, 0, false}},
+        {"wait", {Kind::Wait, 1, false}},
+        {"tap", {Kind::Tap, 2, false}},
+        {"down", {Kind::Down, 2, false}},
+        {"move", {Kind::Move, 2, false}},
+        {"up", {Kind::Up, 2, false}},
+        {"drag", {Kind::Drag, 5, false}},
+        {"back", {Kind::Back, 0, false}},
+        {"background", {Kind::Background, 0, false}},
+        {"foreground", {Kind::Foreground, 0, false}},
+        {"tilt", {Kind::Tilt, 3, false}},
+        {"clock", {Kind::Clock, 1, false}},
+        {"host", {Kind::Host, 1, true}},
+        {"screenshot", {Kind::Screenshot, 0, true}},
+        {"quit", {Kind::Quit, 0, false}},
     };
     return table;
 }
 
-bool readNumber(const std::string& word, double& out)
-{
+bool readNumber(const std::string& word, double& out) {
     const char* begin = word.data();
     if (!word.empty() && word[0] == '+') ++begin;
     auto [end, error] = std::from_chars(begin, word.data() + word.size(), out);
@@ -45,8 +50,7 @@ bool readNumber(const std::string& word, double& out)
 constexpr double kMaxFrames = 1e9;
 } // namespace
 
-bool InputScript::parse(const std::string& text, std::string& error)
-{
+bool InputScript::parse(const std::string& text, std::string& error) {
     commands_.clear();
     next_ = 0;
     std::istringstream lines(text);
@@ -73,7 +77,8 @@ bool InputScript::parse(const std::string& text, std::string& error)
         }
         std::string rest;
         std::getline(words >> std::ws, rest);
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+            rest.pop_back();
         if (shape->second.textFollows) {
             if (rest.empty() && command.kind == Kind::Screenshot) {
                 error = "line " + std::to_string(number) + ": 'screenshot' wants a file name";
@@ -88,7 +93,8 @@ bool InputScript::parse(const std::string& text, std::string& error)
             error = "line " + std::to_string(number) + ": a frame count cannot be negative";
             return false;
         }
-        if ((command.kind == Kind::Wait || command.kind == Kind::Drag) && command.numbers.back() > kMaxFrames) {
+        if ((command.kind == Kind::Wait || command.kind == Kind::Drag) &&
+            command.numbers.back() > kMaxFrames) {
             error = "line " + std::to_string(number) + ": a frame count above a billion";
             return false;
         }
@@ -101,8 +107,7 @@ bool InputScript::parse(const std::string& text, std::string& error)
     return true;
 }
 
-bool InputScript::load(const std::string& path, std::string& error)
-{
+bool InputScript::load(const std::string& path, std::string& error) {
     std::ifstream file(path);
     if (!file) {
         error = "cannot read the script " + path;
@@ -113,8 +118,7 @@ bool InputScript::load(const std::string& path, std::string& error)
     return parse(text.str(), error);
 }
 
-bool InputScript::step(Target& target)
-{
+bool InputScript::step(Target& target) {
     if (waitFrames_ > 0 && --waitFrames_ > 0) return true;
     if (tapUpPending_) {
         tapUpPending_ = false;
@@ -130,7 +134,9 @@ bool InputScript::step(Target& target)
     }
     while (next_ < commands_.size()) {
         const Command& c = commands_[next_++];
-        auto at = [&c](size_t i) { return Vec2(static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1])); };
+        auto at = [&c](size_t i) {
+            return Vec2(static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1]));
+        };
         switch (c.kind) {
         case Kind::Wait:
             waitFrames_ = static_cast<long>(c.numbers[0]);
@@ -141,9 +147,15 @@ bool InputScript::step(Target& target)
             target.touchDown(tapAt_);
             tapUpPending_ = true;
             return true;
-        case Kind::Down: target.touchDown(at(0)); break;
-        case Kind::Move: target.touchMove(at(0)); break;
-        case Kind::Up: target.touchUp(at(0)); break;
+        case Kind::Down:
+            target.touchDown(at(0));
+            break;
+        case Kind::Move:
+            target.touchMove(at(0));
+            break;
+        case Kind::Up:
+            target.touchUp(at(0));
+            break;
         case Kind::Drag:
             dragFrom_ = at(0);
             dragTo_ = at(2);
@@ -151,17 +163,31 @@ bool InputScript::step(Target& target)
             dragFrame_ = 0;
             target.touchDown(dragFrom_);
             return true;
-        case Kind::Back: target.backKey(); break;
-        case Kind::Background: target.enterBackground(); break;
-        case Kind::Foreground: target.enterForeground(); break;
+        case Kind::Back:
+            target.backKey();
+            break;
+        case Kind::Background:
+            target.enterBackground();
+            break;
+        case Kind::Foreground:
+            target.enterForeground();
+            break;
         case Kind::Tilt:
             target.tilt(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
                         static_cast<float>(c.numbers[2]));
             break;
-        case Kind::Clock: target.advanceClock(c.numbers[0]); break;
-        case Kind::Host: target.hostAnswer(static_cast<int>(c.numbers[0]), c.text); break;
-        case Kind::Screenshot: target.screenshot(c.text); break;
-        case Kind::Quit: next_ = commands_.size(); return false;
+        case Kind::Clock:
+            target.advanceClock(c.numbers[0]);
+            break;
+        case Kind::Host:
+            target.hostAnswer(static_cast<int>(c.numbers[0]), c.text);
+            break;
+        case Kind::Screenshot:
+            target.screenshot(c.text);
+            break;
+        case Kind::Quit:
+            next_ = commands_.size();
+            return false;
         }
     }
     return tapUpPending_ || waitFrames_ > 0;

@@ -35,8 +35,22 @@ public:
     };
 
     struct Command {
-        enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Background, Foreground, Tilt, Clock, Host,
-                          Screenshot, Quit };
+        enum class Kind {
+            Wait,
+            Tap,
+            Down,
+            Move,
+            Up,
+            Drag,
+            Back,
+            Background,
+            Foreground,
+            Tilt,
+            Clock,
+            Host,
+            Screenshot,
+            Quit
+        };
         Kind kind;
         int line = 0;
         std::vector<double> numbers;

@@ -8,12 +8,15 @@ namespace {
 HostObject* activeHost = nullptr;
 } // namespace
 
-void InterfaceJNI::setJavaActiveObj(HostObject* host) { activeHost = host; }
+void InterfaceJNI::setJavaActiveObj(HostObject* host) {
+    activeHost = host;
+}
 
-HostObject* InterfaceJNI::getJavaActiveObj() { return activeHost; }
+HostObject* InterfaceJNI::getJavaActiveObj() {
+    return activeHost;
+}
 
-void InterfaceJNI::callOut(const std::string& message)
-{
+void InterfaceJNI::callOut(const std::string& message) {
     if (!activeHost) {
         GLIMBO_ERROR("no host to take %s; dropped", message.c_str());
         return;

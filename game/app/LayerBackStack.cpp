@@ -10,17 +10,17 @@ namespace glimbo {
 namespace {
 const char* const kRevertKey = "revertDisableState";
 
-LayerBackStack*& instanceSlot()
-{
+LayerBackStack*& instanceSlot() {
     static LayerBackStack* instance = nullptr;
     return instance;
 }
 } // namespace
 
-void LayerBackStackDelegate::onClosed() { LayerBackStack::getInst()->pop(); }
+void LayerBackStackDelegate::onClosed() {
+    LayerBackStack::getInst()->pop();
+}
 
-LayerBackStack* LayerBackStack::getInst()
-{
+LayerBackStack* LayerBackStack::getInst() {
     LayerBackStack*& slot = instanceSlot();
     if (!slot) {
         slot = new LayerBackStack();
@@ -29,8 +29,7 @@ LayerBackStack* LayerBackStack::getInst()
     return slot;
 }
 
-void LayerBackStack::purgeInstance()
-{
+void LayerBackStack::purgeInstance() {
     LayerBackStack*& slot = instanceSlot();
     if (!slot) return;
     LayerBackStack* old = slot;
@@ -39,28 +38,28 @@ void LayerBackStack::purgeInstance()
     old->release();
 }
 
-LayerBackStack::LayerBackStack() { Director::getInstance()->getKeypadDispatcher()->addDelegate(this); }
+LayerBackStack::LayerBackStack() {
+    Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+}
 
-LayerBackStack::~LayerBackStack() { Director::getInstance()->getKeypadDispatcher()->removeDelegate(this); }
+LayerBackStack::~LayerBackStack() {
+    Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
+}
 
-void LayerBackStack::push(LayerBackStackDelegate* delegate)
-{
+void LayerBackStack::push(LayerBackStackDelegate* delegate) {
     if (delegate) delegates_.push_back(delegate);
 }
 
-void LayerBackStack::remove(LayerBackStackDelegate* delegate)
-{
+void LayerBackStack::remove(LayerBackStackDelegate* delegate) {
     auto it = std::find(delegates_.begin(), delegates_.end(), delegate);
     if (it != delegates_.end()) delegates_.erase(it);
 }
 
-void LayerBackStack::pop()
-{
+void LayerBackStack::pop() {
     if (!delegates_.empty()) delegates_.pop_back();
 }
 
-void LayerBackStack::setDisable(bool disable)
-{
+void LayerBackStack::setDisable(bool disable) {
     disable_ = disable;
     if (timedChangePending_) {
         timedChangePending_ = false;
@@ -68,8 +67,7 @@ void LayerBackStack::setDisable(bool disable)
     }
 }
 
-void LayerBackStack::setDisable(bool disable, float seconds)
-{
+void LayerBackStack::setDisable(bool disable, float seconds) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     if (!timedChangePending_) stateBeforeTimedChange_ = disable_;
     timedChangePending_ = true;
@@ -78,14 +76,12 @@ void LayerBackStack::setDisable(bool disable, float seconds)
     scheduler->scheduleOnce([this](float dt) { revertDisableState(dt); }, this, seconds, kRevertKey);
 }
 
-void LayerBackStack::revertDisableState(float)
-{
+void LayerBackStack::revertDisableState(float) {
     timedChangePending_ = false;
     disable_ = stateBeforeTimedChange_;
 }
 
-void LayerBackStack::keyBackClicked()
-{
+void LayerBackStack::keyBackClicked() {
     if (disable_ || delegates_.empty()) return;
     delegates_.back()->onBackButtonPressed();
 }

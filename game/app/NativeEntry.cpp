@@ -6,16 +6,16 @@
 
 namespace glimbo {
 
-void nativeCallIn(int command, const std::string& text)
-{
+void nativeCallIn(int command, const std::string& text) {
     GLIMBO_DEBUG("host -> %d %s", command, text.c_str());
     PlatformInterface::getIns()->callIn(command, text);
 }
 
-void nativeInitActiveObject(HostObject* host) { InterfaceJNI::setJavaActiveObj(host); }
+void nativeInitActiveObject(HostObject* host) {
+    InterfaceJNI::setJavaActiveObj(host);
+}
 
-void nativeCallback(int callbackId, const char* text)
-{
+void nativeCallback(int callbackId, const char* text) {
     GLIMBO_DEBUG("host -> social %d %s", callbackId, text ? text : "");
     PlatformInterface::getIns()->CallFunctionName(callbackId, text ? text : "");
 }

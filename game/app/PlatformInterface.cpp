@@ -17,22 +17,19 @@ namespace {
 const char* const kPaymentKey = "payment";
 constexpr int kShareCallbackId = 12312;
 
-PlatformInterface*& instanceSlot()
-{
+PlatformInterface*& instanceSlot() {
     static PlatformInterface* instance = nullptr;
     return instance;
 }
 
-rapidjson::Document parseAnswer(const std::string& text, const char* what)
-{
+rapidjson::Document parseAnswer(const std::string& text, const char* what) {
     rapidjson::Document doc;
     if (!Json::parse(text, doc, what)) doc.SetObject();
     return doc;
 }
 } // namespace
 
-PlatformInterface* PlatformInterface::getIns()
-{
+PlatformInterface* PlatformInterface::getIns() {
     PlatformInterface*& slot = instanceSlot();
     if (!slot) {
         slot = new PlatformInterface();
@@ -41,8 +38,7 @@ PlatformInterface* PlatformInterface::getIns()
     return slot;
 }
 
-void PlatformInterface::purgeInstance()
-{
+void PlatformInterface::purgeInstance() {
     PlatformInterface*& slot = instanceSlot();
     if (!slot) return;
     PlatformInterface* old = slot;
@@ -52,8 +48,7 @@ void PlatformInterface::purgeInstance()
 
 PlatformInterface::PlatformInterface() = default;
 
-PlatformInterface::MessageBox& PlatformInterface::messageBox()
-{
+PlatformInterface::MessageBox& PlatformInterface::messageBox() {
     static MessageBox show = [](const std::string& text, std::function<void()> onOk) {
         GLIMBO_LOG("message: %s", text.c_str());
         if (onOk) onOk();
@@ -61,12 +56,13 @@ PlatformInterface::MessageBox& PlatformInterface::messageBox()
     return show;
 }
 
-bool PlatformInterface::advertsAllowed() const { return !KeyValueStore::getInstance().getBoolForKey(kPaymentKey); }
+bool PlatformInterface::advertsAllowed() const {
+    return !KeyValueStore::getInstance().getBoolForKey(kPaymentKey);
+}
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void PlatformInterface::callOutPayment(int pack)
-{
+void PlatformInterface::callOutPayment(int pack) {
     if (purchaseInFlight_) {
         GLIMBO_WARN("a purchase is already waiting for the store; pack %d not started", pack);
         return;
@@ -75,27 +71,30 @@ void PlatformInterface::callOutPayment(int pack)
     send(kCmdPayment, pack, "GLMB");
 }
 
-void PlatformInterface::callOutCheckNetworkConnection() { send(kCmdNetwork); }
+void PlatformInterface::callOutCheckNetworkConnection() {
+    send(kCmdNetwork);
+}
 
-bool PlatformInterface::callOutIsNetworkAvailible()
-{
+bool PlatformInterface::callOutIsNetworkAvailible() {
     GLIMBO_LOG("callOutIsNetworkAvailible before %d", networkAvailable_);
     callOutCheckNetworkConnection();
     GLIMBO_LOG("callOutIsNetworkAvailible %d", networkAvailable_);
     return networkAvailable_;
 }
 
-void PlatformInterface::setWakeLock(int mode) { send(kCmdWakeLock, mode); }
+void PlatformInterface::setWakeLock(int mode) {
+    send(kCmdWakeLock, mode);
+}
 
-void PlatformInterface::pushNotification(int slot, long seconds, const std::string& text)
-{
+void PlatformInterface::pushNotification(int slot, long seconds, const std::string& text) {
     send(kCmdPushNotification, slot, seconds, text);
 }
 
-void PlatformInterface::callOutWeb(const std::string& url) { send(kCmdWeb, url); }
+void PlatformInterface::callOutWeb(const std::string& url) {
+    send(kCmdWeb, url);
+}
 
-void PlatformInterface::callOutBigSale(int pet, float price)
-{
+void PlatformInterface::callOutBigSale(int pet, float price) {
     if (purchaseInFlight_) {
         GLIMBO_WARN("a purchase is already waiting for the store; pet %d not started", pet);
         return;
@@ -104,20 +103,17 @@ void PlatformInterface::callOutBigSale(int pet, float price)
     send(kCmdBigSale, pet, static_cast<double>(price));
 }
 
-void PlatformInterface::showInterstitialAdmob()
-{
+void PlatformInterface::showInterstitialAdmob() {
     if (advertsAllowed()) send(kCmdInterstitial);
 }
 
-void PlatformInterface::setBannerAdmobVisible(bool visible, int place)
-{
+void PlatformInterface::setBannerAdmobVisible(bool visible, int place) {
     if (advertsAllowed()) send(kCmdBanner, visible, place);
 }
 
-void PlatformInterface::callOutAnalyticScene(int scene)
-{
-    static const char* const names[] = {"living", "kitchen", "bath", "bed", "shopFood", "shopDecor", "shopPet",
-                                        "sceneGame"};
+void PlatformInterface::callOutAnalyticScene(int scene) {
+    static const char* const names[] = {"living",   "kitchen",   "bath",    "bed",
+                                        "shopFood", "shopDecor", "shopPet", "sceneGame"};
     if (scene < 0 || scene >= static_cast<int>(std::size(names))) {
         GLIMBO_WARN("no analytics name for scene %d", scene);
         return;
@@ -125,8 +121,7 @@ void PlatformInterface::callOutAnalyticScene(int scene)
     send(kCmdAnalyticScene, names[scene]);
 }
 
-void PlatformInterface::callOutAnalyticAction(int id, const std::string& text, int a, int b)
-{
+void PlatformInterface::callOutAnalyticAction(int id, const std::string& text, int a, int b) {
     if (a == -1 && b == -1)
         send(id, text);
     else if (b == -1)
@@ -139,31 +134,38 @@ void PlatformInterface::callOutAnalyticAction(int id, const std::string& text, i
 
 // ---- Answers ---------------------------------------------------------------------------------
 
-void PlatformInterface::callIn(int command, const std::string& text)
-{
+void PlatformInterface::callIn(int command, const std::string& text) {
     switch (command) {
     case 0:
         if (Application* app = Application::getInstance()) app->quit();
         break;
-    case kCmdPayment: answerPayment(text); break;
+    case kCmdPayment:
+        answerPayment(text);
+        break;
     case kCmdOrientation:
         if (rotationListener_) rotationListener_->onRotationDone(text);
         break;
-    case kCmdNetwork: networkAvailable_ = text == "True"; break;
-    case kCmdDeviceId: deviceId_ = Json::getString(parseAnswer(text, "device id answer"), "deviceID"); break;
-    case kCmdBigSale: answerBigSale(text); break;
-    default: ModelLocator::onUnknownAnswer(command, text); break;
+    case kCmdNetwork:
+        networkAvailable_ = text == "True";
+        break;
+    case kCmdDeviceId:
+        deviceId_ = Json::getString(parseAnswer(text, "device id answer"), "deviceID");
+        break;
+    case kCmdBigSale:
+        answerBigSale(text);
+        break;
+    default:
+        ModelLocator::onUnknownAnswer(command, text);
+        break;
     }
 }
 
-void PlatformInterface::setCallBackFc(Node* target, PurchaseCallback callback)
-{
+void PlatformInterface::setCallBackFc(Node* target, PurchaseCallback callback) {
     purchaseTarget_ = target;
     purchaseCallback_ = std::move(callback);
 }
 
-void PlatformInterface::answerPayment(const std::string& text)
-{
+void PlatformInterface::answerPayment(const std::string& text) {
     purchaseInFlight_ = false;
     int pack = Json::getInt(parseAnswer(text, "purchase answer"), "packId", -1);
     if (pack != -1 && !GetCoinVO::GetIns()->hasPack(pack)) {
@@ -182,8 +184,7 @@ void PlatformInterface::answerPayment(const std::string& text)
     finishPurchase("m_69", pack);
 }
 
-void PlatformInterface::answerBigSale(const std::string& text)
-{
+void PlatformInterface::answerBigSale(const std::string& text) {
     purchaseInFlight_ = false;
     rapidjson::Document answer = parseAnswer(text, "big sale answer");
     bool success = Json::getBool(answer, "success", false);
@@ -196,8 +197,7 @@ void PlatformInterface::answerBigSale(const std::string& text)
     finishPurchase(success ? "m_69" : "m_70", success ? pet : -1);
 }
 
-void PlatformInterface::finishPurchase(const std::string& messageKey, int answeredId)
-{
+void PlatformInterface::finishPurchase(const std::string& messageKey, int answeredId) {
     answeredId_ = answeredId;
     setUserData(&answeredId_);
     RefPtr<Node> target = std::move(purchaseTarget_);
@@ -211,19 +211,16 @@ void PlatformInterface::finishPurchase(const std::string& messageKey, int answer
     });
 }
 
-void PlatformInterface::registerDelegate(PlatformDelegate* delegate)
-{
+void PlatformInterface::registerDelegate(PlatformDelegate* delegate) {
     if (delegate) delegates_.push_back(delegate);
 }
 
-void PlatformInterface::unregisterDelegate(PlatformDelegate* delegate)
-{
+void PlatformInterface::unregisterDelegate(PlatformDelegate* delegate) {
     auto it = std::find(delegates_.begin(), delegates_.end(), delegate);
     if (it != delegates_.end()) delegates_.erase(it);
 }
 
-void PlatformInterface::CallFunctionName(int callbackId, const std::string& text)
-{
+void PlatformInterface::CallFunctionName(int callbackId, const std::string& text) {
     GLIMBO_LOG("facebook callBack: %d %s %d", callbackId, text.c_str(), static_cast<int>(delegates_.size()));
     auto waiting = delegates_; // a delegate may unregister while answering
     for (PlatformDelegate* delegate : waiting)
@@ -234,8 +231,7 @@ void PlatformInterface::CallFunctionName(int callbackId, const std::string& text
     if (callbackId == kShareCallbackId && text == "1") messageBox()("Your photo has been shared.", nullptr);
 }
 
-std::string PlatformInterface::getDeviceID()
-{
+std::string PlatformInterface::getDeviceID() {
     HostObject* host = InterfaceJNI::getJavaActiveObj();
     return host ? host->getDeviceId() : std::string();
 }

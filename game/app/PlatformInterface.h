@@ -72,9 +72,7 @@ public:
     void callOutAnalyticAction(int id, const std::string& text, int a = -1, int b = -1);
 
     // Sends one command with its parameters.
-    template <typename... Params>
-    void send(int command, Params&&... params)
-    {
+    template <typename... Params> void send(int command, Params&&... params) {
         Json::Builder message;
         message.set("functionName", command);
         message.set("params", message.array(std::forward<Params>(params)...));

@@ -4,13 +4,11 @@
 
 namespace glimbo {
 
-RefPtr<PreventMultipleTouch> PreventMultipleTouch::create(Size size, int priority, bool swallows)
-{
+RefPtr<PreventMultipleTouch> PreventMultipleTouch::create(Size size, int priority, bool swallows) {
     return RefPtr<PreventMultipleTouch>(new PreventMultipleTouch(size, priority, swallows));
 }
 
-PreventMultipleTouch::PreventMultipleTouch(Size size, int priority, bool swallows)
-{
+PreventMultipleTouch::PreventMultipleTouch(Size size, int priority, bool swallows) {
     setIgnoreAnchorPointForPosition(false);
     setContentSize(size);
     setTouchPriority(priority);
@@ -19,29 +17,29 @@ PreventMultipleTouch::PreventMultipleTouch(Size size, int priority, bool swallow
     PreventMultipleTouchManager::getIns()->add(this);
 }
 
-PreventMultipleTouch::~PreventMultipleTouch() { PreventMultipleTouchManager::getIns()->remove(this); }
+PreventMultipleTouch::~PreventMultipleTouch() {
+    PreventMultipleTouchManager::getIns()->remove(this);
+}
 
-bool PreventMultipleTouch::onTouchBegan(Touch* touch)
-{
+bool PreventMultipleTouch::onTouchBegan(Touch* touch) {
     Rect area(convertToWorldSpace(Vec2()), getContentSize());
     return area.containsPoint(touch->getLocation());
 }
 
-PreventMultipleTouchManager* PreventMultipleTouchManager::getIns()
-{
-    static PreventMultipleTouchManager* instance = new PreventMultipleTouchManager(); // lives for the whole run
+PreventMultipleTouchManager* PreventMultipleTouchManager::getIns() {
+    static PreventMultipleTouchManager* instance =
+        new PreventMultipleTouchManager(); // lives for the whole run
     return instance;
 }
 
-void PreventMultipleTouchManager::remove(PreventMultipleTouch* layer)
-{
+void PreventMultipleTouchManager::remove(PreventMultipleTouch* layer) {
     auto it = std::find(layers_.begin(), layers_.end(), layer);
     if (it != layers_.end()) layers_.erase(it);
 }
 
-void PreventMultipleTouchManager::setPreventTouchEnable(bool enabled)
-{
-    for (PreventMultipleTouch* layer : layers_) layer->setTouchEnabled(enabled);
+void PreventMultipleTouchManager::setPreventTouchEnable(bool enabled) {
+    for (PreventMultipleTouch* layer : layers_)
+        layer->setTouchEnabled(enabled);
 }
 
 } // namespace glimbo

@@ -8,21 +8,18 @@
 
 namespace glimbo {
 
-SceneManager* SceneManager::getIns()
-{
+SceneManager* SceneManager::getIns() {
     static SceneManager* instance = new SceneManager(); // lives for the whole run
     return instance;
 }
 
-void SceneManager::push(Scene* scene)
-{
+void SceneManager::push(Scene* scene) {
     if (!scene) return;
     scenes_.push_back(scene);
     Director::getInstance()->pushScene(scene);
 }
 
-void SceneManager::pop()
-{
+void SceneManager::pop() {
     if (scenes_.size() <= 1) {
         GLIMBO_LOG("Is root scene");
         return;
@@ -31,8 +28,7 @@ void SceneManager::pop()
     Director::getInstance()->popScene();
 }
 
-void SceneManager::popSceneWithTransition(Scene* transition)
-{
+void SceneManager::popSceneWithTransition(Scene* transition) {
     if (scenes_.size() <= 1) {
         GLIMBO_LOG("Is root scene");
         return;
@@ -41,13 +37,11 @@ void SceneManager::popSceneWithTransition(Scene* transition)
     Director::getInstance()->popSceneWithTransition(transition);
 }
 
-Scene* SceneManager::getPerviousScene() const
-{
+Scene* SceneManager::getPerviousScene() const {
     return scenes_.size() < 2 ? nullptr : scenes_[scenes_.size() - 2];
 }
 
-void SceneManager::replace(Scene* scene)
-{
+void SceneManager::replace(Scene* scene) {
     if (!scene) return;
     Director* director = Director::getInstance();
     auto running = std::find(scenes_.begin(), scenes_.end(), director->getRunningScene());

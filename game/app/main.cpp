@@ -14,8 +14,7 @@
 
 using namespace glimbo;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     GameOptions options;
     std::string error;
     if (!CommandLine::parse(argc, argv, options, error)) {

@@ -4,12 +4,14 @@
 namespace glimbo {
 
 GoldUpdateDispatcher* GoldUpdateDispatcher::getIns() {
-    static auto* instance = new GoldUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
+    static auto* instance =
+        new GoldUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
     return instance;
 }
 
 CandyUpdateDispatcher* CandyUpdateDispatcher::getIns() {
-    static auto* instance = new CandyUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
+    static auto* instance =
+        new CandyUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
     return instance;
 }
 

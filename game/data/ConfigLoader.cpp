@@ -9,15 +9,13 @@
 namespace glimbo {
 
 namespace {
-const rapidjson::Value& emptyValue()
-{
+const rapidjson::Value& emptyValue() {
     static const rapidjson::Value empty;
     return empty;
 }
 } // namespace
 
-ConfigLoader* ConfigLoader::getInstance()
-{
+ConfigLoader* ConfigLoader::getInstance() {
     static ConfigLoader* instance = [] {
         auto* loader = new ConfigLoader();
         loader->retain(); // lives for the whole run
@@ -26,8 +24,7 @@ ConfigLoader* ConfigLoader::getInstance()
     return instance;
 }
 
-bool ConfigLoader::readDocument(const std::string& name, rapidjson::Document& out)
-{
+bool ConfigLoader::readDocument(const std::string& name, rapidjson::Document& out) {
     out.SetNull();
     FileUtils& files = FileUtils::getInstance();
     if (!files.isFileExist(name)) {
@@ -42,12 +39,15 @@ bool ConfigLoader::readDocument(const std::string& name, rapidjson::Document& ou
     return true;
 }
 
-void ConfigLoader::loadLookupTransformPet() { readDocument("kanu/transform.json", petList_); }
+void ConfigLoader::loadLookupTransformPet() {
+    readDocument("kanu/transform.json", petList_);
+}
 
-void ConfigLoader::loadTextConfig() { readDocument("kanu/text.json", text_); }
+void ConfigLoader::loadTextConfig() {
+    readDocument("kanu/text.json", text_);
+}
 
-void ConfigLoader::loadLookupData()
-{
+void ConfigLoader::loadLookupData() {
     readDocument("kanu/lookup", lookup_);
     // The daily gift comes first once it exists; then the furniture, then the food.
     ItemRoomVO::getIns()->initData();
@@ -55,21 +55,18 @@ void ConfigLoader::loadLookupData()
     readDocument("kanu/questfinal.json", quests_);
 }
 
-std::string ConfigLoader::CFS(const std::string& key) const
-{
+std::string ConfigLoader::CFS(const std::string& key) const {
     const rapidjson::Value* table = Json::getObject(text_, "Text");
     return table ? Json::getString(*table, key.c_str()) : std::string();
 }
 
-const rapidjson::Value& ConfigLoader::getLookupSection(const char* name) const
-{
+const rapidjson::Value& ConfigLoader::getLookupSection(const char* name) const {
     if (!lookup_.IsObject()) return emptyValue();
     auto member = lookup_.FindMember(name);
     return member == lookup_.MemberEnd() ? emptyValue() : member->value;
 }
 
-const rapidjson::Value* ConfigLoader::getItem(const rapidjson::Value& collection, int id)
-{
+const rapidjson::Value* ConfigLoader::getItem(const rapidjson::Value& collection, int id) {
     if (collection.IsArray()) {
         for (const auto& element : collection.GetArray())
             if (element.IsObject() && element.HasMember("id") && element["id"].IsNumber() &&
@@ -84,8 +81,7 @@ const rapidjson::Value* ConfigLoader::getItem(const rapidjson::Value& collection
     return nullptr;
 }
 
-int ConfigLoader::getTotalItem(const rapidjson::Value& collection)
-{
+int ConfigLoader::getTotalItem(const rapidjson::Value& collection) {
     if (collection.IsArray()) return static_cast<int>(collection.Size());
     if (collection.IsObject()) return static_cast<int>(collection.MemberCount());
     return 0;

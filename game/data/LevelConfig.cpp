@@ -6,8 +6,7 @@
 
 namespace glimbo {
 
-LevelConfig* LevelConfig::getInstance()
-{
+LevelConfig* LevelConfig::getInstance() {
     static LevelConfig* instance = [] {
         auto* config = new LevelConfig();
         config->retain(); // lives for the whole run
@@ -16,16 +15,16 @@ LevelConfig* LevelConfig::getInstance()
     return instance;
 }
 
-void LevelConfig::loadLookupData()
-{
+void LevelConfig::loadLookupData() {
     ConfigLoader::readDocument("kanu/level.json", levels_);
     UserVO::loadData();
 }
 
-int LevelConfig::getLevelCount() const { return levels_.IsArray() ? static_cast<int>(levels_.Size()) : 0; }
+int LevelConfig::getLevelCount() const {
+    return levels_.IsArray() ? static_cast<int>(levels_.Size()) : 0;
+}
 
-int LevelConfig::getLevel(int exp) const
-{
+int LevelConfig::getLevel(int exp) const {
     int count = getLevelCount();
     if (count == 0) return 0;
     for (int i = 0; i < count; ++i)
@@ -37,16 +36,19 @@ int LevelConfig::getLevel(int exp) const
     return count - 1 + static_cast<int>(k < 0 ? 0 : k);
 }
 
-int LevelConfig::valueAtLevel(int level, const char* member) const
-{
+int LevelConfig::valueAtLevel(int level, const char* member) const {
     int count = getLevelCount();
     if (count == 0 || level < 0) return 0;
     if (level < count) return Json::getInt(levels_[level], member);
     return Json::getInt(levels_[count - 1], member) * (level - count + 1);
 }
 
-int LevelConfig::getExpAtLevel(int level) const { return valueAtLevel(level, "exp"); }
+int LevelConfig::getExpAtLevel(int level) const {
+    return valueAtLevel(level, "exp");
+}
 
-int LevelConfig::getCoinBonusAtLevel(int level) const { return valueAtLevel(level, "coin"); }
+int LevelConfig::getCoinBonusAtLevel(int level) const {
+    return valueAtLevel(level, "coin");
+}
 
 } // namespace glimbo

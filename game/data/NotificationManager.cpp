@@ -8,8 +8,7 @@
 
 namespace glimbo {
 
-NotificationManager* NotificationManager::getInstance()
-{
+NotificationManager* NotificationManager::getInstance() {
     static NotificationManager* instance = new NotificationManager(); // lives for the whole run
     return instance;
 }
@@ -22,18 +21,14 @@ NotificationManager::NotificationManager()
              {110, "Nib By wake up!"}},
       sender_([](int slot, long delay, const std::string& text) {
           GLIMBO_LOG("reminder for slot %d in %ld s: %s", slot, delay, text.c_str());
-      })
-{
-}
+      }) {}
 
-std::string NotificationManager::getText(int id) const
-{
+std::string NotificationManager::getText(int id) const {
     auto it = texts_.find(id);
     return it == texts_.end() ? std::string() : it->second;
 }
 
-bool NotificationManager::offer(int id, long seconds)
-{
+bool NotificationManager::offer(int id, long seconds) {
     RefPtr<TimeVO> fire = TimeVO::create();
     fire->add(seconds);
     if (fire->getHour() < 8 || fire->getHour() > 20) return false; // nobody wants a reminder at night

@@ -22,19 +22,21 @@ const char* const kLastLoginKey = "lastTimeLogin";
 const char* const kSleepKey = "logoutIsSleep";
 constexpr int kFallingNeeds[] = {kNeedFun, kNeedHunger, kNeedDirt, kNeedEnergy};
 
-KeyValueStore& store() { return KeyValueStore::getInstance(); }
+KeyValueStore& store() {
+    return KeyValueStore::getInstance();
+}
 
-int nowMinutes() { return static_cast<int>(DateTimeUtil::getCurrentTimeInLocal()); }
+int nowMinutes() {
+    return static_cast<int>(DateTimeUtil::getCurrentTimeInLocal());
+}
 
-RefPtr<ProfileInfo>& instanceSlot()
-{
+RefPtr<ProfileInfo>& instanceSlot() {
     static RefPtr<ProfileInfo> instance;
     return instance;
 }
 
 // The default pet record: the entry of the pet list at "petID".
-const rapidjson::Value* petRecordInUse()
-{
+const rapidjson::Value* petRecordInUse() {
     const rapidjson::Value& pets = ConfigLoader::getInstance()->getPetList();
     int id = store().getIntegerForKey("petID", 0);
     if (!pets.IsArray() || id < 0 || id >= static_cast<int>(pets.Size())) return nullptr;
@@ -42,8 +44,7 @@ const rapidjson::Value* petRecordInUse()
 }
 
 // Seconds per point in the table become points per second; 0 means the need holds still.
-float rateFrom(const rapidjson::Value& secondsPerPoint)
-{
+float rateFrom(const rapidjson::Value& secondsPerPoint) {
     double seconds = secondsPerPoint.IsNumber() ? secondsPerPoint.GetDouble() : 0.0;
     return seconds == 0.0 ? 0.0f : static_cast<float>(1.0 / seconds);
 }
@@ -51,8 +52,7 @@ float rateFrom(const rapidjson::Value& secondsPerPoint)
 
 // ---- ProfileBase -----------------------------------------------------------------------------
 
-void ProfileBase::updateValue(float delta, bool show)
-{
+void ProfileBase::updateValue(float delta, bool show) {
     bool visiting = ProfileInfo::links().isVisiting() ||
                     (ProfileInfo::hasInstance() && ProfileInfo::getInstance()->isVisiting());
     if (visiting) return;
@@ -60,47 +60,51 @@ void ProfileBase::updateValue(float delta, bool show)
     if (tag_ != kNeedHealth) ProfileInfo::links().showNeed(tag_, statusValue_, show);
 }
 
-void ProfileBase::updateState(int state)
-{
+void ProfileBase::updateState(int state) {
     state_ = state;
     switch (state) {
-    case kStateAsleep: percentPerSec_ = -rates_.asleep; break;
-    case kStateAwake: percentPerSec_ = -rates_.awake; break;
-    case kStatePlaying: percentPerSec_ = -rates_.playing; break;
-    default: percentPerSec_ = 0; break;
+    case kStateAsleep:
+        percentPerSec_ = -rates_.asleep;
+        break;
+    case kStateAwake:
+        percentPerSec_ = -rates_.awake;
+        break;
+    case kStatePlaying:
+        percentPerSec_ = -rates_.playing;
+        break;
+    default:
+        percentPerSec_ = 0;
+        break;
     }
     updateValue(percentPerSec_, false);
 }
 
-int ProfileBase::getTimeRemain() const
-{
+int ProfileBase::getTimeRemain() const {
     if (percentPerSec_ == 0) return statusValue_ > 0 ? -1 : 0; // holding still: never reaches 0
     return static_cast<int>(-statusValue_ / percentPerSec_);
 }
 
-void ProfileBase::saveStatusValue()
-{
+void ProfileBase::saveStatusValue() {
     statusValue_ = std::clamp(statusValue_, 0.0f, maxValue_);
     store().setFloatForKey(key_, statusValue_);
 }
 
-void ProfileBase::getValueFromDb() { statusValue_ = store().getFloatForKey(key_, defaultValue_); }
+void ProfileBase::getValueFromDb() {
+    statusValue_ = store().getFloatForKey(key_, defaultValue_);
+}
 
-void ProfileBase::setStatusValueConfig(const st_StatusValueUpdate& rates)
-{
+void ProfileBase::setStatusValueConfig(const st_StatusValueUpdate& rates) {
     rates_ = rates;
     getValueFromDb();
 }
 
-void ProfileBase::resetValue()
-{
+void ProfileBase::resetValue() {
     statusValue_ = defaultValue_;
     updateValue(0, true);
     saveStatusValue();
 }
 
-void ProfileBase::setStatusValueWhenLogin(uint32_t minutes)
-{
+void ProfileBase::setStatusValueWhenLogin(uint32_t minutes) {
     float before = statusValue_;
     float change = static_cast<float>(minutes) * percentPerSec_ * 60.0f;
     statusValue_ = before + change;
@@ -108,8 +112,7 @@ void ProfileBase::setStatusValueWhenLogin(uint32_t minutes)
     saveStatusValue();
 }
 
-int ProfileBase::getHealthPercentWhenLogin(const char* zeroTimeKey)
-{
+int ProfileBase::getHealthPercentWhenLogin(const char* zeroTimeKey) {
     int now = nowMinutes();
     int last = store().getIntegerForKey(zeroTimeKey, -1);
     int remain = getTimeRemain();
@@ -130,37 +133,35 @@ int ProfileBase::getHealthPercentWhenLogin(const char* zeroTimeKey)
 
 // ---- ProfileInfo -----------------------------------------------------------------------------
 
-NeedsLinks& ProfileInfo::links()
-{
+NeedsLinks& ProfileInfo::links() {
     static NeedsLinks links;
     return links;
 }
 
-ProfileInfo* ProfileInfo::getInstance()
-{
+ProfileInfo* ProfileInfo::getInstance() {
     RefPtr<ProfileInfo>& slot = instanceSlot();
     if (!slot) {
         slot = RefPtr<ProfileInfo>(new ProfileInfo());
         ProfileInfo* self = slot.get();
-        Director::getInstance()->getScheduler()->schedule([self](float dt) { self->tick(dt); }, self, 1.0f, false,
-                                                          kTickKey);
+        Director::getInstance()->getScheduler()->schedule([self](float dt) { self->tick(dt); }, self, 1.0f,
+                                                          false, kTickKey);
         self->init();
     }
     return slot.get();
 }
 
-bool ProfileInfo::hasInstance() { return instanceSlot() != nullptr; }
+bool ProfileInfo::hasInstance() {
+    return instanceSlot() != nullptr;
+}
 
-void ProfileInfo::purgeInstance()
-{
+void ProfileInfo::purgeInstance() {
     RefPtr<ProfileInfo>& slot = instanceSlot();
     if (!slot) return;
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(slot.get());
     slot.reset();
 }
 
-ProfileInfo::ProfileInfo()
-{
+ProfileInfo::ProfileInfo() {
     static const char* const keys[] = {"statusFunKey", "statusHungryKey", "statusDirtyKey", "statusEnergyKey",
                                        "statusHealthKey"};
     for (int tag = 0; tag < 5; ++tag) {
@@ -169,14 +170,12 @@ ProfileInfo::ProfileInfo()
     }
 }
 
-const char* ProfileInfo::zeroTimeKey(int tag)
-{
+const char* ProfileInfo::zeroTimeKey(int tag) {
     static const char* const keys[] = {"lastTimeSad", "lastTimeHungry", "lastTimeDirty", "lastTimeSleepy"};
     return tag >= 0 && tag < 4 ? keys[tag] : nullptr;
 }
 
-void ProfileInfo::init()
-{
+void ProfileInfo::init() {
     deathTime_ = -1;
     static const float defaults[] = {75, 0, 25, 50, 100};
     for (int tag = 0; tag < 5; ++tag) {
@@ -186,11 +185,11 @@ void ProfileInfo::init()
     reloadPetConfig();
     energy().setIsActive(store().getBoolForKey(kSleepKey, false));
     int state = energy().getIsActive() ? kStateAsleep : kStateAwake;
-    for (int tag : kFallingNeeds) needs_[tag].updateState(state);
+    for (int tag : kFallingNeeds)
+        needs_[tag].updateState(state);
 }
 
-void ProfileInfo::reloadPetConfig()
-{
+void ProfileInfo::reloadPetConfig() {
     const rapidjson::Value* record = links().currentPetConfig ? links().currentPetConfig() : petRecordInUse();
     static const rapidjson::Value none;
     const rapidjson::Value& pet = record ? *record : none;
@@ -200,8 +199,9 @@ void ProfileInfo::reloadPetConfig()
     const rapidjson::Value* playing = Json::getArray(pet, "playing");
     const rapidjson::Value* healthTable = Json::getArray(pet, "health");
     auto at = [](const rapidjson::Value* array, int i) {
-        return array && static_cast<int>(array->Size()) > i ? rateFrom((*array)[static_cast<rapidjson::SizeType>(i)])
-                                                            : 0.0f;
+        return array && static_cast<int>(array->Size()) > i
+                   ? rateFrom((*array)[static_cast<rapidjson::SizeType>(i)])
+                   : 0.0f;
     };
     for (int tag : kFallingNeeds) {
         needs_[tag].setStatusValueConfig({at(asleep, tag), at(awake, tag), at(playing, tag)});
@@ -212,16 +212,17 @@ void ProfileInfo::reloadPetConfig()
     health().getValueFromDb();
 }
 
-void ProfileInfo::tick(float)
-{
+void ProfileInfo::tick(float) {
     int state = fun().getIsActive() ? kStatePlaying : energy().getIsActive() ? kStateAsleep : kStateAwake;
-    for (int tag : kFallingNeeds) needs_[tag].updateState(state);
+    for (int tag : kFallingNeeds)
+        needs_[tag].updateState(state);
 
     int now = nowMinutes();
     store().setIntegerForKey(kLastLoginKey, now);
     for (int tag : kFallingNeeds)
         if (needs_[tag].getStatusValue() != 0) store().setIntegerForKey(zeroTimeKey(tag), now);
-    for (int tag : kFallingNeeds) applyHealthPenalty(tag, static_cast<uint32_t>(now));
+    for (int tag : kFallingNeeds)
+        applyHealthPenalty(tag, static_cast<uint32_t>(now));
 
     if (health().getStatusValue() == 0 && germLatch_) {
         germLatch_ = false;
@@ -246,8 +247,7 @@ void ProfileInfo::tick(float)
     if (++tickCount_ > 19) saveData();
 }
 
-void ProfileInfo::applyHealthPenalty(int tag, uint32_t now)
-{
+void ProfileInfo::applyHealthPenalty(int tag, uint32_t now) {
     const char* key = zeroTimeKey(tag);
     int zeroTime = getLastTime(key);
     uint32_t minutesAtZero = DateTimeUtil::subtraction(now, zeroTime);
@@ -256,12 +256,12 @@ void ProfileInfo::applyHealthPenalty(int tag, uint32_t now)
     health().updateValue(healthChange_[tag] * static_cast<float>(minutesAtZero / 60));
 }
 
-void ProfileInfo::saveData()
-{
+void ProfileInfo::saveData() {
     tickCount_ = 0;
     // While visiting, the model holds the friend's values: the player's own were saved on leaving.
     if (visiting_) return;
-    for (auto& need : needs_) need.saveStatusValue();
+    for (auto& need : needs_)
+        need.saveStatusValue();
     if (links().getSkinDirt) {
         store().setFloatForKey("dirtyL", links().getSkinDirt("banL"));
         store().setFloatForKey("dirtyR", links().getSkinDirt("banR"));
@@ -269,8 +269,7 @@ void ProfileInfo::saveData()
     offerReminders();
 }
 
-void ProfileInfo::offerReminders()
-{
+void ProfileInfo::offerReminders() {
     NotificationManager* reminders = NotificationManager::getInstance();
     reminders->clearMarker();
     auto offerFalling = [reminders](ProfileBase& need, int id) {
@@ -283,14 +282,14 @@ void ProfileInfo::offerReminders()
         reminders->offer(103, rest.getTimeRemain());
     } else if (rest.getPercentPerSec() > 0) {
         // Rising while asleep: wake the player when energy will be full.
-        auto untilFull = static_cast<long>((rest.getMaxValue() - rest.getStatusValue()) / rest.getPercentPerSec());
+        auto untilFull =
+            static_cast<long>((rest.getMaxValue() - rest.getStatusValue()) / rest.getPercentPerSec());
         reminders->offer(110, untilFull);
     }
     offerFalling(dirt(), 104);
 }
 
-void ProfileInfo::loadStatus()
-{
+void ProfileInfo::loadStatus() {
     if (!links().isTutorialComplete()) return;
     for (int tag : kFallingNeeds) {
         int units = needs_[tag].getHealthPercentWhenLogin(zeroTimeKey(tag));
@@ -310,20 +309,21 @@ void ProfileInfo::loadStatus()
     health().saveStatusValue();
 }
 
-void ProfileInfo::resetStatusValue()
-{
-    for (auto& need : needs_) need.resetValue();
+void ProfileInfo::resetStatusValue() {
+    for (auto& need : needs_)
+        need.resetValue();
 }
 
-void ProfileInfo::eatPotionHealth()
-{
-    for (int tag : kFallingNeeds) updateLastTime(zeroTimeKey(tag));
+void ProfileInfo::eatPotionHealth() {
+    for (int tag : kFallingNeeds)
+        updateLastTime(zeroTimeKey(tag));
 }
 
-bool ProfileInfo::isVisiting() const { return visiting_ || links().isVisiting(); }
+bool ProfileInfo::isVisiting() const {
+    return visiting_ || links().isVisiting();
+}
 
-void ProfileInfo::setVisitFriends(bool visiting)
-{
+void ProfileInfo::setVisitFriends(bool visiting) {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     if (visiting) {
         saveData();
@@ -335,16 +335,23 @@ void ProfileInfo::setVisitFriends(bool visiting)
     }
     visiting_ = false;
     energy().setIsActive(store().getBoolForKey(kSleepKey, false));
-    for (auto& need : needs_) need.getValueFromDb();
+    for (auto& need : needs_)
+        need.getValueFromDb();
     loadStatus();
     scheduler->schedule([this](float dt) { tick(dt); }, this, 1.0f, false, kTickKey);
     links().showOwnPet();
 }
 
-int ProfileInfo::getLastTime(const char* key) const { return store().getIntegerForKey(key, nowMinutes()); }
+int ProfileInfo::getLastTime(const char* key) const {
+    return store().getIntegerForKey(key, nowMinutes());
+}
 
-void ProfileInfo::updateLastTime(const char* key) { updateLastTime(key, nowMinutes()); }
+void ProfileInfo::updateLastTime(const char* key) {
+    updateLastTime(key, nowMinutes());
+}
 
-void ProfileInfo::updateLastTime(const char* key, int minutes) { store().setIntegerForKey(key, minutes); }
+void ProfileInfo::updateLastTime(const char* key, int minutes) {
+    store().setIntegerForKey(key, minutes);
+}
 
 } // namespace glimbo

@@ -4,18 +4,25 @@
 
 namespace glimbo {
 
-RefPtr<TimeVO> TimeVO::create() { return createWithTime(static_cast<time_t>(Clock::now())); }
+RefPtr<TimeVO> TimeVO::create() {
+    return createWithTime(static_cast<time_t>(Clock::now()));
+}
 
-RefPtr<TimeVO> TimeVO::createWithTime(time_t seconds) { return RefPtr<TimeVO>(new TimeVO(seconds)); }
+RefPtr<TimeVO> TimeVO::createWithTime(time_t seconds) {
+    return RefPtr<TimeVO>(new TimeVO(seconds));
+}
 
-TimeVO::TimeVO(time_t seconds) : time_(seconds) { breakDown(); }
+TimeVO::TimeVO(time_t seconds) : time_(seconds) {
+    breakDown();
+}
 
-void TimeVO::add(time_t seconds)
-{
+void TimeVO::add(time_t seconds) {
     time_ += seconds;
     breakDown();
 }
 
-void TimeVO::breakDown() { localtime_r(&time_, &parts_); }
+void TimeVO::breakDown() {
+    localtime_r(&time_, &parts_);
+}
 
 } // namespace glimbo

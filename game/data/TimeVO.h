@@ -16,8 +16,8 @@ public:
     void add(time_t seconds);
 
     int getDay() const { return parts_.tm_mday; }
-    int getMonth() const { return parts_.tm_mon; }  // 0 to 11
-    int getYear() const { return parts_.tm_year; }  // years since 1900
+    int getMonth() const { return parts_.tm_mon; } // 0 to 11
+    int getYear() const { return parts_.tm_year; } // years since 1900
     int getHour() const { return parts_.tm_hour; }
     int getMinutes() const { return parts_.tm_min; }
     int getSecond() const { return parts_.tm_sec; }

@@ -33,28 +33,31 @@ constexpr float kThinkThreshold = 20;
 constexpr int kRefundCoins = 15;
 constexpr int kLuckyGoatId = 7; // this goat gives back a quarter instead of a twentieth
 
-std::string formatted(const char* pattern, int value)
-{
+std::string formatted(const char* pattern, int value) {
     char text[128];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
 }
 
-ProfileInfo* needs() { return ProfileInfo::getInstance(); }
+ProfileInfo* needs() {
+    return ProfileInfo::getInstance();
+}
 
 // Chances as the game's rules are written: "1 in n" is the random number modulo n being 0.
-bool oneIn(long n) { return Random::below(n) == 0; }
-bool coinFlip() { return (Random::next() & 1) != 0; }
+bool oneIn(long n) {
+    return Random::below(n) == 0;
+}
+bool coinFlip() {
+    return (Random::next() & 1) != 0;
+}
 } // namespace
 
-KuvoLinks& Kuvo::links()
-{
+KuvoLinks& Kuvo::links() {
     static KuvoLinks hooks;
     return hooks;
 }
 
-Kuvo* Kuvo::getInst()
-{
+Kuvo* Kuvo::getInst() {
     if (!instance) {
         instance = RefPtr<Kuvo>(new Kuvo());
         instance->init();
@@ -62,10 +65,11 @@ Kuvo* Kuvo::getInst()
     return instance.get();
 }
 
-bool Kuvo::hasInstance() { return static_cast<bool>(instance); }
+bool Kuvo::hasInstance() {
+    return static_cast<bool>(instance);
+}
 
-void Kuvo::purgeInstance()
-{
+void Kuvo::purgeInstance() {
     if (!instance) return;
     instance->removeFromParent(true);
     instance.reset();
@@ -73,16 +77,14 @@ void Kuvo::purgeInstance()
     ProfileInfo::links().getSkinDirt = nullptr;
 }
 
-Kuvo::Kuvo()
-{
+Kuvo::Kuvo() {
     setContentSize(Size());
     if (animationName.empty())
         animationName = {"Attack Nibby", "Push Nibby down", "Caress Nibby", "Drag Nibby up",
                          "Throw Nibby out the window"};
 }
 
-bool Kuvo::init()
-{
+bool Kuvo::init() {
     config_ = PetVO::getIns()->getCurPetDataConfig();
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint({0.5f, 0.5f});
@@ -114,7 +116,8 @@ bool Kuvo::init()
     kuvoScale_ = {1, 1};
 
     ItemRoomVO* items = ItemRoomVO::getIns();
-    updatePosItem(items->getItemUsingByType(constant("H_WINDOW")), items->getItemUsingByType(constant("H_SOFA")));
+    updatePosItem(items->getItemUsingByType(constant("H_WINDOW")),
+                  items->getItemUsingByType(constant("H_SOFA")));
 
     // Delayed voices run as actions on this node, so they stop with the pet.
     voiceNode_ = Node::create();
@@ -131,8 +134,7 @@ bool Kuvo::init()
     return true;
 }
 
-void Kuvo::installNeedsLinks()
-{
+void Kuvo::installNeedsLinks() {
     NeedsLinks& hooks = ProfileInfo::links();
     hooks.setSkinDirt = [](float strength) {
         if (!hasInstance()) return;
@@ -142,8 +144,7 @@ void Kuvo::installNeedsLinks()
     hooks.getSkinDirt = [](const char* slot) { return hasInstance() ? instance->getDirty(slot) : 0.f; };
 }
 
-void Kuvo::createSkeleton(float y)
-{
+void Kuvo::createSkeleton(float y) {
     char json[64], atlas[64];
     std::snprintf(json, sizeof json, "Pet_Skeleton/pet%d.json", config_.type % 2000);
     std::snprintf(atlas, sizeof atlas, "Pet_Skeleton/pet%d.txt", config_.id);
@@ -160,8 +161,7 @@ void Kuvo::createSkeleton(float y)
     setFlipPet(false);
 }
 
-void Kuvo::addToParent(Node* parent, bool cheerful)
-{
+void Kuvo::addToParent(Node* parent, bool cheerful) {
     touch_.exitedDuringTouch = false;
     touch_.touching = false;
     stopVoice();
@@ -195,8 +195,7 @@ void Kuvo::addToParent(Node* parent, bool cheerful)
     setTouchEnabled(true);
 }
 
-void Kuvo::resetKuvo()
-{
+void Kuvo::resetKuvo() {
     container_->stopAllActions();
     frontLayer_->removeAllChildren();
     backLayer_->removeAllChildren();
@@ -214,8 +213,7 @@ void Kuvo::resetKuvo()
     }
 }
 
-void Kuvo::setPosAtRoom(int room)
-{
+void Kuvo::setPosAtRoom(int room) {
     if (room < 0 || room >= static_cast<int>(config_.positions.size())) {
         GLIMBO_WARN("the pet has no place in room %d", room);
         return;
@@ -223,29 +221,25 @@ void Kuvo::setPosAtRoom(int room)
     setPosition(Vec2(480, 0) + config_.positions[static_cast<size_t>(room)]);
 }
 
-void Kuvo::setKuvoScale(float scale)
-{
+void Kuvo::setKuvoScale(float scale) {
     kuvoScale_ = {scale, scale};
     container_->setScale(1);
     setScale(scale);
 }
 
-void Kuvo::setKuvoScaleX(float scale)
-{
+void Kuvo::setKuvoScaleX(float scale) {
     kuvoScale_.x = scale;
     container_->setScaleX(1);
     setScaleX(scale);
 }
 
-void Kuvo::setKuvoScaleY(float scale)
-{
+void Kuvo::setKuvoScaleY(float scale) {
     kuvoScale_.y = scale;
     container_->setScaleY(1);
     setScaleY(scale);
 }
 
-void Kuvo::switchPet(bool visiting)
-{
+void Kuvo::switchPet(bool visiting) {
     boredAtStart_ = true;
     rewardCoins_ = 0;
     config_ = PetVO::getIns()->getCurPetDataConfig();
@@ -272,8 +266,7 @@ void Kuvo::switchPet(bool visiting)
     }
 }
 
-void Kuvo::updatePosItem(int windowId, int sofaId)
-{
+void Kuvo::updatePosItem(int windowId, int sofaId) {
     ItemRoomVO* items = ItemRoomVO::getIns();
     st_LivingRoomItem window = items->getItemLivingRoomConfig(windowId);
     st_LivingRoomItem sofa = items->getItemLivingRoomConfig(sofaId);
@@ -285,20 +278,19 @@ void Kuvo::updatePosItem(int windowId, int sofaId)
 
 // ---- Queries
 
-Rect Kuvo::getContentRect(const std::string& slot) const
-{
+Rect Kuvo::getContentRect(const std::string& slot) const {
     return skeleton_ ? skeleton_->getRectBySlotName(slot) : Rect();
 }
 
-Rect Kuvo::feedZoneOf(const Rect& body)
-{
+Rect Kuvo::feedZoneOf(const Rect& body) {
     return {body.minX() - 75, body.minY(), body.size.width + 150, body.size.height + 150};
 }
 
-bool Kuvo::petSick() const { return needs()->health().getStatusValue() <= 0; }
+bool Kuvo::petSick() const {
+    return needs()->health().getStatusValue() <= 0;
+}
 
-int Kuvo::happyLevelOf(float fun)
-{
+int Kuvo::happyLevelOf(float fun) {
     int v = static_cast<int>(fun + 0.5f);
     if (v <= 14) return 0;
     if (v <= 39) return 25;
@@ -307,15 +299,15 @@ int Kuvo::happyLevelOf(float fun)
     return 75;
 }
 
-int Kuvo::getHappyByCurrentStatus() const { return happyLevelOf(needs()->fun().getStatusValue()); }
+int Kuvo::getHappyByCurrentStatus() const {
+    return happyLevelOf(needs()->fun().getStatusValue());
+}
 
-Size Kuvo::getOriginSize() const
-{
+Size Kuvo::getOriginSize() const {
     return {getContentSize().width * getScaleX(), getContentSize().height * getScaleY()};
 }
 
-PetKind Kuvo::getKind() const
-{
+PetKind Kuvo::getKind() const {
     if (config_.type == constant("P_NIBBY")) return PetKind::Nibby;
     if (config_.type == constant("P_GOAT")) return PetKind::Goat;
     if (config_.type == constant("P_RABIT")) return PetKind::Rabbit;
@@ -323,20 +315,22 @@ PetKind Kuvo::getKind() const
     return PetKind::Other;
 }
 
-PetKind Kuvo::greetingKind() const
-{
+PetKind Kuvo::greetingKind() const {
     PetKind kind = getKind();
     return kind == PetKind::Other ? PetKind::Nibby : kind;
 }
 
-int Kuvo::constant(const char* name) const { return ConfigConstance::getIns()->getConstant(name); }
+int Kuvo::constant(const char* name) const {
+    return ConfigConstance::getIns()->getConstant(name);
+}
 
-bool Kuvo::isRoom(const char* roomKey) const { return ProfileInfo::links().currentRoom() == constant(roomKey); }
+bool Kuvo::isRoom(const char* roomKey) const {
+    return ProfileInfo::links().currentRoom() == constant(roomKey);
+}
 
 // ---- Appearance
 
-void Kuvo::setBodyState(int state)
-{
+void Kuvo::setBodyState(int state) {
     if (!skeleton_ || state == bodyState_) return;
     bodyState_ = state;
     if (state == BODY_FEVER) {
@@ -347,8 +341,7 @@ void Kuvo::setBodyState(int state)
     }
 }
 
-void Kuvo::setFlipPet(bool flip)
-{
+void Kuvo::setFlipPet(bool flip) {
     flipped_ = flip;
     if (!skeleton_) return;
     skeleton_->setScaleX(flip ? -1.f : 1.f);
@@ -358,13 +351,11 @@ void Kuvo::setFlipPet(bool flip)
     }
 }
 
-void Kuvo::setDirty(const std::string& slot, float strength)
-{
+void Kuvo::setDirty(const std::string& slot, float strength) {
     if (skeleton_) skeleton_->setOpacityBySlotName(slot, std::clamp(strength, 0.f, 1.f));
 }
 
-float Kuvo::getDirty(const std::string& slot) const
-{
+float Kuvo::getDirty(const std::string& slot) const {
     const Slot* found = skeleton_ ? skeleton_->findSlot(slot) : nullptr;
     if (!found) {
         GLIMBO_WARN("Khong tim thay slot %s", slot.c_str());
@@ -373,30 +364,28 @@ float Kuvo::getDirty(const std::string& slot) const
     return found->color.a;
 }
 
-int Kuvo::getDirtyPercent() const
-{
+int Kuvo::getDirtyPercent() const {
     return static_cast<int>((getDirty("banL") + getDirty("banR")) * 0.5f * 100);
 }
 
-void Kuvo::resetShadow()
-{
+void Kuvo::resetShadow() {
     shadow_->stopAllActions();
     shadow_->setScale(1);
     shadow_->setPosition(getContentSize().width * 0.5f, 5);
     shadow_->setVisible(true);
 }
 
-void Kuvo::visibleAllShadow() { shadow_->setVisible(false); }
+void Kuvo::visibleAllShadow() {
+    shadow_->setVisible(false);
+}
 
 // ---- Animations
 
-void Kuvo::queue(const std::string& name, int loops, Callback done)
-{
+void Kuvo::queue(const std::string& name, int loops, Callback done) {
     if (skeleton_) skeleton_->addAnimationToList(name, loops, this, std::move(done));
 }
 
-void Kuvo::play(Anim_PET_STATE state, const std::string& name, int loops, Callback done)
-{
+void Kuvo::play(Anim_PET_STATE state, const std::string& name, int loops, Callback done) {
     animState_ = state;
     if (!skeleton_) return;
     skeleton_->clearList();
@@ -404,25 +393,31 @@ void Kuvo::play(Anim_PET_STATE state, const std::string& name, int loops, Callba
     skeleton_->startAnim();
 }
 
-float Kuvo::duration(const std::string& name) { return skeleton_ ? skeleton_->getTimeDuring(name) : 0.f; }
+float Kuvo::duration(const std::string& name) {
+    return skeleton_ ? skeleton_->getTimeDuring(name) : 0.f;
+}
 
-void Kuvo::setAnim(const std::string& name, int loops, Callback done)
-{
+void Kuvo::setAnim(const std::string& name, int loops, Callback done) {
     if (!skeleton_) return;
     skeleton_->setAnimation(name, loops, this, std::move(done));
 }
 
-void Kuvo::animIdle(int level, int loops, Callback done)
-{
+void Kuvo::animIdle(int level, int loops, Callback done) {
     Anim_PET_STATE state;
     switch (level) {
     case 0:
         state = ANIM_IDLE_0;
         if (coinFlip()) playVoice(formatted(st_SoundPath::PET_SAD, 1 + static_cast<int>(Random::below(6))));
         break;
-    case 25: state = ANIM_IDLE_25; break;
-    case 75: state = ANIM_IDLE_75; break;
-    default: play(ANIM_IDLE_50, "idle50", loops, std::move(done)); return;
+    case 25:
+        state = ANIM_IDLE_25;
+        break;
+    case 75:
+        state = ANIM_IDLE_75;
+        break;
+    default:
+        play(ANIM_IDLE_50, "idle50", loops, std::move(done));
+        return;
     }
     std::string once = formatted("idle%d", level);
     if (loops == 1) {
@@ -433,63 +428,65 @@ void Kuvo::animIdle(int level, int loops, Callback done)
     queue(once, 1, std::move(done));
 }
 
-void Kuvo::animHungry(int loops, Callback done) { play(ANIM_HUNGRY, "hungry", loops, std::move(done)); }
+void Kuvo::animHungry(int loops, Callback done) {
+    play(ANIM_HUNGRY, "hungry", loops, std::move(done));
+}
 
-void Kuvo::animFever(int loops, Callback done)
-{
+void Kuvo::animFever(int loops, Callback done) {
     setBodyState(BODY_FEVER);
     play(ANIM_FEVER, "fever", loops, std::move(done));
 }
 
-void Kuvo::animSleepy(int loops, Callback done)
-{
+void Kuvo::animSleepy(int loops, Callback done) {
     setFlipPet(false);
     play(ANIM_SLEEPY, "sleepy", loops, std::move(done));
 }
 
-void Kuvo::animYawn(int loops, Callback done)
-{
+void Kuvo::animYawn(int loops, Callback done) {
     play(ANIM_YAWN, "yawn", loops, std::move(done));
     playVoice(st_SoundPath::SLEEPY);
 }
 
-void Kuvo::animShampoo(int loops, Callback done)
-{
+void Kuvo::animShampoo(int loops, Callback done) {
     setBodyState(BODY_NORMAL);
     play(ANIM_SHAMPOO, "shampoo", loops, std::move(done));
 }
 
-void Kuvo::animShower(int loops, Callback done)
-{
+void Kuvo::animShower(int loops, Callback done) {
     setBodyState(BODY_NORMAL);
     play(ANIM_SHOWER, "shower", loops, std::move(done));
 }
 
-void Kuvo::animCloseMouth(int loops, Callback done) { play(ANIM_CLOSE_MOUTH, "close", loops, std::move(done)); }
+void Kuvo::animCloseMouth(int loops, Callback done) {
+    play(ANIM_CLOSE_MOUTH, "close", loops, std::move(done));
+}
 
-void Kuvo::animDeny(int loops, Callback done)
-{
+void Kuvo::animDeny(int loops, Callback done) {
     stopAllActions();
     play(ANIM_DENY, "deny", loops, std::move(done));
     playVoice(st_SoundPath::DENY);
 }
 
-void Kuvo::animChew(int loops, Callback done)
-{
+void Kuvo::animChew(int loops, Callback done) {
     play(ANIM_DRINK, "chew", loops, std::move(done));
     PetKind kind = getKind();
     if (kind != PetKind::Rabbit && kind != PetKind::Panda) playVoice(st_SoundPath::EAT);
     playVoice(st_SoundPath::EAT_1, config_.soundEat);
 }
 
-void Kuvo::animDragDown50(int loops, Callback done) { play(ANIM_DRAG_DOWN, "tap0", loops, std::move(done)); }
+void Kuvo::animDragDown50(int loops, Callback done) {
+    play(ANIM_DRAG_DOWN, "tap0", loops, std::move(done));
+}
 
-void Kuvo::animDragDown75(int loops, Callback done) { play(ANIM_DRAG_DOWN, "tap", loops, std::move(done)); }
+void Kuvo::animDragDown75(int loops, Callback done) {
+    play(ANIM_DRAG_DOWN, "tap", loops, std::move(done));
+}
 
-void Kuvo::animTap(int loops, Callback done) { play(ANIM_TAP, "touch", loops, std::move(done)); }
+void Kuvo::animTap(int loops, Callback done) {
+    play(ANIM_TAP, "touch", loops, std::move(done));
+}
 
-void Kuvo::animTapTap(int loops, Callback done)
-{
+void Kuvo::animTapTap(int loops, Callback done) {
     if (getKind() != PetKind::Panda) {
         play(ANIM_TAPTAP, "touchv2", loops, std::move(done));
         return;
@@ -499,16 +496,14 @@ void Kuvo::animTapTap(int loops, Callback done)
     queue("power", 3, std::move(done));
 }
 
-void Kuvo::animDrink()
-{
+void Kuvo::animDrink() {
     setBodyState(BODY_NORMAL);
     play(ANIM_DRINK, "drink", 1, idle());
     playVoice(st_SoundPath::DRINK);
     playVoice(st_SoundPath::DRINK_1, config_.soundDrink);
 }
 
-void Kuvo::animEat0()
-{
+void Kuvo::animEat0() {
     crackBubbles();
     setBodyState(BODY_NORMAL);
     play(ANIM_OPEN_MOUTH, "open", 1, {});
@@ -516,8 +511,7 @@ void Kuvo::animEat0()
     playVoice(st_SoundPath::PRE_EAT);
 }
 
-void Kuvo::animMiss3Time()
-{
+void Kuvo::animMiss3Time() {
     animState_ = ANIM_ANGRY;
     if (!skeleton_) return;
     skeleton_->clearList();
@@ -531,45 +525,42 @@ void Kuvo::animMiss3Time()
     skeleton_->startAnim();
 }
 
-void Kuvo::animSleep()
-{
+void Kuvo::animSleep() {
     setFlipPet(false);
     play(ANIM_SLEEP, "sleep", -1, {});
 }
 
-void Kuvo::animStartSleep()
-{
+void Kuvo::animStartSleep() {
     play(ANIM_SLEEP, "gotosleep", 1, {});
     queue("sleep", -1);
 }
 
-void Kuvo::animTickle() { play(ANIM_TICKLE, "sleeptap", 1, idle()); }
+void Kuvo::animTickle() {
+    play(ANIM_TICKLE, "sleeptap", 1, idle());
+}
 
-void Kuvo::animThrow()
-{
+void Kuvo::animThrow() {
     setFlipPet(false);
     play(ANIM_THROW, "throw", -1, {});
 }
 
-void Kuvo::animReviceMoney()
-{
+void Kuvo::animReviceMoney() {
     setAnim("lixi", 1, idle());
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, &Kuvo::showFXReviceMoney)));
 }
 
-st_Refund Kuvo::refundOf(int rewardCoins, int petId)
-{
+st_Refund Kuvo::refundOf(int rewardCoins, int petId) {
     st_Refund refund;
     refund.amount = static_cast<int>(rewardCoins * (petId == kLuckyGoatId ? 0.25 : 0.05));
     if (refund.amount <= 0) return refund;
     // Fifteen coins share the amount, the first ones a coin more; fewer when it is under fifteen.
     int count = std::min(kRefundCoins, refund.amount);
-    for (int i = 0; i < count; ++i) refund.coins.push_back(refund.amount / count + (i < refund.amount % count ? 1 : 0));
+    for (int i = 0; i < count; ++i)
+        refund.coins.push_back(refund.amount / count + (i < refund.amount % count ? 1 : 0));
     return refund;
 }
 
-void Kuvo::showFXReviceMoney()
-{
+void Kuvo::showFXReviceMoney() {
     if (needs()->isVisiting()) return;
     st_Refund refund = refundOf(rewardCoins_, config_.id);
     rewardCoins_ = 0;
@@ -581,7 +572,8 @@ void Kuvo::showFXReviceMoney()
     size_t first = 0;
     while (first < refund.coins.size()) {
         size_t last = first;
-        while (last < refund.coins.size() && refund.coins[last] == refund.coins[first]) ++last;
+        while (last < refund.coins.size() && refund.coins[last] == refund.coins[first])
+            ++last;
         int count = static_cast<int>(last - first), value = refund.coins[first];
         if (links().showGoldBonus)
             links().showGoldBonus(count, value, at, getLocalZOrder() - 1);
@@ -594,14 +586,12 @@ void Kuvo::showFXReviceMoney()
 
 // ---- The idle decision
 
-void Kuvo::logicAnimIdle()
-{
+void Kuvo::logicAnimIdle() {
     setTouchEnabled(true);
     logicAnimIdle(cheerfulIdle_);
 }
 
-void Kuvo::logicAnimIdle(bool cheerful)
-{
+void Kuvo::logicAnimIdle(bool cheerful) {
     ProfileInfo* model = needs();
     bool asleep = model->energy().getIsActive();
     // A sleeping pet is left alone while the player looks at the other rooms.
@@ -628,23 +618,31 @@ void Kuvo::logicAnimIdle(bool cheerful)
     };
     if (!cheerful && health <= 0.5f) {
         auto fever = [this] { animFever(1, idle()); };
-        if (oneIn(3)) thinkOr(fever);
-        else fever();
+        if (oneIn(3))
+            thinkOr(fever);
+        else
+            fever();
         return;
     }
     if (fun >= 19.5f && hunger >= 19.5f && dirt >= 19.5f && energy <= 0.5f) {
         auto tired = [this] {
-            if (oneIn(6)) animYawn(1, idle());
-            else animSleepy(1, idle());
+            if (oneIn(6))
+                animYawn(1, idle());
+            else
+                animSleepy(1, idle());
         };
-        if (oneIn(3)) thinkOr(tired);
-        else tired();
+        if (oneIn(3))
+            thinkOr(tired);
+        else
+            tired();
         return;
     }
     if (!cheerful && hunger <= 0.5f) {
         auto hungry = [this] { animHungry(1, idle()); };
-        if (oneIn(3)) thinkOr(hungry);
-        else hungry();
+        if (oneIn(3))
+            thinkOr(hungry);
+        else
+            hungry();
         return;
     }
     int level = happyLevelOf(fun);
@@ -653,12 +651,13 @@ void Kuvo::logicAnimIdle(bool cheerful)
         animIdle(level, 1, idle());
         return;
     }
-    if (coinFlip()) animDragDown50(3, idle()); // a happy bounce
-    else animIdle(75, 3, idle());
+    if (coinFlip())
+        animDragDown50(3, idle()); // a happy bounce
+    else
+        animIdle(75, 3, idle());
 }
 
-std::string Kuvo::thinkPictureFor(float hunger, float dirt, float fun, float energy)
-{
+std::string Kuvo::thinkPictureFor(float hunger, float dirt, float fun, float energy) {
     if (hunger <= kThinkThreshold) return "Pet_Skeleton/think_food.png";
     if (dirt <= kThinkThreshold) return "Pet_Skeleton/think_dirty.png";
     if (fun <= kThinkThreshold) return "Pet_Skeleton/think_fun.png";
@@ -666,15 +665,13 @@ std::string Kuvo::thinkPictureFor(float hunger, float dirt, float fun, float ene
     return "";
 }
 
-bool Kuvo::mayThink() const
-{
+bool Kuvo::mayThink() const {
     ProfileInfo* model = needs();
     return model->health().getStatusValue() > 0 && !model->isVisiting() &&
            ProfileInfo::links().isTutorialComplete();
 }
 
-Kuvo::Thought Kuvo::think()
-{
+Kuvo::Thought Kuvo::think() {
     if (!mayThink()) return Thought::Nothing;
     ProfileInfo* model = needs();
     std::erase_if(thinkNodes_, [](const RefPtr<ThinkBubble>& bubble) {
@@ -706,8 +703,7 @@ Kuvo::Thought Kuvo::think()
     return Thought::Shown;
 }
 
-bool Kuvo::logicAnimThink()
-{
+bool Kuvo::logicAnimThink() {
     Thought thought = think();
     // Nothing to think about: idle instead, unless a greeting is waiting for the player. A pet that
     // may not think at all goes back to idling even from a greeting.
@@ -716,8 +712,7 @@ bool Kuvo::logicAnimThink()
     return thought == Thought::Shown;
 }
 
-bool Kuvo::crackBubbles()
-{
+bool Kuvo::crackBubbles() {
     bool cracked = false;
     for (const RefPtr<ThinkBubble>& bubble : thinkNodes_) {
         if (bubble->isCracked()) continue;
@@ -732,22 +727,22 @@ bool Kuvo::crackBubbles()
     return cracked;
 }
 
-bool Kuvo::crackThink()
-{
+bool Kuvo::crackThink() {
     if (!crackBubbles()) return false;
-    if (petSick()) animFever(1, idle());
-    else logicAnimIdle();
+    if (petSick())
+        animFever(1, idle());
+    else
+        logicAnimIdle();
     return true;
 }
 
-void Kuvo::removeAllBubbles()
-{
-    for (const RefPtr<ThinkBubble>& bubble : thinkNodes_) bubble->removeFromParent(true);
+void Kuvo::removeAllBubbles() {
+    for (const RefPtr<ThinkBubble>& bubble : thinkNodes_)
+        bubble->removeFromParent(true);
     thinkNodes_.clear();
 }
 
-void Kuvo::callBackInterActive()
-{
+void Kuvo::callBackInterActive() {
     float fun = needs()->fun().getStatusValue();
     if (boredAtStart_ && fun >= 99.5f && isRoom("R_HALL")) {
         animLogin1(); // cheered up: it greets the player
@@ -765,10 +760,11 @@ void Kuvo::callBackInterActive()
 
 // ---- Greetings
 
-void Kuvo::animLogin0() { setAnim("hello", 1, idle()); }
+void Kuvo::animLogin0() {
+    setAnim("hello", 1, idle());
+}
 
-void Kuvo::animLogin1()
-{
+void Kuvo::animLogin1() {
     touch_.touchedWhileFalling = false;
     if (!skeleton_) return;
     skeleton_->clearList();
@@ -787,11 +783,12 @@ void Kuvo::animLogin1()
         // The pet comes to the front: its shadow slides towards the player and fades out of the way.
         float slide = goat ? 0.35f : 0.45f;
         shadow_->stopAllActions();
-        shadow_->runAction(Sequence::create(
-            DelayTime::create(0.9f),
-            EaseIn::create(Spawn::create(MoveBy::create(slide, {0, -200}), ScaleTo::create(slide, shadow_->getScale() + 0.5f)),
-                           2),
-            Hide::create()));
+        shadow_->runAction(
+            Sequence::create(DelayTime::create(0.9f),
+                             EaseIn::create(Spawn::create(MoveBy::create(slide, {0, -200}),
+                                                          ScaleTo::create(slide, shadow_->getScale() + 0.5f)),
+                                            2),
+                             Hide::create()));
         runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([this] {
                                        container_->setPosition(0, container_->getPositionY());
                                        shadow_->setScale(1);
@@ -806,16 +803,14 @@ void Kuvo::animLogin1()
     shadow_->setVisible(true);
 }
 
-void Kuvo::animLoginWait()
-{
+void Kuvo::animLoginWait() {
     setFlipPet(false);
     if (animState_ == ANIM_LOGIN_TAP) links().interactionReward(kRangeLick);
     play(ANIM_LOGIN_WAIT, "wait", static_cast<int>(Random::between(3, 5)), [this] { animLoginTap(); });
     if (greetingKind() == PetKind::Nibby && skeleton_) skeleton_->setOpacityBySlotName("nuocdai", 0);
 }
 
-void Kuvo::animLoginTap()
-{
+void Kuvo::animLoginTap() {
     animState_ = ANIM_LOGIN_TAP;
     auto wait = [this] { animLoginWait(); };
     switch (greetingKind()) {
@@ -824,43 +819,46 @@ void Kuvo::animLoginTap()
         if (skeleton_) skeleton_->setOpacityBySlotName("nuocdai", 1);
         play(ANIM_LOGIN_TAP, "lick", 1, wait);
         break;
-    case PetKind::Goat: play(ANIM_LOGIN_TAP, "up", 1, wait); break;
-    case PetKind::Panda: break; // the last "wait" pose holds until a touch
+    case PetKind::Goat:
+        play(ANIM_LOGIN_TAP, "up", 1, wait);
+        break;
+    case PetKind::Panda:
+        break; // the last "wait" pose holds until a touch
     default:
-        if (coinFlip()) play(ANIM_LOGIN_TAP, "up", 1, wait);
-        else animLoginJumpAround();
+        if (coinFlip())
+            play(ANIM_LOGIN_TAP, "up", 1, wait);
+        else
+            animLoginJumpAround();
         break;
     }
 }
 
-void Kuvo::animLoginJumpAround()
-{
+void Kuvo::animLoginJumpAround() {
     bool mirrored = coinFlip();
     float direction = mirrored ? -1.f : 1.f;
     setFlipPet(mirrored);
     setAnim("jumparound", 1, [this] { animLoginWait(); });
     shadow_->stopAllActions();
-    shadow_->runAction(Sequence::create(DelayTime::create(0.1f), EaseIn::create(MoveBy::create(1, {290 * direction, 0}), 2),
-                                        DelayTime::create(0.9f),
-                                        EaseOut::create(MoveBy::create(1, {-290 * direction, 0}), 2)));
+    shadow_->runAction(Sequence::create(
+        DelayTime::create(0.1f), EaseIn::create(MoveBy::create(1, {290 * direction, 0}), 2),
+        DelayTime::create(0.9f), EaseOut::create(MoveBy::create(1, {-290 * direction, 0}), 2)));
 }
 
 // ---- Voice
 
-void Kuvo::playVoice(const std::string& path, float delay, int loops)
-{
+void Kuvo::playVoice(const std::string& path, float delay, int loops) {
     if (links().playVoice) {
         links().playVoice(path, delay, loops);
         return;
     }
-    voiceNode_->runAction(Sequence::create(DelayTime::create(std::max(delay, 0.f)), CallFunc::create([this, path, loops] {
-                                               stopVoice();
-                                               voice_ = SoundManager::getInstance()->playSound(path, loops);
-                                           })));
+    voiceNode_->runAction(
+        Sequence::create(DelayTime::create(std::max(delay, 0.f)), CallFunc::create([this, path, loops] {
+                             stopVoice();
+                             voice_ = SoundManager::getInstance()->playSound(path, loops);
+                         })));
 }
 
-void Kuvo::stopVoice()
-{
+void Kuvo::stopVoice() {
     if (links().stopVoice) {
         links().stopVoice();
         return;
@@ -869,8 +867,7 @@ void Kuvo::stopVoice()
     voice_ = {};
 }
 
-void Kuvo::stopAllVoice()
-{
+void Kuvo::stopAllVoice() {
     if (links().stopAllVoice) {
         links().stopAllVoice();
         return;
@@ -881,25 +878,23 @@ void Kuvo::stopAllVoice()
 
 // ---- Touches: the gestures decide once they exist
 
-bool Kuvo::onTouchBegan(Touch* touch) { return links().gestures && links().gestures->onTouchBegan(touch); }
+bool Kuvo::onTouchBegan(Touch* touch) {
+    return links().gestures && links().gestures->onTouchBegan(touch);
+}
 
-void Kuvo::onTouchMoved(Touch* touch)
-{
+void Kuvo::onTouchMoved(Touch* touch) {
     if (links().gestures) links().gestures->onTouchMoved(touch);
 }
 
-void Kuvo::onTouchEnded(Touch* touch)
-{
+void Kuvo::onTouchEnded(Touch* touch) {
     if (links().gestures) links().gestures->onTouchEnded(touch);
 }
 
-void Kuvo::onTouchCancelled(Touch* touch)
-{
+void Kuvo::onTouchCancelled(Touch* touch) {
     if (links().gestures) links().gestures->onTouchCancelled(touch);
 }
 
-void Kuvo::onExitTransitionDidStart()
-{
+void Kuvo::onExitTransitionDidStart() {
     Layer::onExitTransitionDidStart();
     if (touch_.touching) touch_.exitedDuringTouch = true;
 }

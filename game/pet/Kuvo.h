@@ -217,8 +217,7 @@ public:
     // The picture of the first need at most 20 (hunger, dirt, fun, energy); "" when none.
     static std::string thinkPictureFor(float hunger, float dirt, float fun, float energy);
     // A callback that comes back to the idle decision.
-    Callback idle()
-    {
+    Callback idle() {
         return [this] { logicAnimIdle(); };
     }
 

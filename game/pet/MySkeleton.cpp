@@ -12,8 +12,8 @@
 
 namespace glimbo {
 
-RefPtr<MySkeleton> MySkeleton::createWithFile(const std::string& jsonPath, const std::string& atlasPath, float scale)
-{
+RefPtr<MySkeleton> MySkeleton::createWithFile(const std::string& jsonPath, const std::string& atlasPath,
+                                              float scale) {
     SkeletonManager* manager = SkeletonManager::getIns();
     manager->cacheJsonData(jsonPath);
     SkeletonData* data = manager->getSkeletonData(jsonPath, atlasPath, scale);
@@ -28,40 +28,34 @@ RefPtr<MySkeleton> MySkeleton::createWithFile(const std::string& jsonPath, const
     return skeleton;
 }
 
-RefPtr<MySkeleton> MySkeleton::createWithFile(const std::string& basePath)
-{
+RefPtr<MySkeleton> MySkeleton::createWithFile(const std::string& basePath) {
     return createWithFile(basePath + ".json", basePath + ".txt", 1.0f);
 }
 
 MySkeleton::~MySkeleton() = default;
 
-bool MySkeleton::init()
-{
+bool MySkeleton::init() {
     enteredOnce_ = false;
     return true;
 }
 
-void MySkeleton::onEnter()
-{
+void MySkeleton::onEnter() {
     SkeletonNode::onEnter();
     if (enteredOnce_) scheduleUpdate(); // a re-entry: the exit stopped it
     enteredOnce_ = true;
 }
 
-void MySkeleton::onExit()
-{
+void MySkeleton::onExit() {
     SkeletonNode::onExit();
     if (enteredOnce_) setActiveSchedule(false);
 }
 
 void MySkeleton::addAnimationToList(const std::string& name, int loops, int startTime, Ref* target,
-                                    std::function<void()> callback)
-{
+                                    std::function<void()> callback) {
     animList_.push_back({name, loops, startTime, 0, target, std::move(callback)});
 }
 
-void MySkeleton::clearList()
-{
+void MySkeleton::clearList() {
     animList_.clear();
     currentIndex_ = 0;
     playCount_ = 0;
@@ -70,21 +64,18 @@ void MySkeleton::clearList()
 }
 
 void MySkeleton::setAnimation(const std::string& name, int loops, int startTime, Ref* target,
-                              std::function<void()> callback)
-{
+                              std::function<void()> callback) {
     clearList();
     addAnimationToList(name, loops, startTime, target, std::move(callback));
     startAnim();
 }
 
-void MySkeleton::scheduleCheck()
-{
+void MySkeleton::scheduleCheck() {
     unschedule(kCheckKey);
     schedule([this](float dt) { updateLoop(dt); }, kCheckKey);
 }
 
-void MySkeleton::playAnimAtIndex(int index)
-{
+void MySkeleton::playAnimAtIndex(int index) {
     int size = static_cast<int>(animList_.size());
     if (index < 0 || index > size) {
         GLIMBO_ERROR("MySkeleton: entry %d of a queue of %d", index, size);
@@ -100,36 +91,38 @@ void MySkeleton::playAnimAtIndex(int index)
     }
     const st_SkeAnimList& entry = animList_[static_cast<size_t>(index)];
     clearTrack(0);
-    if (!SkeletonNode::setAnimation(0, entry.name, entry.loops != 1, static_cast<float>(entry.startTime), -1)) {
+    if (!SkeletonNode::setAnimation(0, entry.name, entry.loops != 1, static_cast<float>(entry.startTime),
+                                    -1)) {
         GLIMBO_WARN("Khong co anim %s!", entry.name.c_str());
         skipping_ = true; // ended by the next check, so a callback that plays it again cannot recurse
         scheduleCheck();
         return;
     }
-    if (entry.loops != -1) scheduleCheck();
-    else unschedule(kCheckKey);
+    if (entry.loops != -1)
+        scheduleCheck();
+    else
+        unschedule(kCheckKey);
 }
 
-void MySkeleton::playAnimOnce(const std::string& name, int startTime)
-{
+void MySkeleton::playAnimOnce(const std::string& name, int startTime) {
     clearTrack(0);
     SkeletonNode::setAnimation(0, name, false, static_cast<float>(startTime), -1);
     scheduleCheck();
 }
 
-float MySkeleton::getTimeDuring(const std::string& name)
-{
+float MySkeleton::getTimeDuring(const std::string& name) {
     SkeletonNode::setAnimation(0, name, false, 0, -1);
     const Animation* animation = getCurrentAnimation(0);
     float duration = 0;
-    if (!animation || animation->getName() != name) GLIMBO_WARN("Khong co anim %s!", name.c_str());
-    else duration = animation->getDuration();
+    if (!animation || animation->getName() != name)
+        GLIMBO_WARN("Khong co anim %s!", name.c_str());
+    else
+        duration = animation->getDuration();
     if (currentIndex_ != -1) playAnimAtIndex(currentIndex_);
     return duration;
 }
 
-void MySkeleton::updateLoop(float)
-{
+void MySkeleton::updateLoop(float) {
     if (currentIndex_ < 0 || currentIndex_ >= static_cast<int>(animList_.size())) {
         unschedule(kCheckKey);
         return;
@@ -145,23 +138,25 @@ void MySkeleton::updateLoop(float)
     if (getTrackTime(0) < animation->getDuration()) return;
     ++playCount_;
     setTrackTime(0, 0);
-    if (entry.loops - 1 == playCount_) playAnimOnce(entry.name, entry.startTime);
-    else if (entry.loops == playCount_ || entry.loops == 1) finishEntry();
+    if (entry.loops - 1 == playCount_)
+        playAnimOnce(entry.name, entry.startTime);
+    else if (entry.loops == playCount_ || entry.loops == 1)
+        finishEntry();
 }
 
-void MySkeleton::finishEntry()
-{
+void MySkeleton::finishEntry() {
     RefPtr<MySkeleton> keepAlive(this); // a callback may take the skeleton off the stage for good
     unschedule(kCheckKey);
     playCount_ = 0;
     std::function<void()> callback = animList_[static_cast<size_t>(currentIndex_)].callback;
     ++currentIndex_;
-    if (callback) callback();
-    else playAnimAtIndex(currentIndex_);
+    if (callback)
+        callback();
+    else
+        playAnimAtIndex(currentIndex_);
 }
 
-Rect MySkeleton::getRectBySlotName(const std::string& slotName)
-{
+Rect MySkeleton::getRectBySlotName(const std::string& slotName) {
     Slot* slot = findSlot(slotName);
     if (!slot) {
         GLIMBO_WARN("Slot khong ton tai! (%s)", slotName.c_str());
@@ -180,29 +175,26 @@ Rect MySkeleton::getRectBySlotName(const std::string& slotName)
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void MySkeleton::setOpacityBySlotName(const std::string& slotName, float alpha)
-{
+void MySkeleton::setOpacityBySlotName(const std::string& slotName, float alpha) {
     if (Slot* slot = findSlot(slotName)) slot->color.a = clampf(alpha, 0, 1);
 }
 
-void MySkeleton::setActiveSchedule(bool active)
-{
+void MySkeleton::setActiveSchedule(bool active) {
     if (active) {
         scheduleUpdate();
         return;
     }
     unscheduleAllCallbacks();
-    for (const RefPtr<Node>& child : getChildren()) child->cleanup();
+    for (const RefPtr<Node>& child : getChildren())
+        child->cleanup();
 }
 
-SkeletonManager* SkeletonManager::getIns()
-{
+SkeletonManager* SkeletonManager::getIns() {
     static SkeletonManager* instance = new SkeletonManager();
     return instance;
 }
 
-bool SkeletonManager::cacheJsonData(const std::string& path)
-{
+bool SkeletonManager::cacheJsonData(const std::string& path) {
     if (std::find(paths_.begin(), paths_.end(), path) != paths_.end()) return false;
     paths_.push_back(path);
     std::string text = FileUtils::getInstance().getStringFromFile(path);
@@ -213,14 +205,13 @@ bool SkeletonManager::cacheJsonData(const std::string& path)
     return true;
 }
 
-const rapidjson::Document* SkeletonManager::getJson(const std::string& path) const
-{
+const rapidjson::Document* SkeletonManager::getJson(const std::string& path) const {
     auto found = documents_.find(path);
     return found == documents_.end() ? nullptr : found->second.get();
 }
 
-SkeletonData* SkeletonManager::getSkeletonData(const std::string& jsonPath, const std::string& atlasPath, float scale)
-{
+SkeletonData* SkeletonManager::getSkeletonData(const std::string& jsonPath, const std::string& atlasPath,
+                                               float scale) {
     std::string key = jsonPath + "|" + atlasPath + "|" + std::to_string(scale);
     auto found = built_.find(key);
     if (found != built_.end()) return found->second.get();
@@ -234,8 +225,7 @@ SkeletonData* SkeletonManager::getSkeletonData(const std::string& jsonPath, cons
     return data.get();
 }
 
-void SkeletonManager::purge()
-{
+void SkeletonManager::purge() {
     documents_.clear();
     paths_.clear();
     built_.clear();

@@ -27,17 +27,18 @@ namespace glimbo {
 
 struct st_SkeAnimList {
     std::string name;
-    int loops = 1;          // 1 once, n passes, -1 for ever
-    int startTime = 0;      // whole seconds into the animation
+    int loops = 1;     // 1 once, n passes, -1 for ever
+    int startTime = 0; // whole seconds into the animation
     int reserved = 0;
-    Ref* target = nullptr;  // the callback's receiver, for the record
+    Ref* target = nullptr; // the callback's receiver, for the record
     std::function<void()> callback;
 };
 
 class MySkeleton : public SkeletonNode {
 public:
     // The document comes from SkeletonManager; null (logged) when the files cannot be read.
-    static RefPtr<MySkeleton> createWithFile(const std::string& jsonPath, const std::string& atlasPath, float scale);
+    static RefPtr<MySkeleton> createWithFile(const std::string& jsonPath, const std::string& atlasPath,
+                                             float scale);
     // basePath + ".json", basePath + ".txt", scale 1.
     static RefPtr<MySkeleton> createWithFile(const std::string& basePath);
     ~MySkeleton() override;
@@ -50,17 +51,16 @@ public:
     void addAnimationToList(const std::string& name, int loops, int startTime, Ref* target,
                             std::function<void()> callback);
     void addAnimationToList(const std::string& name, int loops, Ref* target = nullptr,
-                            std::function<void()> callback = {})
-    {
+                            std::function<void()> callback = {}) {
         addAnimationToList(name, loops, 0, target, std::move(callback));
     }
     template <typename T>
-    void addAnimationToList(const std::string& name, int loops, int startTime, T* target, void (T::*callback)())
-    {
+    void addAnimationToList(const std::string& name, int loops, int startTime, T* target,
+                            void (T::*callback)()) {
         addAnimationToList(name, loops, startTime, target, bind(target, callback));
     }
-    template <typename T> void addAnimationToList(const std::string& name, int loops, T* target, void (T::*callback)())
-    {
+    template <typename T>
+    void addAnimationToList(const std::string& name, int loops, T* target, void (T::*callback)()) {
         addAnimationToList(name, loops, 0, target, bind(target, callback));
     }
     void clearList();
@@ -68,18 +68,18 @@ public:
 
     // clearList, one entry, startAnim: the usual way to play one animation.
     using SkeletonNode::setAnimation;
-    void setAnimation(const std::string& name, int loops, int startTime, Ref* target, std::function<void()> callback);
-    void setAnimation(const std::string& name, int loops, Ref* target = nullptr, std::function<void()> callback = {})
-    {
+    void setAnimation(const std::string& name, int loops, int startTime, Ref* target,
+                      std::function<void()> callback);
+    void setAnimation(const std::string& name, int loops, Ref* target = nullptr,
+                      std::function<void()> callback = {}) {
         setAnimation(name, loops, 0, target, std::move(callback));
     }
     template <typename T>
-    void setAnimation(const std::string& name, int loops, int startTime, T* target, void (T::*callback)())
-    {
+    void setAnimation(const std::string& name, int loops, int startTime, T* target, void (T::*callback)()) {
         setAnimation(name, loops, startTime, target, bind(target, callback));
     }
-    template <typename T> void setAnimation(const std::string& name, int loops, T* target, void (T::*callback)())
-    {
+    template <typename T>
+    void setAnimation(const std::string& name, int loops, T* target, void (T::*callback)()) {
         setAnimation(name, loops, 0, target, bind(target, callback));
     }
 
@@ -107,8 +107,7 @@ protected:
 
 private:
     static constexpr const char* kCheckKey = "MySkeleton::updateLoop";
-    template <typename T> static std::function<void()> bind(T* target, void (T::*callback)())
-    {
+    template <typename T> static std::function<void()> bind(T* target, void (T::*callback)()) {
         if (!target || !callback) return {};
         return [target, callback] { (target->*callback)(); };
     }

@@ -9,21 +9,20 @@
 namespace glimbo {
 
 namespace {
-PetSoundManager*& instance()
-{
+PetSoundManager*& instance() {
     static PetSoundManager* manager = nullptr;
     return manager;
 }
 
-VoiceOutput soundManagerOutput()
-{
-    return {[](const std::string& path, int loops) { return SoundManager::getInstance()->playSound(path, loops); },
+VoiceOutput soundManagerOutput() {
+    return {[](const std::string& path, int loops) {
+                return SoundManager::getInstance()->playSound(path, loops);
+            },
             [](const st_PlayingSound& sound) { SoundManager::getInstance()->stopSound(sound); }};
 }
 } // namespace
 
-PetSoundManager* PetSoundManager::getIns()
-{
+PetSoundManager* PetSoundManager::getIns() {
     if (!instance()) {
         instance() = new PetSoundManager();
         instance()->retain(); // lives for the run, whoever carries it
@@ -31,8 +30,7 @@ PetSoundManager* PetSoundManager::getIns()
     return instance();
 }
 
-void PetSoundManager::purgeInstance()
-{
+void PetSoundManager::purgeInstance() {
     PetSoundManager* manager = instance();
     if (!manager) return;
     instance() = nullptr;
@@ -40,8 +38,7 @@ void PetSoundManager::purgeInstance()
     manager->release();
 }
 
-void PetSoundManager::installIntoPet()
-{
+void PetSoundManager::installIntoPet() {
     KuvoLinks& links = Kuvo::links();
     links.playVoice = [](const std::string& path, float delay, int loops) {
         attachToPet()->playSound(path, delay, loops);
@@ -53,8 +50,7 @@ void PetSoundManager::installIntoPet()
     attachToPet();
 }
 
-PetSoundManager* PetSoundManager::attachToPet()
-{
+PetSoundManager* PetSoundManager::attachToPet() {
     PetSoundManager* manager = getIns();
     if (Kuvo::hasInstance() && manager->getParent() != Kuvo::getInst()) {
         manager->removeFromParent(false);
@@ -65,13 +61,11 @@ PetSoundManager* PetSoundManager::attachToPet()
 
 PetSoundManager::PetSoundManager() : output_(soundManagerOutput()) {}
 
-void PetSoundManager::setOutput(VoiceOutput output)
-{
+void PetSoundManager::setOutput(VoiceOutput output) {
     output_ = output.play && output.stop ? std::move(output) : soundManagerOutput();
 }
 
-void PetSoundManager::playSound(const std::string& path, float delay, int loops)
-{
+void PetSoundManager::playSound(const std::string& path, float delay, int loops) {
     if (path == st_SoundPath::IMPACT) {
         if (impactPending_) return;
         impactPending_ = true;
@@ -83,49 +77,43 @@ void PetSoundManager::playSound(const std::string& path, float delay, int loops)
         play(request);
         return;
     }
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, request] { play(request); })));
+    runAction(
+        Sequence::create(DelayTime::create(delay), CallFunc::create([this, request] { play(request); })));
 }
 
-void PetSoundManager::play(SoundObj* request)
-{
+void PetSoundManager::play(SoundObj* request) {
     stopSound();
     playing_ = output_.play(request->getPath(), request->getLoops());
     playingName_ = request->getPath();
 }
 
-void PetSoundManager::stopSound()
-{
+void PetSoundManager::stopSound() {
     if (playing_.hasChannel()) output_.stop(playing_);
     playing_ = {};
     playingName_.clear();
     impactPending_ = false;
 }
 
-void PetSoundManager::cancelPending()
-{
+void PetSoundManager::cancelPending() {
     stopAllActions();
     impactPending_ = false; // the impact that was waiting is gone with the others
 }
 
-void PetSoundManager::stopSoundAll()
-{
+void PetSoundManager::stopSoundAll() {
     cancelPending();
     stopSound();
 }
 
-void PetSoundManager::stopSoundSwallow()
-{
+void PetSoundManager::stopSoundSwallow() {
     if (isSwallowing_ && isSwallowing_()) stopSoundAll();
 }
 
-void PetSoundManager::onExit()
-{
+void PetSoundManager::onExit() {
     cancelPending();
     Node::onExit();
 }
 
-void PetSoundManager::cleanup()
-{
+void PetSoundManager::cleanup() {
     cancelPending();
     Node::cleanup();
 }

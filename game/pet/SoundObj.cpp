@@ -3,8 +3,7 @@
 
 namespace glimbo {
 
-RefPtr<SoundObj> SoundObj::create(const std::string& path, int loops)
-{
+RefPtr<SoundObj> SoundObj::create(const std::string& path, int loops) {
     return RefPtr<SoundObj>(new SoundObj(path, loops));
 }
 

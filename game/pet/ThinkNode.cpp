@@ -9,13 +9,11 @@
 
 namespace glimbo {
 
-RefPtr<ThinkNode> ThinkNode::create(Size petSize, Vec2 petScale)
-{
+RefPtr<ThinkNode> ThinkNode::create(Size petSize, Vec2 petScale) {
     return RefPtr<ThinkNode>(new ThinkNode(petSize, petScale));
 }
 
-void ThinkNode::installIntoPet()
-{
+void ThinkNode::installIntoPet() {
     Kuvo::links().createThinkBubble = [](Size petSize) -> RefPtr<ThinkBubble> {
         Vec2 scale = Kuvo::hasInstance() ? Vec2(Kuvo::getInst()->getScaleX(), Kuvo::getInst()->getScaleY())
                                          : Vec2(1, 1);
@@ -23,8 +21,7 @@ void ThinkNode::installIntoPet()
     };
 }
 
-ThinkNode::ThinkNode(Size petSize, Vec2 petScale)
-{
+ThinkNode::ThinkNode(Size petSize, Vec2 petScale) {
     float w = petSize.width, h = petSize.height;
     setContentSize(petSize);
 
@@ -48,8 +45,7 @@ ThinkNode::ThinkNode(Size petSize, Vec2 petScale)
     setPosition(0, (h / 360 - 1) * h * 0.85f);
 }
 
-void ThinkNode::showPicture(Sprite* sprite, const char* file)
-{
+void ThinkNode::showPicture(Sprite* sprite, const char* file) {
     Texture2D* texture = TextureCache::getInstance().addImage(file);
     if (!texture) return;
     sprite->setTexture(texture);
@@ -57,8 +53,7 @@ void ThinkNode::showPicture(Sprite* sprite, const char* file)
     sprite->setTextureRect(Rect(0, 0, size.width, size.height));
 }
 
-void ThinkNode::showThink(const std::string& picture, float duration)
-{
+void ThinkNode::showThink(const std::string& picture, float duration) {
     stopAllActions();
     cracked_ = false;
     setVisible(true);
@@ -86,19 +81,18 @@ void ThinkNode::showThink(const std::string& picture, float duration)
                                CallFunc::create(this, &ThinkNode::crack)));
 }
 
-void ThinkNode::crack()
-{
+void ThinkNode::crack() {
     cracked_ = true;
     thinkExplosion();
     small_->stopAllActions();
     small_->setVisible(false);
     if (need_) need_->setVisible(false);
     stopAllActions();
-    runAction(Sequence::create(DelayTime::create(kHideAfterCrack), CallFunc::create(this, &ThinkNode::visible)));
+    runAction(
+        Sequence::create(DelayTime::create(kHideAfterCrack), CallFunc::create(this, &ThinkNode::visible)));
 }
 
-void ThinkNode::thinkExplosion()
-{
+void ThinkNode::thinkExplosion() {
     big_->stopAllActions();
     showPicture(big_, kBurst);
     big_->setScale(0);
@@ -106,6 +100,8 @@ void ThinkNode::thinkExplosion()
                                   Sequence::create(DelayTime::create(0.2f), FadeOut::create(0.1f))));
 }
 
-void ThinkNode::visible() { setVisible(false); }
+void ThinkNode::visible() {
+    setVisible(false);
+}
 
 } // namespace glimbo

@@ -17,15 +17,13 @@ constexpr float kStarXs[] = {145, 225, 305, 385, 465};
 constexpr float kStarY = 210;
 } // namespace
 
-RefPtr<AskRating> AskRating::create()
-{
+RefPtr<AskRating> AskRating::create() {
     RefPtr<AskRating> window(new AskRating());
     if (!window->init()) return nullptr;
     return window;
 }
 
-bool AskRating::init()
-{
+bool AskRating::init() {
     Size win = Director::getInstance()->getWinSize();
     if (!initWindow(kTouchPriority, kPanelSize, Vec2(win.width / 2 + 20, win.height / 2), 1)) return false;
     Node* panel = panel_.get();
@@ -37,9 +35,9 @@ bool AskRating::init()
     rate_ = addButton("b_60", "Rate", 170, [this](MenuItem* item) { onRate(item); });
     cancel_ = addButton("b_61", "Not now", 450, [this](MenuItem* item) { onCancel(item); });
 
-    RefPtr<LabelBMFont> message = LabelBMFont::create(
-        text("m_604", "We need your encouragement to improve NiBby!"), "fonts/font_fotuna.fnt", 550,
-        TextAlignment::Center);
+    RefPtr<LabelBMFont> message =
+        LabelBMFont::create(text("m_604", "We need your encouragement to improve NiBby!"),
+                            "fonts/font_fotuna.fnt", 550, TextAlignment::Center);
     message->setScale(0.95f);
     message->setPosition(kPanelSize.width / 2 - 20, kPanelSize.height / 2 + 100);
     panel->addChild(message, 5);
@@ -55,11 +53,10 @@ bool AskRating::init()
 }
 
 RefPtr<MenuItemSprite> AskRating::addButton(const char* key, const char* fallback, float x,
-                                            MenuItem::Callback callback)
-{
-    RefPtr<MenuItemSprite> button = MenuItemSprite::create(Sprite::create("all_gui/btn_2.png").get(),
-                                                           Sprite::create("all_gui/btn_2_select.png").get(),
-                                                           std::move(callback));
+                                            MenuItem::Callback callback) {
+    RefPtr<MenuItemSprite> button =
+        MenuItemSprite::create(Sprite::create("all_gui/btn_2.png").get(),
+                               Sprite::create("all_gui/btn_2_select.png").get(), std::move(callback));
     button->setAnchorPoint({0.5f, 0});
     button->setPosition(x, 65);
     RefPtr<LabelBMFont> caption = LabelBMFont::create(text(key, fallback), "fonts/font.fnt");
@@ -70,8 +67,7 @@ RefPtr<MenuItemSprite> AskRating::addButton(const char* key, const char* fallbac
     return button;
 }
 
-void AskRating::show()
-{
+void AskRating::show() {
     panel_->stopAllActions();
     panel_->setScale(0);
     panel_->setRotation(90);
@@ -82,21 +78,18 @@ void AskRating::show()
     panel_->runAction(Spawn::create(grow.get(), turn.get()));
 }
 
-void AskRating::onRate(MenuItem*)
-{
+void AskRating::onRate(MenuItem*) {
     if (closed_) return;
     PlatformInterface::getIns()->callOutWeb(kStorePage);
     close();
 }
 
-void AskRating::onCancel(MenuItem*)
-{
+void AskRating::onCancel(MenuItem*) {
     if (closed_) return;
     close();
 }
 
-void AskRating::close()
-{
+void AskRating::close() {
     closed_ = true;
     SoundManager::getInstance()->btnClick();
     setTouchEnabled(false);

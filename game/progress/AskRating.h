@@ -13,7 +13,8 @@ namespace glimbo {
 
 class AskRating : public ModalWindow {
 public:
-    static constexpr const char* kStorePage = "https://play.example.org/store/apps/details?id=org.glimbo.nibby";
+    static constexpr const char* kStorePage =
+        "https://play.example.org/store/apps/details?id=org.glimbo.nibby";
     static constexpr Size kPanelSize{633, 483};
     static constexpr int kTouchPriority = -2000;
     static constexpr int kZOrderInScene = 1000;
@@ -32,7 +33,8 @@ public:
 private:
     AskRating() = default;
     bool init();
-    RefPtr<MenuItemSprite> addButton(const char* key, const char* fallback, float x, MenuItem::Callback callback);
+    RefPtr<MenuItemSprite> addButton(const char* key, const char* fallback, float x,
+                                     MenuItem::Callback callback);
     void close();
 
     RefPtr<Menu> menu_;

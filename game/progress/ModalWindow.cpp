@@ -11,14 +11,12 @@ namespace {
 constexpr Color4B kShade{0, 0, 0, 160};
 }
 
-std::string ModalWindow::text(const char* key, const char* fallback)
-{
+std::string ModalWindow::text(const char* key, const char* fallback) {
     std::string found = ConfigLoader::getInstance()->CFS(key);
     return found.empty() ? fallback : found;
 }
 
-bool ModalWindow::initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder)
-{
+bool ModalWindow::initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder) {
     initOnTop(touchPriority);
     Size win = Director::getInstance()->getWinSize();
     addChild(LayerColor::create(kShade, win.width, win.height));

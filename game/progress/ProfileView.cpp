@@ -32,26 +32,28 @@ constexpr Vec2 kParticlePoint{80, 80};
 constexpr int kRoomTutorialSteps[ProfileView::kGaugeCount] = {6, 1, 3, 10};
 constexpr int kBadgePulseTag = 81;
 
-int tutorialGaugeFor(int step)
-{
+int tutorialGaugeFor(int step) {
     switch (step) {
-    case 1: return kNeedHunger;
-    case 3: return kNeedDirt;
-    case 6: return kNeedFun;
-    case 10: return kNeedEnergy;
-    default: return -1;
+    case 1:
+        return kNeedHunger;
+    case 3:
+        return kNeedDirt;
+    case 6:
+        return kNeedFun;
+    case 10:
+        return kNeedEnergy;
+    default:
+        return -1;
     }
 }
 } // namespace
 
-StatusBarLinks& ProfileView::links()
-{
+StatusBarLinks& ProfileView::links() {
     static StatusBarLinks shared;
     return shared;
 }
 
-ProfileView* ProfileView::getIns()
-{
+ProfileView* ProfileView::getIns() {
     if (!instance) {
         RefPtr<ProfileView> view(new ProfileView());
         if (!view->init()) GLIMBO_ERROR("the status bar could not be built completely");
@@ -62,10 +64,11 @@ ProfileView* ProfileView::getIns()
     return instance.get();
 }
 
-bool ProfileView::hasInstance() { return static_cast<bool>(instance); }
+bool ProfileView::hasInstance() {
+    return static_cast<bool>(instance);
+}
 
-void ProfileView::purgeInstance()
-{
+void ProfileView::purgeInstance() {
     if (!instance) return;
     instance->removeFromParent();
     instance.reset();
@@ -75,8 +78,7 @@ void ProfileView::purgeInstance()
     UserVO::links().refreshStatusBar = [] {};
 }
 
-void ProfileView::installLinks()
-{
+void ProfileView::installLinks() {
     NeedsLinks& needs = ProfileInfo::links();
     needs.showNeed = [](int tag, float value, bool show) {
         if (hasInstance()) getIns()->updateProgress(tag, value, show);
@@ -93,8 +95,7 @@ void ProfileView::installLinks()
     };
 }
 
-bool ProfileView::init()
-{
+bool ProfileView::init() {
     Director* director = Director::getInstance();
     Size visible = director->getVisibleSize();
     Vec2 origin = director->getVisibleOrigin();
@@ -136,8 +137,7 @@ bool ProfileView::init()
     return complete;
 }
 
-ProfileView::Badge ProfileView::makeBadge(float scale)
-{
+ProfileView::Badge ProfileView::makeBadge(float scale) {
     Badge badge;
     RefPtr<Sprite> frame = Sprite::create(kBadge);
     if (!frame) return badge;
@@ -169,8 +169,7 @@ ProfileView::Badge ProfileView::makeBadge(float scale)
     return badge;
 }
 
-void ProfileView::showLevel(int level, float percent)
-{
+void ProfileView::showLevel(int level, float percent) {
     for (Badge& badge : badges_) {
         if (badge.fill) {
             badge.fill->stopAllActions();
@@ -180,8 +179,7 @@ void ProfileView::showLevel(int level, float percent)
     }
 }
 
-void ProfileView::loadStatus()
-{
+void ProfileView::loadStatus() {
     ProfileInfo* needs = ProfileInfo::getInstance();
     needs->loadStatus();
     showLevel(UserVO::getLevel(), UserVO::getExpPercent());
@@ -189,14 +187,12 @@ void ProfileView::loadStatus()
         if (gauges_[need]) gauges_[need]->setProgressTo(needs->need(need).getStatusValue(), false, true);
 }
 
-void ProfileView::updateProgress(int need, float value, bool showLabel)
-{
+void ProfileView::updateProgress(int need, float value, bool showLabel) {
     if (need < 0 || need >= kGaugeCount || !gauges_[need]) return; // health has no gauge
     gauges_[need]->setProgressTo(value, showLabel, false);
 }
 
-void ProfileView::updateLevelPercent(float percent)
-{
+void ProfileView::updateLevelPercent(float percent) {
     ProgressTimer* fill = getExpFill();
     if (!fill) return;
     expAction_ = ProgressFromTo::create(1.0f, fill->getPercentage(), percent);
@@ -204,26 +200,26 @@ void ProfileView::updateLevelPercent(float percent)
         showAnimExp();
     } else {
         fill->stopAllActions();
-        fill->runAction(Sequence::create(expAction_.get(), CallFunc::create([this] { showLevelUpLayout(); })));
+        fill->runAction(
+            Sequence::create(expAction_.get(), CallFunc::create([this] { showLevelUpLayout(); })));
     }
     if (ProgressTimer* pressed = getPressedExpFill()) pressed->setPercentage(percent);
 }
 
-void ProfileView::showAnimExp()
-{
+void ProfileView::showAnimExp() {
     if (!showAnimExp_ || !expAction_ || !getExpFill()) return;
     getExpFill()->stopAllActions();
     getExpFill()->runAction(Sequence::create(DelayTime::create(0.4f), expAction_.get()));
     badgeButton_->stopActionByTag(kBadgePulseTag);
-    auto pulse = Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.1f),
-                                  CallFunc::create([this] { releaseExpParticles(); }), DelayTime::create(1.0f),
-                                  ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.0f));
+    auto pulse =
+        Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.1f),
+                         CallFunc::create([this] { releaseExpParticles(); }), DelayTime::create(1.0f),
+                         ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.0f));
     pulse->setTag(kBadgePulseTag);
     badgeButton_->runAction(pulse.get());
 }
 
-void ProfileView::releaseExpParticles()
-{
+void ProfileView::releaseExpParticles() {
     RefPtr<ParticleSystem> stars = ParticleSystemQuad::create(kExpParticles);
     if (!stars || !badges_[0].holder) return;
     stars->setAnchorPoint({0.5f, 0.5f});
@@ -234,29 +230,31 @@ void ProfileView::releaseExpParticles()
     addChild(stars, 2);
 }
 
-void ProfileView::showLevelUpLayout()
-{
+void ProfileView::showLevelUpLayout() {
     showLevel(UserVO::getLevel(), UserVO::getExpPercent());
     links().showLevelUp();
     if (++levelUps_ % kAdvertEveryLevelUps == 0) PlatformInterface::getIns()->showInterstitialAdmob();
 }
 
-std::vector<RoomSlide> ProfileView::slidePlan(int current, int target)
-{
+std::vector<RoomSlide> ProfileView::slidePlan(int current, int target) {
     // The rooms sit in a ring, so the house goes the short way round: one step, or two quick ones.
     switch (current - target) {
     case 1:
-    case -3: return {{true, 0.3f, 0}};
-    case 2: return {{true, 0.1f, 0}, {true, 0.15f, 0.1f}};
+    case -3:
+        return {{true, 0.3f, 0}};
+    case 2:
+        return {{true, 0.1f, 0}, {true, 0.15f, 0.1f}};
     case 3:
-    case -1: return {{false, 0.3f, 0}};
-    case -2: return {{false, 0.1f, 0}, {false, 0.15f, 0.1f}};
-    default: return {};
+    case -1:
+        return {{false, 0.3f, 0}};
+    case -2:
+        return {{false, 0.1f, 0}, {false, 0.15f, 0.1f}};
+    default:
+        return {};
     }
 }
 
-void ProfileView::changRoom(int room)
-{
+void ProfileView::changRoom(int room) {
     if (room < 0 || room >= kGaugeCount) {
         GLIMBO_WARN("status bar: no room %d", room);
         return;
@@ -273,22 +271,19 @@ void ProfileView::changRoom(int room)
     links().slideHouse(room, slidePlan(current, room));
 }
 
-void ProfileView::updatePage(int room)
-{
+void ProfileView::updatePage(int room) {
     if (room >= 0 && room < kGaugeCount) links().reportTutorialStep(kRoomTutorialSteps[room]);
     const int onScreen = links().currentRoom();
     for (auto& gauge : gauges_)
         if (gauge) gauge->setArrowVisible(gauge->getNeed() == onScreen);
 }
 
-void ProfileView::showAllStatusLabel()
-{
+void ProfileView::showAllStatusLabel() {
     for (auto& gauge : gauges_)
         if (gauge) gauge->showPercentageLabel(gauge->getFill()->getPercentage());
 }
 
-void ProfileView::loadStatusOfFriends(bool visiting)
-{
+void ProfileView::loadStatusOfFriends(bool visiting) {
     ProfileInfo* needs = ProfileInfo::getInstance();
     int exp = UserVO::getExp();
     if (visiting) {
@@ -308,8 +303,7 @@ void ProfileView::loadStatusOfFriends(bool visiting)
     if (badgeButton_) badgeButton_->setEnabled(!visiting);
 }
 
-void ProfileView::updateTut()
-{
+void ProfileView::updateTut() {
     if (links().isTutorialComplete()) {
         badgeMenu_->setEnabled(true);
         for (auto& gauge : gauges_)

@@ -23,26 +23,22 @@ constexpr Color3B kPressedTint{215, 215, 215};
 constexpr const char* kRowFont = "fonts/font_fotuna.fnt";
 constexpr int kBannerPlace = 0;
 
-RefPtr<Sprite> switchPicture(bool on, bool pressed)
-{
+RefPtr<Sprite> switchPicture(bool on, bool pressed) {
     RefPtr<Sprite> picture = Sprite::create(on ? Setting::kSwitchOn : Setting::kSwitchOff);
     if (picture && pressed) picture->setColor(kPressedTint);
     return picture;
 }
 } // namespace
 
-bool Setting::isNotificationEnabled()
-{
+bool Setting::isNotificationEnabled() {
     return KeyValueStore::getInstance().getBoolForKey(kKeyNotification, true);
 }
 
-void Setting::setNotificationEnabled(bool enabled)
-{
+void Setting::setNotificationEnabled(bool enabled) {
     KeyValueStore::getInstance().setBoolForKey(kKeyNotification, enabled);
 }
 
-NotificationManager::Sender Setting::honourNotificationSwitch(NotificationManager::Sender send)
-{
+NotificationManager::Sender Setting::honourNotificationSwitch(NotificationManager::Sender send) {
     return [send = std::move(send)](int slot, long delay, const std::string& message) {
         if (!isNotificationEnabled()) {
             GLIMBO_LOG("reminders are off: not scheduling \"%s\"", message.c_str());
@@ -52,21 +48,18 @@ NotificationManager::Sender Setting::honourNotificationSwitch(NotificationManage
     };
 }
 
-RefPtr<Setting> Setting::create()
-{
+RefPtr<Setting> Setting::create() {
     RefPtr<Setting> window(new Setting());
     if (!window->init()) return nullptr;
     return window;
 }
 
-Setting::~Setting()
-{
+Setting::~Setting() {
     if (!closed_) LayerBackStack::getInst()->remove(this);
     PlatformInterface::getIns()->setBannerAdmobVisible(false, kBannerPlace);
 }
 
-bool Setting::init()
-{
+bool Setting::init() {
     Size win = Director::getInstance()->getWinSize();
     Vec2 centre(win.width / 2, win.height / 2);
     if (!initWindow(kTouchPriority, kPanelSize, centre, 2)) return false;
@@ -85,9 +78,9 @@ bool Setting::init()
     menu_->setTouchPriority(kTouchPriority - 1); // before the window's own catch-all
     panel->addChild(menu_, 100);
 
-    RefPtr<MenuItemImage> close = MenuItemImage::create("static/all_gui/btn_close.png",
-                                                        "static/all_gui/btn_close_select.png",
-                                                        [this](MenuItem* item) { onCloseClicked(item); });
+    RefPtr<MenuItemImage> close =
+        MenuItemImage::create("static/all_gui/btn_close.png", "static/all_gui/btn_close_select.png",
+                              [this](MenuItem* item) { onCloseClicked(item); });
     if (close) {
         close->setAnchorPoint({0.5f, 0.5f});
         close->setPosition(kPanelSize.width - 15, kPanelSize.height - 3);
@@ -116,8 +109,7 @@ bool Setting::init()
     return true;
 }
 
-void Setting::addRow(SwitchKind kind, const char* key, const char* fallback, float y, float scale, bool on)
-{
+void Setting::addRow(SwitchKind kind, const char* key, const char* fallback, float y, float scale, bool on) {
     RefPtr<LabelBMFont> label = LabelBMFont::create(text(key, fallback), kRowFont);
     label->setColor(kTextColor);
     label->setAnchorPoint({0, 0.5f});
@@ -125,8 +117,9 @@ void Setting::addRow(SwitchKind kind, const char* key, const char* fallback, flo
     label->setPosition(50, y);
     panel_->addChild(label, 10);
 
-    RefPtr<MenuItemSprite> toggle = MenuItemSprite::create(switchPicture(on, false).get(), switchPicture(on, true).get(),
-                                                           [this](MenuItem* item) { onSettingClicked(item); });
+    RefPtr<MenuItemSprite> toggle =
+        MenuItemSprite::create(switchPicture(on, false).get(), switchPicture(on, true).get(),
+                               [this](MenuItem* item) { onSettingClicked(item); });
     toggle->setAnchorPoint({0.5f, 0.5f});
     toggle->setPosition(kPanelSize.width - 180, y);
     toggle->setTag(on ? 0 : 1);
@@ -135,8 +128,7 @@ void Setting::addRow(SwitchKind kind, const char* key, const char* fallback, flo
     switches_[kind] = toggle;
 }
 
-void Setting::onSettingClicked(MenuItem* item)
-{
+void Setting::onSettingClicked(MenuItem* item) {
     auto* toggle = dynamic_cast<MenuItemSprite*>(item);
     if (!toggle) return;
     const bool on = toggle->getTag() != 0; // it was off: it turns on
@@ -146,22 +138,28 @@ void Setting::onSettingClicked(MenuItem* item)
     SoundManager* sound = SoundManager::getInstance();
     sound->btnClick();
     switch (static_cast<SwitchKind>(reinterpret_cast<intptr_t>(toggle->getUserData()))) {
-    case kSound: sound->setSound(on); break;
-    case kMusic: sound->setMusic(on); break;
-    case kNotification: setNotificationEnabled(on); break;
+    case kSound:
+        sound->setSound(on);
+        break;
+    case kMusic:
+        sound->setMusic(on);
+        break;
+    case kNotification:
+        setNotificationEnabled(on);
+        break;
     }
 }
 
-void Setting::onCloseClicked(MenuItem*) { close(); }
+void Setting::onCloseClicked(MenuItem*) {
+    close();
+}
 
-void Setting::onBackButtonPressed()
-{
+void Setting::onBackButtonPressed() {
     LayerBackStack::getInst()->remove(this);
     close();
 }
 
-void Setting::close()
-{
+void Setting::close() {
     if (closed_) return;
     closed_ = true;
     LayerBackStack::getInst()->remove(this);

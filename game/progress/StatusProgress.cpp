@@ -21,15 +21,13 @@ constexpr const char* kLabelKey = "label";
 constexpr float kPressedScale = 0.9f;
 constexpr float kIconScale = 0.75f;
 
-std::string percentText(float percent)
-{
+std::string percentText(float percent) {
     char text[16];
     std::snprintf(text, sizeof text, "%d%%", static_cast<int>(percent));
     return text;
 }
 
-RefPtr<ProgressTimer> upwardBar(const char* picture)
-{
+RefPtr<ProgressTimer> upwardBar(const char* picture) {
     RefPtr<Sprite> sprite = Sprite::create(picture);
     if (!sprite) return nullptr;
     RefPtr<ProgressTimer> bar = ProgressTimer::create(sprite.get());
@@ -40,15 +38,14 @@ RefPtr<ProgressTimer> upwardBar(const char* picture)
 }
 } // namespace
 
-RefPtr<StatusProgress> StatusProgress::create(int need, ProfileView* bar)
-{
+RefPtr<StatusProgress> StatusProgress::create(int need, ProfileView* bar) {
     RefPtr<StatusProgress> gauge(new StatusProgress());
     if (!gauge->init(need, bar)) return nullptr;
     return gauge;
 }
 
-RefPtr<Node> StatusProgress::makeImage(float scale, RefPtr<ProgressTimer>& fill, RefPtr<SpriteWithColor>& icon)
-{
+RefPtr<Node> StatusProgress::makeImage(float scale, RefPtr<ProgressTimer>& fill,
+                                       RefPtr<SpriteWithColor>& icon) {
     Size size = getContentSize();
     RefPtr<Node> holder = Node::create();
     holder->setContentSize(size);
@@ -79,8 +76,7 @@ RefPtr<Node> StatusProgress::makeImage(float scale, RefPtr<ProgressTimer>& fill,
     return holder;
 }
 
-bool StatusProgress::init(int need, ProfileView* bar)
-{
+bool StatusProgress::init(int need, ProfileView* bar) {
     need_ = need;
     bar_ = bar;
     RefPtr<Sprite> probe = Sprite::create(kEmpty);
@@ -124,14 +120,12 @@ bool StatusProgress::init(int need, ProfileView* bar)
     return true;
 }
 
-void StatusProgress::onPressed()
-{
+void StatusProgress::onPressed() {
     SoundManager::getInstance()->openDoor();
     if (bar_) bar_->changRoom(need_);
 }
 
-void StatusProgress::setProgressTo(float value, bool showLabel, bool atOnce)
-{
+void StatusProgress::setProgressTo(float value, bool showLabel, bool atOnce) {
     if (!fill_) return;
     fill_->stopAllActions();
     unschedule(kLabelKey);
@@ -160,8 +154,7 @@ void StatusProgress::setProgressTo(float value, bool showLabel, bool atOnce)
     pulseIcon(seconds);
 }
 
-void StatusProgress::pulseIcon(float holdSeconds)
-{
+void StatusProgress::pulseIcon(float holdSeconds) {
     if (!icon_) return;
     icon_->stopActionByTag(kPulseTag);
     auto scale = Sequence::create(ScaleTo::create(0.1f, 1.1f * kIconScale), DelayTime::create(holdSeconds),
@@ -173,22 +166,19 @@ void StatusProgress::pulseIcon(float holdSeconds)
     icon_->runAction(pulse.get());
 }
 
-void StatusProgress::refreshLabel()
-{
+void StatusProgress::refreshLabel() {
     if (!label_) return;
     label_->setString(percentText(fill_->getPercentage()));
     statusLabelRunAction();
 }
 
-void StatusProgress::showPercentageLabel(float value)
-{
+void StatusProgress::showPercentageLabel(float value) {
     if (!label_) return;
     label_->setString(percentText(std::min(100.0f, value + 0.5f)));
     statusLabelRunAction();
 }
 
-void StatusProgress::statusLabelRunAction()
-{
+void StatusProgress::statusLabelRunAction() {
     for (Node* node : {static_cast<Node*>(plate_.get()), static_cast<Node*>(label_.get())}) {
         node->stopActionByTag(kFlashTag);
         node->setOpacity(255);
@@ -198,10 +188,11 @@ void StatusProgress::statusLabelRunAction()
     }
 }
 
-void StatusProgress::setTouchEnable(bool enabled) { button_->setEnabled(enabled); }
+void StatusProgress::setTouchEnable(bool enabled) {
+    button_->setEnabled(enabled);
+}
 
-void StatusProgress::setArrowVisible(bool visible)
-{
+void StatusProgress::setArrowVisible(bool visible) {
     if (arrow_) arrow_->setVisible(visible);
 }
 

@@ -11,12 +11,9 @@
 namespace glimbo {
 
 BaseRoom::BaseRoom(int number, Color4B paper, std::vector<int> types)
-    : LayerColor(paper, Size(kWidth, kHeight)), number_(number), types_(std::move(types))
-{
-}
+    : LayerColor(paper, Size(kWidth, kHeight)), number_(number), types_(std::move(types)) {}
 
-bool BaseRoom::init(RoomView* owner)
-{
+bool BaseRoom::init(RoomView* owner) {
     owner_ = owner;
     items_.clear();
     initRoom();
@@ -24,8 +21,7 @@ bool BaseRoom::init(RoomView* owner)
     return true;
 }
 
-void BaseRoom::addBorders()
-{
+void BaseRoom::addBorders() {
     // The picture is the top-left quarter of the frame; the room holder shrinks the room to the
     // visible height, so the frame is scaled back up to stay the same size on screen.
     float visibleHeight = Director::getInstance()->getVisibleSize().height;
@@ -51,21 +47,18 @@ void BaseRoom::addBorders()
     }
 }
 
-void BaseRoom::addItem(Node* item)
-{
+void BaseRoom::addItem(Node* item) {
     if (!item) return;
     if (Node* old = getItem(item->getTag())) removeItem(old);
     setItem(item);
 }
 
-void BaseRoom::setItem(Node* item)
-{
+void BaseRoom::setItem(Node* item) {
     addChild(item, item->getLocalZOrder(), item->getTag());
     items_[item->getTag()] = item;
 }
 
-void BaseRoom::removeItem(Node* item)
-{
+void BaseRoom::removeItem(Node* item) {
     if (!item) return;
     auto found = items_.find(item->getTag());
     if (found == items_.end() || found->second.get() != item) return;
@@ -74,20 +67,18 @@ void BaseRoom::removeItem(Node* item)
     keep->removeFromParent();
 }
 
-void BaseRoom::cleanRoom()
-{
-    for (auto& [key, item] : items_) item->removeFromParent();
+void BaseRoom::cleanRoom() {
+    for (auto& [key, item] : items_)
+        item->removeFromParent();
     items_.clear();
 }
 
-Node* BaseRoom::getItem(int key) const
-{
+Node* BaseRoom::getItem(int key) const {
     auto found = items_.find(key);
     return found == items_.end() ? nullptr : found->second.get();
 }
 
-void BaseRoom::buildPlayerItems()
-{
+void BaseRoom::buildPlayerItems() {
     ItemRoomVO* catalogue = ItemRoomVO::getIns();
     for (int type : itemTypes()) {
         int id = catalogue->getItemUsingByType(type);
@@ -95,8 +86,7 @@ void BaseRoom::buildPlayerItems()
     }
 }
 
-bool BaseRoom::placeItem(int id)
-{
+bool BaseRoom::placeItem(int id) {
     const st_ItemRoom* record = id >= 0 ? ItemRoomVO::getIns()->getItem(id) : nullptr;
     if (!record) {
         GLIMBO_WARN("room item %d is unknown; the room shows without it", id);
@@ -110,8 +100,7 @@ bool BaseRoom::placeItem(int id)
     return true;
 }
 
-RefPtr<Node> BaseRoom::createItemNode(int id, int type)
-{
+RefPtr<Node> BaseRoom::createItemNode(int id, int type) {
     const st_ItemRoom* record = ItemRoomVO::getIns()->getItem(id);
     std::string picture = ItemRoomVO::getIns()->getFilePathPNG(id);
     if (!record || picture.empty() || record->resource == "null") return nullptr;

@@ -49,8 +49,7 @@ public:
 
 protected:
     BaseRoom(int number, Color4B paper, std::vector<int> types);
-    template <typename Room> static RefPtr<Room> createRoom(RoomView* owner)
-    {
+    template <typename Room> static RefPtr<Room> createRoom(RoomView* owner) {
         RefPtr<Room> room(new Room());
         room->init(owner);
         return room;

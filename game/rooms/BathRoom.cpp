@@ -5,6 +5,7 @@
 
 namespace glimbo {
 
-BathRoom::BathRoom() : BaseRoom(RoomView::kBathRoom, Color4B{222, 240, 250, 255}, {60, 61, 62, 63, 64, 65, 66, 67, 68}) {}
+BathRoom::BathRoom()
+    : BaseRoom(RoomView::kBathRoom, Color4B{222, 240, 250, 255}, {60, 61, 62, 63, 64, 65, 66, 67, 68}) {}
 
 } // namespace glimbo

@@ -5,6 +5,7 @@
 
 namespace glimbo {
 
-BedRoom::BedRoom() : BaseRoom(RoomView::kBedRoom, Color4B{214, 208, 240, 255}, {40, 41, 42, 43, 44, 45, 46, 47, 48}) {}
+BedRoom::BedRoom()
+    : BaseRoom(RoomView::kBedRoom, Color4B{214, 208, 240, 255}, {40, 41, 42, 43, 44, 45, 46, 47, 48}) {}
 
 } // namespace glimbo

@@ -18,15 +18,13 @@ namespace {
 constexpr int kRestTag = 7401;
 } // namespace
 
-RefPtr<ExpBonus> ExpBonus::create(Node* bonusNode)
-{
+RefPtr<ExpBonus> ExpBonus::create(Node* bonusNode) {
     RefPtr<ExpBonus> star(new ExpBonus(bonusNode));
     star->initFlight(); // once the star is held: the flight's schedule holds and lets go of it
     return star;
 }
 
-ExpBonus* ExpBonus::launchIn(Node* room, Node* bonusNode, Vec2 point, Vec2 velocity, ExpBonusList* list)
-{
+ExpBonus* ExpBonus::launchIn(Node* room, Node* bonusNode, Vec2 point, Vec2 velocity, ExpBonusList* list) {
     if (!room) {
         GLIMBO_WARN("ExpBonus: no room to launch a star in");
         return nullptr;
@@ -35,13 +33,13 @@ ExpBonus* ExpBonus::launchIn(Node* room, Node* bonusNode, Vec2 point, Vec2 veloc
     star->setPosition(point);
     room->addChild(star, star->getLocalZOrder());
     star->showAction(velocity);
-    star->runAction(Sequence::create(DelayTime::create(kLatestCollect), CallFunc::create(star.get(), &ExpBonus::collect)));
+    star->runAction(Sequence::create(DelayTime::create(kLatestCollect),
+                                     CallFunc::create(star.get(), &ExpBonus::collect)));
     if (list) list->add(star);
     return star;
 }
 
-ExpBonus::ExpBonus(Node* bonusNode) : bonusNode_(bonusNode)
-{
+ExpBonus::ExpBonus(Node* bonusNode) : bonusNode_(bonusNode) {
     picture_ = Sprite::create(kPicture);
     Size size = picture_->getContentSize();
     setContentSize(size);
@@ -63,8 +61,7 @@ ExpBonus::ExpBonus(Node* bonusNode) : bonusNode_(bonusNode)
     setTouchEnabled(true);
 }
 
-void ExpBonus::initFlight()
-{
+void ExpBonus::initFlight() {
     Director* director = Director::getInstance();
     float originY = director->getVisibleOrigin().y;
     float floorY = originY + getContentSize().height * 0.5f * getScale() + static_cast<float>(depth_);
@@ -76,23 +73,21 @@ void ExpBonus::initFlight()
     flight_->setDamping(0.05f);
 }
 
-void ExpBonus::showAction(Vec2 velocity)
-{
+void ExpBonus::showAction(Vec2 velocity) {
     if (collecting_) return;
     flight_->setVelocity(velocity);
     GLIMBO_DEBUG("ExpBonus: launched at velocity %f %f", velocity.x, velocity.y);
     flight_->startAction();
 }
 
-void ExpBonus::onLanded()
-{
-    auto rest = Sequence::create(DelayTime::create(kRestBeforeCollect), CallFunc::create(this, &ExpBonus::collect));
+void ExpBonus::onLanded() {
+    auto rest =
+        Sequence::create(DelayTime::create(kRestBeforeCollect), CallFunc::create(this, &ExpBonus::collect));
     rest->setTag(kRestTag);
     runAction(rest);
 }
 
-bool ExpBonus::onTouchBegan(Touch* touch)
-{
+bool ExpBonus::onTouchBegan(Touch* touch) {
     if (collecting_ || !getParent()) return false;
     Size size = getContentSize();
     Vec2 world = getParent()->convertToWorldSpace(getPosition());
@@ -102,8 +97,7 @@ bool ExpBonus::onTouchBegan(Touch* touch)
     return true;
 }
 
-void ExpBonus::collect()
-{
+void ExpBonus::collect() {
     if (collecting_) return;
     collecting_ = true;
     RefPtr<ExpBonus> keep(this);
@@ -119,12 +113,12 @@ void ExpBonus::collect()
 
     Director* director = Director::getInstance();
     Vec2 statusBar = director->getVisibleOrigin() + Vec2(100, director->getVisibleSize().height - 100);
-    runAction(Sequence::create(EaseSineIn::create(MoveTo::create(kFlightSeconds, getParent()->convertToNodeSpace(statusBar))),
-                               CallFunc::create(this, &ExpBonus::grant), RemoveSelf::create()));
+    runAction(Sequence::create(
+        EaseSineIn::create(MoveTo::create(kFlightSeconds, getParent()->convertToNodeSpace(statusBar))),
+        CallFunc::create(this, &ExpBonus::grant), RemoveSelf::create()));
 }
 
-void ExpBonus::grant()
-{
+void ExpBonus::grant() {
     RefPtr<ExpBonus> keep(this);
     std::function<void(ExpBonus*)> onCollected = std::move(onCollected_); // it may clear ours while it runs
     onCollected_ = {};
@@ -135,28 +129,25 @@ void ExpBonus::grant()
 
 // ---- The list
 
-ExpBonusList::~ExpBonusList()
-{
-    for (const RefPtr<ExpBonus>& star : stars_) star->setOnCollected({});
+ExpBonusList::~ExpBonusList() {
+    for (const RefPtr<ExpBonus>& star : stars_)
+        star->setOnCollected({});
 }
 
-void ExpBonusList::add(ExpBonus* star)
-{
+void ExpBonusList::add(ExpBonus* star) {
     if (!star || std::find(stars_.begin(), stars_.end(), star) != stars_.end()) return;
     stars_.emplace_back(star);
     star->setOnCollected([this](ExpBonus* done) { remove(done); });
 }
 
-void ExpBonusList::remove(ExpBonus* star)
-{
+void ExpBonusList::remove(ExpBonus* star) {
     auto it = std::find(stars_.begin(), stars_.end(), star);
     if (it == stars_.end()) return;
     (*it)->setOnCollected({});
     stars_.erase(it);
 }
 
-int ExpBonusList::payAll()
-{
+int ExpBonusList::payAll() {
     std::vector<RefPtr<ExpBonus>> stars;
     stars.swap(stars_);
     for (const RefPtr<ExpBonus>& star : stars) {

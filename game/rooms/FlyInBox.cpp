@@ -13,11 +13,12 @@ namespace {
 constexpr const char* kStepKey = "FlyInBox::step";
 
 // -1, 0 or 1 scaled down for tiny magnitudes, so that a speed of 0 is never pushed past zero.
-float towardsZeroSign(float v) { return v / std::max(std::fabs(v), 0.0001f); }
+float towardsZeroSign(float v) {
+    return v / std::max(std::fabs(v), 0.0001f);
+}
 } // namespace
 
-RefPtr<FlyInBox> FlyInBox::create(Vec2 velocity, Node* node, std::function<void()> onFinish)
-{
+RefPtr<FlyInBox> FlyInBox::create(Vec2 velocity, Node* node, std::function<void()> onFinish) {
     if (!node) {
         GLIMBO_WARN("FlyInBox: no node to move");
         return nullptr;
@@ -28,25 +29,20 @@ RefPtr<FlyInBox> FlyInBox::create(Vec2 velocity, Node* node, std::function<void(
 }
 
 FlyInBox::FlyInBox(Vec2 velocity, Node* node, std::function<void()> onFinish)
-    : velocity_(velocity), node_(node), onFinish_(std::move(onFinish))
-{
-}
+    : velocity_(velocity), node_(node), onFinish_(std::move(onFinish)) {}
 
-void FlyInBox::startAction()
-{
+void FlyInBox::startAction() {
     running_ = true;
     RefPtr<FlyInBox> self(this); // the node's schedule keeps the box alive while it runs
     node_->schedule([self](float dt) { self->step(dt); }, kStepKey);
 }
 
-void FlyInBox::stopAction()
-{
+void FlyInBox::stopAction() {
     running_ = false;
     node_->unschedule(kStepKey);
 }
 
-void FlyInBox::step(float dt)
-{
+void FlyInBox::step(float dt) {
     if (!running_) return;
     velocity_ += gravity_ * dt;
     velocity_ -= velocity_ * damping_ * dt;
@@ -67,8 +63,7 @@ void FlyInBox::step(float dt)
     if (p.y + size.height * (1 - anchor.y) <= box_.minY()) bounceOnFloor();
 }
 
-void FlyInBox::bounceOnFloor()
-{
+void FlyInBox::bounceOnFloor() {
     velocity_.y = -velocity_.y;
     velocity_ = Vec2(velocity_.x * (1 - floorLoss_.x), velocity_.y * (1 - floorLoss_.y));
     velocity_.x -= towardsZeroSign(velocity_.x) * stopThreshold_.x;
@@ -80,11 +75,11 @@ void FlyInBox::bounceOnFloor()
     }
 }
 
-void moveKeepingWorldPosition(Node* node, Node* newParent, int zOrder)
-{
+void moveKeepingWorldPosition(Node* node, Node* newParent, int zOrder) {
     if (!node || !newParent) return;
     RefPtr<Node> keep(node);
-    Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    Vec2 world =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
     node->removeFromParent(false);
     node->setPosition(newParent->convertToNodeSpace(world));
     newParent->addChild(node, zOrder);

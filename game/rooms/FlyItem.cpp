@@ -20,11 +20,12 @@ constexpr float kPathSeconds = 2.5f;
 constexpr float kFallSeconds = 1.5f;
 constexpr float kLieSeconds = 2.5f;
 
-int below(float range) { return static_cast<int>(Random::below(static_cast<long>(range))); }
+int below(float range) {
+    return static_cast<int>(Random::below(static_cast<long>(range)));
+}
 
 // Turns the fly to face its way: mirrored while it flies right.
-RefPtr<CallFuncN> face(int direction)
-{
+RefPtr<CallFuncN> face(int direction) {
     return CallFuncN::create([direction](Node* fly) {
         fly->setScaleX(direction == FlyItem::kFlyingRight ? -1.0f : 1.0f);
         fly->setTag(direction);
@@ -32,22 +33,19 @@ RefPtr<CallFuncN> face(int direction)
 }
 } // namespace
 
-RefPtr<FlyItem> FlyItem::create()
-{
+RefPtr<FlyItem> FlyItem::create() {
     RefPtr<FlyItem> layer(new FlyItem());
     FlyManager::getIns()->addFly(layer);
     layer->addFly();
     return layer;
 }
 
-FlyItem::FlyItem()
-{
+FlyItem::FlyItem() {
     setContentSize(Size(kRoomWidth, kRoomHeight));
     setTouchPriority(kTouchPriority);
 }
 
-void FlyItem::addFly()
-{
+void FlyItem::addFly() {
     fly_ = MySkeleton::createWithFile(kSkeleton);
     if (!fly_) {
         GLIMBO_WARN("FlyItem: no fly skeleton %s", kSkeleton);
@@ -67,19 +65,19 @@ void FlyItem::addFly()
         fly_->setScaleX(-1);
     }
     float wait = 0.5f + static_cast<float>(below(300)) / 300;
-    fly_->runAction(
-        Sequence::create(DelayTime::create(wait), CallFunc::create([this, fromLeft] { startPath(fromLeft); })));
+    fly_->runAction(Sequence::create(DelayTime::create(wait),
+                                     CallFunc::create([this, fromLeft] { startPath(fromLeft); })));
     setTouchEnabled(true);
 }
 
-void FlyItem::startPath(bool fromLeft)
-{
+void FlyItem::startPath(bool fromLeft) {
     const float w = kRoomWidth, h = kRoomHeight;
     BezierConfig curve;
     int outward = fromLeft ? kFlyingRight : kFlyingLeft;
     if (fromLeft) {
         curve.controlPoint1 = {0, h / 2};
-        curve.controlPoint2 = {static_cast<float>(350 + below(500)), 200 - h / 2 + static_cast<float>(below(400))};
+        curve.controlPoint2 = {static_cast<float>(350 + below(500)),
+                               200 - h / 2 + static_cast<float>(below(400))};
         curve.endPosition = {w + 350 + static_cast<float>(below(500)), Random::next() % 2 ? 1.0f : -1.0f};
     } else {
         curve.controlPoint1 = {static_cast<float>(-200 - below(200)), static_cast<float>(100 + below(100))};
@@ -92,8 +90,7 @@ void FlyItem::startPath(bool fromLeft)
     fly_->runAction(RepeatForever::create(Sequence::create(face(outward), there, face(homeward), back)));
 }
 
-bool FlyItem::onTouchBegan(Touch* touch)
-{
+bool FlyItem::onTouchBegan(Touch* touch) {
     if (!fly_ || fly_->getTag() == kSwatted) return false;
     if (ProfileInfo::getInstance()->energy().getStatusValue() > kRestedEnergy) FlyManager::getIns()->clear();
     Vec2 at = convertTouchToNodeSpace(touch);
@@ -103,8 +100,7 @@ bool FlyItem::onTouchBegan(Touch* touch)
     return true;
 }
 
-void FlyItem::swat()
-{
+void FlyItem::swat() {
     RefPtr<FlyItem> keep(this);
     SoundManager::getInstance()->slap();
     fly_->stopAllActions();
@@ -120,12 +116,12 @@ void FlyItem::swat()
 
     reward(fly_->getPosition() - Vec2(130, 0));
     float comeBack = 1.5f + static_cast<float>(below(2));
-    if (!leaving_) runAction(Sequence::create(DelayTime::create(comeBack), CallFunc::create(this, &FlyItem::addFly)));
+    if (!leaving_)
+        runAction(Sequence::create(DelayTime::create(comeBack), CallFunc::create(this, &FlyItem::addFly)));
     FlyManager::links().reportQuest("mosquito", -1, 1);
 }
 
-void FlyItem::reward(Vec2 at)
-{
+void FlyItem::reward(Vec2 at) {
     Vec2 onScreen = convertToWorldSpace(at);
     bool coins = Random::next() % 2 == 1;
     int amount = 1 + below(6);
@@ -139,8 +135,7 @@ void FlyItem::reward(Vec2 at)
     }
 }
 
-void FlyItem::leave()
-{
+void FlyItem::leave() {
     if (leaving_) return;
     leaving_ = true;
     stopAllActions(); // no new fly comes in

@@ -15,8 +15,8 @@ namespace glimbo {
 // What swatting a fly tells the parts of the game that may not exist yet.
 struct FlyLinks {
     // The daily quests: a quest kind, a value (-1: any) and an amount.
-    std::function<void(const std::string& quest, int value, int amount)> reportQuest =
-        [](const std::string&, int, int) {};
+    std::function<void(const std::string& quest, int value, int amount)> reportQuest = [](const std::string&,
+                                                                                          int, int) {};
 };
 
 class FlyManager {

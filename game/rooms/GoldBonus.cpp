@@ -5,8 +5,7 @@
 
 namespace glimbo {
 
-RefPtr<GoldBonus> GoldBonus::create(int count, int value, Vec2 point)
-{
+RefPtr<GoldBonus> GoldBonus::create(int count, int value, Vec2 point) {
     RefPtr<GoldBonus> bonus(new GoldBonus());
     bonus->setContentSize(Size());
     bonus->setPosition(point);
@@ -18,14 +17,12 @@ RefPtr<GoldBonus> GoldBonus::create(int count, int value, Vec2 point)
     return bonus;
 }
 
-void GoldBonus::onEnter()
-{
+void GoldBonus::onEnter() {
     Layer::onEnter();
     schedule(&GoldBonus::removeWhenEmpty, 0.5f);
 }
 
-void GoldBonus::removeWhenEmpty(float)
-{
+void GoldBonus::removeWhenEmpty(float) {
     if (getChildrenCount() == 0) removeFromParent();
 }
 

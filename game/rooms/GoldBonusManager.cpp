@@ -11,16 +11,15 @@
 
 namespace glimbo {
 
-GoldBonusManager* GoldBonusManager::getIns()
-{
+GoldBonusManager* GoldBonusManager::getIns() {
     static auto* instance = new GoldBonusManager(); // never destroyed: nodes leaving at exit still unregister
     return instance;
 }
 
-GoldBonus* GoldBonusManager::launchIn(Node* room, int count, int value, Vec2 point, int zOrder)
-{
+GoldBonus* GoldBonusManager::launchIn(Node* room, int count, int value, Vec2 point, int zOrder) {
     if (!room || count <= 0) {
-        GLIMBO_WARN("GoldBonusManager: no coins to launch (room %p, %d coins)", static_cast<void*>(room), count);
+        GLIMBO_WARN("GoldBonusManager: no coins to launch (room %p, %d coins)", static_cast<void*>(room),
+                    count);
         return nullptr;
     }
     RefPtr<GoldBonus> bonus = GoldBonus::create(count, value, point);
@@ -28,19 +27,16 @@ GoldBonus* GoldBonusManager::launchIn(Node* room, int count, int value, Vec2 poi
     return bonus;
 }
 
-void GoldBonusManager::addObj(GoldItem* coin)
-{
+void GoldBonusManager::addObj(GoldItem* coin) {
     if (coin && std::find(coins_.begin(), coins_.end(), coin) == coins_.end()) coins_.emplace_back(coin);
 }
 
-void GoldBonusManager::remove(GoldItem* coin)
-{
+void GoldBonusManager::remove(GoldItem* coin) {
     auto it = std::find(coins_.begin(), coins_.end(), coin);
     if (it != coins_.end()) coins_.erase(it);
 }
 
-void GoldBonusManager::clear()
-{
+void GoldBonusManager::clear() {
     std::vector<RefPtr<GoldItem>> coins;
     coins.swap(coins_);
     int total = 0;
@@ -51,20 +47,19 @@ void GoldBonusManager::clear()
     if (total != 0) UserVO::updateGold(total);
 }
 
-int GoldBonusManager::getPendingGold() const
-{
+int GoldBonusManager::getPendingGold() const {
     int total = 0;
-    for (const RefPtr<GoldItem>& coin : coins_) total += coin->getVal();
+    for (const RefPtr<GoldItem>& coin : coins_)
+        total += coin->getVal();
     return total;
 }
 
-Vec2 GoldBonusManager::getCounterPoint() const
-{
+Vec2 GoldBonusManager::getCounterPoint() const {
     if (counterPoint_) return counterPoint_();
     Director* director = Director::getInstance();
     Vec2 origin = director->getVisibleOrigin();
-    return origin + Vec2(40 + GoldItem::kCounterPoint.x, director->getVisibleSize().height - 150 - 60 +
-                                                             GoldItem::kCounterPoint.y);
+    return origin + Vec2(40 + GoldItem::kCounterPoint.x,
+                         director->getVisibleSize().height - 150 - 60 + GoldItem::kCounterPoint.y);
 }
 
 } // namespace glimbo

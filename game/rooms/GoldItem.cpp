@@ -17,16 +17,14 @@ constexpr int kRestTag = 7301;
 constexpr float kFlightScale = 0.56f;
 } // namespace
 
-RefPtr<GoldItem> GoldItem::create(int value)
-{
+RefPtr<GoldItem> GoldItem::create(int value) {
     RefPtr<GoldItem> coin(new GoldItem(value));
     coin->initFlight(); // once the coin is held: the flight's schedule holds and lets go of it
     GoldBonusManager::getIns()->addObj(coin);
     return coin;
 }
 
-GoldItem::GoldItem(int value) : value_(value)
-{
+GoldItem::GoldItem(int value) : value_(value) {
     picture_ = Sprite::create(kPicture);
     Size size = picture_->getContentSize();
     setContentSize(size);
@@ -39,15 +37,15 @@ GoldItem::GoldItem(int value) : value_(value)
     Director* director = Director::getInstance();
     float originY = director->getVisibleOrigin().y;
     depth_ = static_cast<int>(Random::below(static_cast<long>(280 - originY)));
-    float scale = 1 - 0.3f * static_cast<float>(depth_) / static_cast<float>(static_cast<int>(300 - originY)) - 0.2f;
+    float scale =
+        1 - 0.3f * static_cast<float>(depth_) / static_cast<float>(static_cast<int>(300 - originY)) - 0.2f;
     setScale(scale);
     setLocalZOrder(static_cast<int>(scale * 100));
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);
 }
 
-void GoldItem::initFlight()
-{
+void GoldItem::initFlight() {
     Director* director = Director::getInstance();
     float originY = director->getVisibleOrigin().y;
     float floorY = originY + getContentSize().height * 0.5f * getScale() + static_cast<float>(depth_);
@@ -66,29 +64,28 @@ void GoldItem::initFlight()
 
 GoldItem::~GoldItem() = default;
 
-void GoldItem::startAnim() { flight_->startAction(); }
+void GoldItem::startAnim() {
+    flight_->startAction();
+}
 
-void GoldItem::onLanded()
-{
-    auto rest = Sequence::create(DelayTime::create(kRestBeforeCollect), CallFunc::create(this, &GoldItem::collect));
+void GoldItem::onLanded() {
+    auto rest =
+        Sequence::create(DelayTime::create(kRestBeforeCollect), CallFunc::create(this, &GoldItem::collect));
     rest->setTag(kRestTag);
     runAction(rest);
 }
 
-bool GoldItem::onTouchBegan(Touch* touch)
-{
+bool GoldItem::onTouchBegan(Touch* touch) {
     if (collecting_) return false;
     return Rect(convertToWorldSpace(Vec2()), getContentSize()).containsPoint(touch->getLocation());
 }
 
-void GoldItem::onTouchEnded(Touch*)
-{
+void GoldItem::onTouchEnded(Touch*) {
     stopAllActions();
     collect();
 }
 
-void GoldItem::collect()
-{
+void GoldItem::collect() {
     if (collecting_) return;
     collecting_ = true;
     RefPtr<GoldItem> keep(this); // the manager may hold the last reference
@@ -111,8 +108,7 @@ void GoldItem::collect()
         CallFunc::create(this, &GoldItem::pay), RemoveSelf::create()));
 }
 
-void GoldItem::pay()
-{
+void GoldItem::pay() {
     UserVO::updateGold(value_);
     SoundManager::getInstance()->petCoinCollect();
 }

@@ -15,15 +15,13 @@
 namespace glimbo {
 
 namespace {
-RefPtr<MainView>& slot()
-{
+RefPtr<MainView>& slot() {
     static RefPtr<MainView> instance;
     return instance;
 }
 } // namespace
 
-MainView* MainView::getInstance()
-{
+MainView* MainView::getInstance() {
     if (!slot()) {
         slot() = RefPtr<MainView>(new MainView());
         slot()->init();
@@ -31,15 +29,13 @@ MainView* MainView::getInstance()
     return slot().get();
 }
 
-void MainView::purgeInstance()
-{
+void MainView::purgeInstance() {
     if (!slot()) return;
     if (slot()->getParent()) slot()->removeFromParent();
     slot().reset();
 }
 
-RefPtr<Scene> MainView::scene()
-{
+RefPtr<Scene> MainView::scene() {
     auto scene = Scene::create();
     scene->setTag(kSceneTag);
     MainView* view = getInstance();
@@ -49,8 +45,7 @@ RefPtr<Scene> MainView::scene()
     return scene;
 }
 
-bool MainView::init()
-{
+bool MainView::init() {
     KeyValueStore& store = KeyValueStore::getInstance();
     bool wentToSleep = store.getBoolForKey("logoutIsSleep", false);
     // On a first start the greeting would set the music; until it exists the house starts it too.
@@ -72,6 +67,8 @@ bool MainView::init()
     return true;
 }
 
-void MainView::onEnter() { Layer::onEnter(); }
+void MainView::onEnter() {
+    Layer::onEnter();
+}
 
 } // namespace glimbo

@@ -51,8 +51,7 @@ constexpr float kGoldHandOverSeconds = 0.5f;
 // falls through to a screen below the house.
 class CatchAllLayer : public Layer {
 public:
-    static RefPtr<CatchAllLayer> create(Size size)
-    {
+    static RefPtr<CatchAllLayer> create(Size size) {
         RefPtr<CatchAllLayer> layer(new CatchAllLayer());
         layer->setContentSize(size);
         layer->setTouchPriority(RoomNavigator::kCatchAllPriority);
@@ -63,15 +62,13 @@ public:
     bool onTouchBegan(Touch*) override { return isVisible(); }
 };
 
-std::string text(const char* key, const char* fallback)
-{
+std::string text(const char* key, const char* fallback) {
     std::string found = ConfigLoader::getInstance()->CFS(key);
     return found.empty() ? fallback : found;
 }
 
 // A round button whose pressed look is the same picture a little bigger.
-RefPtr<MenuItemSprite> growingButton(const std::string& picture, MenuItem::Callback callback)
-{
+RefPtr<MenuItemSprite> growingButton(const std::string& picture, MenuItem::Callback callback) {
     auto normal = Sprite::create(picture);
     Size size = normal->getContentSize();
     auto pressed = Node::create();
@@ -85,8 +82,7 @@ RefPtr<MenuItemSprite> growingButton(const std::string& picture, MenuItem::Callb
 }
 
 // A plate with an icon on it (the shop and friends corners).
-RefPtr<Node> plate(const char* background, const char* icon, Vec2 iconOffset)
-{
+RefPtr<Node> plate(const char* background, const char* icon, Vec2 iconOffset) {
     auto node = Sprite::create(background);
     Size size = node->getContentSize();
     auto mark = Sprite::create(icon);
@@ -96,8 +92,7 @@ RefPtr<Node> plate(const char* background, const char* icon, Vec2 iconOffset)
     return node;
 }
 
-RefPtr<Menu> menuAt(Vec2 position, int zOrder, Node* parent)
-{
+RefPtr<Menu> menuAt(Vec2 position, int zOrder, Node* parent) {
     auto menu = Menu::create();
     menu->setTouchPriority(RoomNavigator::kMenuPriority);
     menu->setPosition(position);
@@ -105,43 +100,44 @@ RefPtr<Menu> menuAt(Vec2 position, int zOrder, Node* parent)
     return menu;
 }
 
-bool petAsleep() { return ProfileInfo::getInstance()->energy().getIsActive(); }
+bool petAsleep() {
+    return ProfileInfo::getInstance()->energy().getIsActive();
+}
 
 } // namespace
 
-RoomNavigator::Links& RoomNavigator::links()
-{
+RoomNavigator::Links& RoomNavigator::links() {
     static Links hooks;
     return hooks;
 }
 
-RoomNavigator* RoomNavigator::getInst() { return instance; }
+RoomNavigator* RoomNavigator::getInst() {
+    return instance;
+}
 
-RefPtr<RoomNavigator> RoomNavigator::create(RoomNavigatorDelegate* delegate)
-{
+RefPtr<RoomNavigator> RoomNavigator::create(RoomNavigatorDelegate* delegate) {
     if (instance) GLIMBO_WARN("a second room navigator replaces the first");
     RefPtr<RoomNavigator> navigator(new RoomNavigator(delegate));
     navigator->init();
     return navigator;
 }
 
-RoomNavigator::RoomNavigator(RoomNavigatorDelegate* delegate) : delegate_(delegate) { instance = this; }
+RoomNavigator::RoomNavigator(RoomNavigatorDelegate* delegate) : delegate_(delegate) {
+    instance = this;
+}
 
-RoomNavigator::~RoomNavigator()
-{
+RoomNavigator::~RoomNavigator() {
     PlatformInterface::getIns()->unregisterDelegate(this);
     GoldBonusManager::getIns()->setCounterPoint(nullptr);
     if (instance == this) instance = nullptr;
 }
 
-float RoomNavigator::holderScale() const
-{
+float RoomNavigator::holderScale() const {
     float visibleHeight = Director::getInstance()->getVisibleSize().height;
     return visibleHeight > 0 ? visibleHeight / BaseRoom::kHeight : 1;
 }
 
-bool RoomNavigator::init()
-{
+bool RoomNavigator::init() {
     Director* director = Director::getInstance();
     Size visible = director->getVisibleSize();
     Size win = director->getWinSize();
@@ -196,8 +192,7 @@ bool RoomNavigator::init()
     return true;
 }
 
-void RoomNavigator::buildTouchLayer()
-{
+void RoomNavigator::buildTouchLayer() {
     Size visible = Director::getInstance()->getVisibleSize();
     touchLayer_ = CatchAllLayer::create(visible).get();
     addChild(touchLayer_, 7);
@@ -219,8 +214,7 @@ void RoomNavigator::buildTouchLayer()
     shopFriendsMenu_->addItem(friendButton_.get());
 }
 
-void RoomNavigator::buildTopGroup()
-{
+void RoomNavigator::buildTopGroup() {
     Size visible = Director::getInstance()->getVisibleSize();
     topGroup_ = Node::create();
     addChild(topGroup_, 5);
@@ -246,8 +240,7 @@ void RoomNavigator::buildTopGroup()
     topGroup_->addChild(candy, 4);
 }
 
-void RoomNavigator::buildBottomMenu()
-{
+void RoomNavigator::buildBottomMenu() {
     Size visible = Director::getInstance()->getVisibleSize();
     bottomMenu_ = menuAt({visible.width * 0.5f, 0}, 3, touchLayer_.get());
     struct Button {
@@ -269,8 +262,7 @@ void RoomNavigator::buildBottomMenu()
     }
 }
 
-void RoomNavigator::buildRightMenu()
-{
+void RoomNavigator::buildRightMenu() {
     Size visible = Director::getInstance()->getVisibleSize();
     rightMenu_ = menuAt({0, 0}, 4, this);
     auto games = growingButton("static/all_gui/icon_game.png", [this](MenuItem*) { gameFunc(); });
@@ -286,8 +278,7 @@ void RoomNavigator::buildRightMenu()
     }
 }
 
-void RoomNavigator::buildArrows()
-{
+void RoomNavigator::buildArrows() {
     // The arrows at the screen's sides walk through the rooms one at a time.
     Size visible = Director::getInstance()->getVisibleSize();
     arrowMenu_ = menuAt({0, 0}, 2, touchLayer_.get());
@@ -308,8 +299,7 @@ void RoomNavigator::buildArrows()
     }
 }
 
-void RoomNavigator::connectStatusBar()
-{
+void RoomNavigator::connectStatusBar() {
     StatusBarLinks& bar = ProfileView::links();
     bar.currentRoom = [] { return currentRoom; };
     bar.slideHouse = [](int room, const std::vector<RoomSlide>&) {
@@ -325,8 +315,7 @@ void RoomNavigator::connectStatusBar()
     };
 }
 
-void RoomNavigator::onEnter()
-{
+void RoomNavigator::onEnter() {
     Layer::onEnter();
     // A screen that borrowed the status bar gives it back when the house shows again.
     if (ProfileView::hasInstance()) {
@@ -341,8 +330,7 @@ void RoomNavigator::onEnter()
 
 // ---- Rooms ----------------------------------------------------------------------------------------
 
-void RoomNavigator::placeRoom(BaseRoom* room, float x, int zOrder)
-{
+void RoomNavigator::placeRoom(BaseRoom* room, float x, int zOrder) {
     if (!room) return;
     // A room put in place ends its slide: a leftover step of the move must not shift it again.
     room->stopActionByTag(kSlideTag);
@@ -351,16 +339,14 @@ void RoomNavigator::placeRoom(BaseRoom* room, float x, int zOrder)
     roomHolder_->addChild(room, zOrder);
 }
 
-BaseRoom* RoomNavigator::RoomBen(bool forward)
-{
+BaseRoom* RoomNavigator::RoomBen(bool forward) {
     delegate_->setIdRoom(currentRoom);
     int count = delegate_->getRoomNum();
     int neighbour = forward ? (currentRoom + 1) % count : (currentRoom + count - 1) % count;
     return delegate_->getRoomAt(neighbour);
 }
 
-void RoomNavigator::reload()
-{
+void RoomNavigator::reload() {
     if (!visiting_) links().showBacteria();
     for (BaseRoom* room : {current_, next_, previous_})
         if (room && room->getParent() == roomHolder_.get()) room->removeFromParent(false);
@@ -377,10 +363,11 @@ void RoomNavigator::reload()
     GoldBonusManager::getIns()->clear();
 }
 
-bool RoomNavigator::isSliding() const { return current_ && current_->getActionByTag(kSlideTag); }
+bool RoomNavigator::isSliding() const {
+    return current_ && current_->getActionByTag(kSlideTag);
+}
 
-void RoomNavigator::lastRoom()
-{
+void RoomNavigator::lastRoom() {
     int count = delegate_->getRoomNum();
     if (next_ && next_->getParent() == roomHolder_.get()) next_->removeFromParent(false);
     next_ = current_;
@@ -390,8 +377,7 @@ void RoomNavigator::lastRoom()
     placeRoom(previous_, -BaseRoom::kWidth, 1);
 }
 
-void RoomNavigator::NextRoom()
-{
+void RoomNavigator::NextRoom() {
     int count = delegate_->getRoomNum();
     if (previous_ && previous_->getParent() == roomHolder_.get()) previous_->removeFromParent(false);
     previous_ = current_;
@@ -401,22 +387,19 @@ void RoomNavigator::NextRoom()
     placeRoom(next_, BaseRoom::kWidth, 1);
 }
 
-void RoomNavigator::actionMoveByVisibaleLeft(float duration)
-{
+void RoomNavigator::actionMoveByVisibaleLeft(float duration) {
     if (isSliding()) return;
     lastRoom();
     slide(BaseRoom::kWidth, duration);
 }
 
-void RoomNavigator::actionMoveByVisibaleRight(float duration)
-{
+void RoomNavigator::actionMoveByVisibaleRight(float duration) {
     if (isSliding()) return;
     NextRoom();
     slide(-BaseRoom::kWidth, duration);
 }
 
-void RoomNavigator::slide(float dx, float duration)
-{
+void RoomNavigator::slide(float dx, float duration) {
     BaseRoom* leaving = dx > 0 ? next_ : previous_;
     if (leaving) {
         auto move = MoveBy::create(duration, {dx, 0});
@@ -430,8 +413,7 @@ void RoomNavigator::slide(float dx, float duration)
     if (Kuvo::hasInstance() && Kuvo::getInst()->getParent()) Kuvo::getInst()->removeFromParent(false);
 }
 
-void RoomNavigator::changeByVisibale()
-{
+void RoomNavigator::changeByVisibale() {
     reload();
     if (ProfileView::hasInstance()) ProfileView::getIns()->updatePage(currentRoom);
     if (Kuvo::hasInstance() && Kuvo::getInst()->getParent())
@@ -445,14 +427,17 @@ void RoomNavigator::changeByVisibale()
     }
 }
 
-void RoomNavigator::goToRoom(int room)
-{
+void RoomNavigator::goToRoom(int room) {
     if (isSliding() || room < 0 || room >= delegate_->getRoomNum()) return;
     switch (currentRoom - room) {
     case 1:
-    case -3: actionMoveByVisibaleLeft(kSlideSeconds); break;
+    case -3:
+        actionMoveByVisibaleLeft(kSlideSeconds);
+        break;
     case -1:
-    case 3: actionMoveByVisibaleRight(kSlideSeconds); break;
+    case 3:
+        actionMoveByVisibaleRight(kSlideSeconds);
+        break;
     case 2:
         pendingSteps_ = -1;
         actionMoveByVisibaleLeft(kJumpFirstSeconds);
@@ -467,20 +452,22 @@ void RoomNavigator::goToRoom(int room)
     }
 }
 
-int RoomNavigator::petZOrderInRoom(int room)
-{
+int RoomNavigator::petZOrderInRoom(int room) {
     switch (room) {
-    case RoomView::kHall: return 370000;
-    case RoomView::kKitchen: return 13;
-    case RoomView::kBathRoom: return 27;
-    default: return 37;
+    case RoomView::kHall:
+        return 370000;
+    case RoomView::kKitchen:
+        return 13;
+    case RoomView::kBathRoom:
+        return 27;
+    default:
+        return 37;
     }
 }
 
 // ---- The pet --------------------------------------------------------------------------------------
 
-void RoomNavigator::resetKuvo()
-{
+void RoomNavigator::resetKuvo() {
     if (!instance || !instance->current_) return;
     Kuvo* pet = Kuvo::getInst();
     if (!pet) return;
@@ -508,8 +495,7 @@ void RoomNavigator::resetKuvo()
     pet->setKuvoScale(small ? 0.85f : 1.0f);
 }
 
-void RoomNavigator::showSleepParticle()
-{
+void RoomNavigator::showSleepParticle() {
     // The Zzz drift from the screen edge nearest the bedroom, so the player knows where Nibby is.
     Size visible = Director::getInstance()->getVisibleSize();
     float originY = Director::getInstance()->getVisibleOrigin().y;
@@ -536,28 +522,27 @@ void RoomNavigator::showSleepParticle()
 
 // ---- Menus ----------------------------------------------------------------------------------------
 
-bool RoomNavigator::onTouchBegan(Touch*)
-{
+bool RoomNavigator::onTouchBegan(Touch*) {
     links().refreshSocialHeader();
     return true;
 }
 
-void RoomNavigator::onTouchEnded(Touch*)
-{
+void RoomNavigator::onTouchEnded(Touch*) {
     if (ProfileInfo::links().isTutorialComplete()) setGuiVisible(true);
 }
 
-void RoomNavigator::armAutoHide()
-{
+void RoomNavigator::armAutoHide() {
     unschedule(kAutoHideKey);
     scheduleOnce([this](float dt) { autoHide(dt); }, kAutoHideSeconds, kAutoHideKey);
 }
 
-void RoomNavigator::autoHide(float) { setGuiVisible(false); }
+void RoomNavigator::autoHide(float) {
+    setGuiVisible(false);
+}
 
-void RoomNavigator::setGuiVisible(bool visible)
-{
-    for (Node* part : {topGroup_.get(), static_cast<Node*>(touchLayer_.get()), static_cast<Node*>(rightMenu_.get())})
+void RoomNavigator::setGuiVisible(bool visible) {
+    for (Node* part :
+         {topGroup_.get(), static_cast<Node*>(touchLayer_.get()), static_cast<Node*>(rightMenu_.get())})
         part->stopActionByTag(kGuiMoveTag);
     auto moveTo = [](Node* part, float seconds, Vec2 to) {
         auto move = MoveTo::create(seconds, to);
@@ -594,24 +579,23 @@ void RoomNavigator::setGuiVisible(bool visible)
     }
 }
 
-void RoomNavigator::showMenus(bool shown)
-{
+void RoomNavigator::showMenus(bool shown) {
     for (Menu* menu : {bottomMenu_.get(), shopFriendsMenu_.get(), rightMenu_.get()}) {
         menu->setVisible(shown);
         menu->setEnabled(shown);
     }
 }
 
-void RoomNavigator::setMenuVisibleOnTut(bool visible) { showMenus(visible); }
+void RoomNavigator::setMenuVisibleOnTut(bool visible) {
+    showMenus(visible);
+}
 
-void RoomNavigator::shopFunc()
-{
+void RoomNavigator::shopFunc() {
     SoundManager::getInstance()->btnClick();
     RoomView::getInstance()->showShop();
 }
 
-void RoomNavigator::friendFunc()
-{
+void RoomNavigator::friendFunc() {
     friendButton_->setEnabled(false);
     autoRequestFriends_ = false;
     if (stars_.size() > 0) {
@@ -621,7 +605,8 @@ void RoomNavigator::friendFunc()
         if (ProfileView::hasInstance()) ProfileView::getIns()->setShowAnimExp(animate);
     }
     LayerBackStack::getInst()->setDisable(true);
-    if (++friendPresses_ % kAdvertEveryFriendPresses == 0) PlatformInterface::getIns()->showInterstitialAdmob();
+    if (++friendPresses_ % kAdvertEveryFriendPresses == 0)
+        PlatformInterface::getIns()->showInterstitialAdmob();
 
     std::string session = FacebookInterface::getStatus();
     bool opened = false;
@@ -629,8 +614,8 @@ void RoomNavigator::friendFunc()
         if (PlatformInterface::getIns()->callOutIsNetworkAvailible())
             opened = links().openFriends(true);
         else
-            DialogUtil::showDialog(text("m_71", "No network connection. Please check it and try again."), nullptr,
-                                   nullptr, DialogUtil::kOk);
+            DialogUtil::showDialog(text("m_71", "No network connection. Please check it and try again."),
+                                   nullptr, nullptr, DialogUtil::kOk);
     } else {
         opened = links().openFriends(false);
     }
@@ -640,8 +625,7 @@ void RoomNavigator::friendFunc()
     }
 }
 
-void RoomNavigator::gameFunc()
-{
+void RoomNavigator::gameFunc() {
     Size win = Director::getInstance()->getWinSize();
     auto tip = [&win](const char* key, const char* fallback) {
         Scene* scene = Director::getInstance()->getRunningScene();
@@ -666,8 +650,7 @@ void RoomNavigator::gameFunc()
     SoundManager::getInstance()->openDoor();
 }
 
-void RoomNavigator::cameraFunc()
-{
+void RoomNavigator::cameraFunc() {
     bottomMenu_->setVisible(false);
     shopFriendsMenu_->setVisible(false);
     SoundManager::getInstance()->takePhoto();
@@ -686,19 +669,22 @@ void RoomNavigator::cameraFunc()
     shopFriendsMenu_->setVisible(true);
 }
 
-void RoomNavigator::settingFunc()
-{
-    if (RoomView* view = RoomView::getInstance()) view->addChild(Setting::create().get(), Setting::kZOrderInHouse);
+void RoomNavigator::settingFunc() {
+    if (RoomView* view = RoomView::getInstance())
+        view->addChild(Setting::create().get(), Setting::kZOrderInHouse);
 }
 
-void RoomNavigator::fanPageFunc() { PlatformInterface::getIns()->callOutWeb(links().fanPageUrl); }
+void RoomNavigator::fanPageFunc() {
+    PlatformInterface::getIns()->callOutWeb(links().fanPageUrl);
+}
 
-void RoomNavigator::platformCallBack(std::string message) { GLIMBO_LOG("platformCallBack: %s", message.c_str()); }
+void RoomNavigator::platformCallBack(std::string message) {
+    GLIMBO_LOG("platformCallBack: %s", message.c_str());
+}
 
 // ---- Bonuses --------------------------------------------------------------------------------------
 
-void RoomNavigator::showGoldBonus(int count, int value, Vec2 point, int zOrder)
-{
+void RoomNavigator::showGoldBonus(int count, int value, Vec2 point, int zOrder) {
     if (!current_) return;
     GoldBonus* bonus = GoldBonusManager::getIns()->launchIn(current_, count, value, point, zOrder);
     if (!bonus) return;
@@ -717,8 +703,7 @@ void RoomNavigator::showGoldBonus(int count, int value, Vec2 point, int zOrder)
     bonus->runAction(Sequence::create(DelayTime::create(kGoldHandOverSeconds).get(), handOver.get()).get());
 }
 
-void RoomNavigator::showExpBonus(Vec2 launch)
-{
+void RoomNavigator::showExpBonus(Vec2 launch) {
     if (visiting_ || !current_ || !Kuvo::hasInstance()) return;
     ProfileInfo* needs = ProfileInfo::getInstance();
     if (needs->hunger().getStatusValue() < 0.5f || needs->energy().getStatusValue() < 0.5f) return;
@@ -728,23 +713,20 @@ void RoomNavigator::showExpBonus(Vec2 launch)
     ExpBonus::launchIn(current_, bonusNode_.get(), current_->convertToNodeSpace(from), launch, &stars_);
 }
 
-void RoomNavigator::addExpStar(ExpBonus* star)
-{
+void RoomNavigator::addExpStar(ExpBonus* star) {
     if (!star || !current_) return;
     if (!star->getParent()) current_->addChild(star);
     stars_.add(star);
 }
 
-void RoomNavigator::cleanBonusAtRoom()
-{
+void RoomNavigator::cleanBonusAtRoom() {
     GoldBonusManager::getIns()->clear();
     stars_.payAll();
 }
 
 // ---- Visiting -------------------------------------------------------------------------------------
 
-void RoomNavigator::onVisitFriends(const FriendHouse& house)
-{
+void RoomNavigator::onVisitFriends(const FriendHouse& house) {
     Size visible = Director::getInstance()->getVisibleSize();
     friend_ = house;
     visiting_ = true;
@@ -776,8 +758,7 @@ void RoomNavigator::onVisitFriends(const FriendHouse& house)
     setGuiVisible(true);
 }
 
-void RoomNavigator::showFriendPet(int petId)
-{
+void RoomNavigator::showFriendPet(int petId) {
     if (!visiting_) return;
     PetVO::getIns()->visitFriends(petId);
     if (ProfileView::hasInstance()) ProfileView::getIns()->loadStatusOfFriends(true);
@@ -785,8 +766,7 @@ void RoomNavigator::showFriendPet(int petId)
     reload();
 }
 
-void RoomNavigator::onGoHome()
-{
+void RoomNavigator::onGoHome() {
     if (!visiting_) return;
     visiting_ = false;
     showMenus(true);

@@ -44,7 +44,7 @@ struct FriendHouse {
     int gold = 0;
     int petUsing = 0;
     int petExp = 0;
-    std::vector<int> items; // room items in use, as the server lists them
+    std::vector<int> items;          // room items in use, as the server lists them
     std::array<float, 4> petNeeds{}; // fun, hunger, dirt, energy of the pet on show
 };
 

@@ -19,31 +19,31 @@ RoomView* instance = nullptr;
 constexpr int kTouchPriority = -500;
 } // namespace
 
-RoomView::Links& RoomView::links()
-{
+RoomView::Links& RoomView::links() {
     static Links hooks;
     return hooks;
 }
 
-RoomView* RoomView::getInstance() { return instance; }
+RoomView* RoomView::getInstance() {
+    return instance;
+}
 
-RefPtr<RoomView> RoomView::create()
-{
+RefPtr<RoomView> RoomView::create() {
     RefPtr<RoomView> view(new RoomView());
     view->init();
     return view;
 }
 
-RoomView::RoomView() { instance = this; }
+RoomView::RoomView() {
+    instance = this;
+}
 
-RoomView::~RoomView()
-{
+RoomView::~RoomView() {
     if (instance == this) instance = nullptr;
     LayerBackStack::getInst()->remove(this);
 }
 
-bool RoomView::init()
-{
+bool RoomView::init() {
     setContentSize(Director::getInstance()->getWinSize());
     rooms_[kKitchen] = Kitchen::create(this).get();
     rooms_[kBedRoom] = BedRoom::create(this).get();
@@ -57,20 +57,17 @@ bool RoomView::init()
     return true;
 }
 
-BaseRoom* RoomView::getRoomAt(int index) const
-{
+BaseRoom* RoomView::getRoomAt(int index) const {
     if (index < 0 || index >= kRoomCount) return nullptr;
     return rooms_[static_cast<size_t>(index)].get();
 }
 
-void RoomView::setIdRoom(int number)
-{
+void RoomView::setIdRoom(int number) {
     currentRoomId_ = number;
     if (navigator_ && !navigator_->isVisiting() && number != kBathRoom) links().clearSoapBubbles();
 }
 
-void RoomView::changeRoom(int number)
-{
+void RoomView::changeRoom(int number) {
     if (number < 0 || number >= kRoomCount) {
         GLIMBO_WARN("no room %d; the house stays in room %d", number, RoomNavigator::currentRoom);
         return;
@@ -79,25 +76,23 @@ void RoomView::changeRoom(int number)
     navigator_->reload();
 }
 
-void RoomView::initDefaultUI()
-{
+void RoomView::initDefaultUI() {
     for (int room : {kBedRoom, kBathRoom, kKitchen, kHall}) {
         rooms_[static_cast<size_t>(room)]->cleanRoom();
         rooms_[static_cast<size_t>(room)]->buildPlayerItems();
     }
 }
 
-int RoomView::roomOfType(int type)
-{
+int RoomView::roomOfType(int type) {
     if (type < 0) return -1;
     static const int blocks[] = {kKitchen, kHall, kBedRoom, kBathRoom};
     int block = type / ItemRoomVO::kTypesPerRoom;
     return block < 4 ? blocks[block] : -1;
 }
 
-void RoomView::setItemRoomOfFriends(const std::vector<int>& itemIds)
-{
-    for (auto& room : rooms_) room->cleanRoom();
+void RoomView::setItemRoomOfFriends(const std::vector<int>& itemIds) {
+    for (auto& room : rooms_)
+        room->cleanRoom();
     ItemRoomVO* catalogue = ItemRoomVO::getIns();
     for (int listed : itemIds) {
         if (listed < 0 || !catalogue->getItem(listed)) {
@@ -115,12 +110,15 @@ void RoomView::setItemRoomOfFriends(const std::vector<int>& itemIds)
     }
 }
 
-void RoomView::showShop() { links().showShop(); }
+void RoomView::showShop() {
+    links().showShop();
+}
 
-void RoomView::showGame() { links().showGame(); }
+void RoomView::showGame() {
+    links().showGame();
+}
 
-void RoomView::onEnter()
-{
+void RoomView::onEnter() {
     Layer::onEnter();
     if (!onBackStack_) {
         LayerBackStack::getInst()->push(this);
@@ -128,15 +126,13 @@ void RoomView::onEnter()
     }
 }
 
-void RoomView::onExit()
-{
+void RoomView::onExit() {
     LayerBackStack::getInst()->remove(this);
     onBackStack_ = false;
     Layer::onExit();
 }
 
-void RoomView::onBackButtonPressed()
-{
+void RoomView::onBackButtonPressed() {
     if (navigator_ && navigator_->isVisiting()) return;
     std::string question = ConfigLoader::getInstance()->CFS("m_exit");
     if (question.empty()) question = "Are you sure that you want to leave this game?";

@@ -16,30 +16,26 @@ constexpr float kLabelScale = 0.975f;
 constexpr float kCreationAnimationTime = 0.5f;
 
 // A touch only counts on a counter the player can see: hidden parents hide it too.
-bool isShown(const Node* node)
-{
+bool isShown(const Node* node) {
     for (; node; node = node->getParent())
         if (!node->isVisible()) return false;
     return true;
 }
 } // namespace
 
-CounterLinks& BaseMoneyView::links()
-{
+CounterLinks& BaseMoneyView::links() {
     static CounterLinks instance;
     return instance;
 }
 
 RefPtr<BaseMoneyView> BaseMoneyView::create(const std::string& icon, long long number, int touchPriority,
-                                            bool shopMode)
-{
+                                            bool shopMode) {
     RefPtr<BaseMoneyView> view(new BaseMoneyView());
     if (!view->init(icon, number, touchPriority, shopMode)) return nullptr;
     return view;
 }
 
-bool BaseMoneyView::init(const std::string& icon, long long number, int touchPriority, bool shopMode)
-{
+bool BaseMoneyView::init(const std::string& icon, long long number, int touchPriority, bool shopMode) {
     shopMode_ = shopMode;
     // A counter is a widget, not a screen: it is placed by its anchor like a sprite.
     setIgnoreAnchorPointForPosition(false);
@@ -68,16 +64,14 @@ bool BaseMoneyView::init(const std::string& icon, long long number, int touchPri
     return true;
 }
 
-float BaseMoneyView::animationTimeFor(long delta) const
-{
+float BaseMoneyView::animationTimeFor(long delta) const {
     const double held = static_cast<double>(label_->getNumber());
     const bool big = shopMode_ ? delta > 60 : static_cast<double>(delta) > 0.3 * held;
     if (big) return 0.5f;
     return std::clamp(static_cast<float>(delta) / 150.0f, 0.1f, 0.3f);
 }
 
-void BaseMoneyView::setNumber(long delta)
-{
+void BaseMoneyView::setNumber(long delta) {
     const float seconds = animationTimeFor(delta);
     label_->setMoneyFormat(!shopMode_);
     const long long current = label_->getNumber();
@@ -92,10 +86,11 @@ void BaseMoneyView::setNumber(long delta)
     label_->setNumber(final);
 }
 
-float BaseMoneyView::labelWidth() const { return label_->getContentSize().width * label_->getScaleX(); }
+float BaseMoneyView::labelWidth() const {
+    return label_->getContentSize().width * label_->getScaleX();
+}
 
-void BaseMoneyView::layout(bool)
-{
+void BaseMoneyView::layout(bool) {
     Size size = background_->getContentSize();
     size.width = labelWidth() + kPillPadding;
     size.height = background_->getOriginalSize().height;
@@ -109,46 +104,44 @@ void BaseMoneyView::layout(bool)
     placeEdges();
 }
 
-void BaseMoneyView::placeEdges()
-{
+void BaseMoneyView::placeEdges() {
     Size size = background_->getContentSize();
     if (badge_) badge_->setPosition(size.width, size.height / 2);
     if (icon_) icon_->setPosition(0, size.height / 2);
 }
 
-void BaseMoneyView::setVisiting(bool visiting)
-{
+void BaseMoneyView::setVisiting(bool visiting) {
     setVisible(!visiting);
     setTouchEnabled(!visiting);
 }
 
-bool BaseMoneyView::containsTouch(const Touch* touch) const
-{
+bool BaseMoneyView::containsTouch(const Touch* touch) const {
     Vec2 local = convertTouchToNodeSpace(touch);
     Size size = getContentSize();
     return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
 }
 
-bool BaseMoneyView::onTouchBegan(Touch* touch)
-{
+bool BaseMoneyView::onTouchBegan(Touch* touch) {
     if (!isShown(this) || !acceptsTouches() || !containsTouch(touch)) return false;
     setScale(kPressedScale);
     return true;
 }
 
-void BaseMoneyView::onTouchMoved(Touch* touch) { setScale(containsTouch(touch) ? kPressedScale : 1.0f); }
+void BaseMoneyView::onTouchMoved(Touch* touch) {
+    setScale(containsTouch(touch) ? kPressedScale : 1.0f);
+}
 
-void BaseMoneyView::onTouchEnded(Touch* touch)
-{
+void BaseMoneyView::onTouchEnded(Touch* touch) {
     const bool inside = containsTouch(touch);
     setScale(1.0f);
     if (inside) onTapped();
 }
 
-void BaseMoneyView::onTouchCancelled(Touch*) { setScale(1.0f); }
+void BaseMoneyView::onTouchCancelled(Touch*) {
+    setScale(1.0f);
+}
 
-void BaseMoneyView::onTapped()
-{
+void BaseMoneyView::onTapped() {
     if (tapCallback_) tapCallback_();
 }
 

@@ -39,14 +39,14 @@ public:
 
     static CounterLinks& links();
 
-    static RefPtr<BaseMoneyView> create(const std::string& icon, long long number, int touchPriority, bool shopMode);
+    static RefPtr<BaseMoneyView> create(const std::string& icon, long long number, int touchPriority,
+                                        bool shopMode);
 
     // Counts the number on by `delta` and widens the pill for the final text.
     void setNumber(long delta);
     long long getNumber() const { return label_->getNumber(); }
 
-    template <typename T> void setTouchCallBack(T* target, void (T::*method)())
-    {
+    template <typename T> void setTouchCallBack(T* target, void (T::*method)()) {
         tapCallback_ = [target, method] { (target->*method)(); };
     }
     void setTouchCallBack(std::function<void()> callback) { tapCallback_ = std::move(callback); }

@@ -13,23 +13,22 @@ constexpr float kPaddingAtCreation = 70;
 constexpr float kPaddingAfterChange = 115; // room for a number that has started to grow
 } // namespace
 
-RefPtr<Candy> Candy::create(int touchPriority)
-{
+RefPtr<Candy> Candy::create(int touchPriority) {
     RefPtr<Candy> candy(new Candy());
     if (!candy->init(kCandyIcon, UserVO::getCandy(), touchPriority, true)) return nullptr;
     CandyUpdateDispatcher::getIns()->addListener(candy.get());
     return candy;
 }
 
-Candy::~Candy() { CandyUpdateDispatcher::getIns()->removeListener(this); }
+Candy::~Candy() {
+    CandyUpdateDispatcher::getIns()->removeListener(this);
+}
 
-float Candy::animationTimeFor(long delta) const
-{
+float Candy::animationTimeFor(long delta) const {
     return std::clamp(static_cast<float>(delta) / 150.0f, 0.1f, 0.3f);
 }
 
-void Candy::layout(bool changed)
-{
+void Candy::layout(bool changed) {
     Scale9Sprite* background = getBackground();
     Size size(labelWidth() + (changed ? kPaddingAfterChange : kPaddingAtCreation),
               background->getOriginalSize().height);
@@ -42,10 +41,11 @@ void Candy::layout(bool changed)
     placeEdges();
 }
 
-bool Candy::acceptsTouches() const { return BaseMoneyView::links().isTutorialComplete(); }
+bool Candy::acceptsTouches() const {
+    return BaseMoneyView::links().isTutorialComplete();
+}
 
-void Candy::onTapped()
-{
+void Candy::onTapped() {
     CounterLinks& links = BaseMoneyView::links();
     links.playClick();
     links.openCoinShop();

@@ -5,26 +5,27 @@
 
 namespace glimbo {
 
-GetCoinVO* GetCoinVO::GetIns()
-{
+GetCoinVO* GetCoinVO::GetIns() {
     static GetCoinVO* instance = new GetCoinVO(); // lives for the whole run
     return instance;
 }
 
-void GetCoinVO::loadData() { ConfigLoader::readDocument("kanu/getcoin.json", document_); }
+void GetCoinVO::loadData() {
+    ConfigLoader::readDocument("kanu/getcoin.json", document_);
+}
 
-const rapidjson::Value* GetCoinVO::pack(int packId) const
-{
+const rapidjson::Value* GetCoinVO::pack(int packId) const {
     const rapidjson::Value* packs = Json::getObject(document_, "GetcoinConfig");
     if (!packs) return nullptr;
     const rapidjson::Value* found = ConfigLoader::getItem(*packs, packId);
     return found && found->IsObject() ? found : nullptr;
 }
 
-bool GetCoinVO::hasPack(int packId) const { return pack(packId) != nullptr; }
+bool GetCoinVO::hasPack(int packId) const {
+    return pack(packId) != nullptr;
+}
 
-st_GetCoinConfig GetCoinVO::getDataConfig(int packId) const
-{
+st_GetCoinConfig GetCoinVO::getDataConfig(int packId) const {
     st_GetCoinConfig config;
     if (const rapidjson::Value* record = pack(packId)) {
         config.description = Json::getString(*record, "description");

@@ -11,7 +11,7 @@ struct st_GetCoinConfig {
     std::string description;
     float payment = 0; // the price
     std::string name;
-    int gold = 0;      // the coins the pack credits
+    int gold = 0; // the coins the pack credits
 };
 
 class GetCoinVO {

@@ -5,12 +5,15 @@
 
 namespace glimbo {
 
-RefPtr<MoneyLayer> MoneyLayer::createAtShop(int touchPriority) { return create(touchPriority, true); }
+RefPtr<MoneyLayer> MoneyLayer::createAtShop(int touchPriority) {
+    return create(touchPriority, true);
+}
 
-RefPtr<MoneyLayer> MoneyLayer::createAtGame(int touchPriority) { return create(touchPriority, false); }
+RefPtr<MoneyLayer> MoneyLayer::createAtGame(int touchPriority) {
+    return create(touchPriority, false);
+}
 
-RefPtr<MoneyLayer> MoneyLayer::create(int touchPriority, bool shopMode)
-{
+RefPtr<MoneyLayer> MoneyLayer::create(int touchPriority, bool shopMode) {
     RefPtr<MoneyLayer> layer(new MoneyLayer());
     layer->setIgnoreAnchorPointForPosition(false); // placed by its anchor, like the view inside
     layer->setAnchorPoint({0, 0});
@@ -23,28 +26,29 @@ RefPtr<MoneyLayer> MoneyLayer::create(int touchPriority, bool shopMode)
     return layer;
 }
 
-MoneyLayer::~MoneyLayer() { GoldUpdateDispatcher::getIns()->removeListener(this); }
+MoneyLayer::~MoneyLayer() {
+    GoldUpdateDispatcher::getIns()->removeListener(this);
+}
 
-void MoneyLayer::onGoldUpdated(long delta)
-{
+void MoneyLayer::onGoldUpdated(long delta) {
     view_->setNumber(delta);
     fitToView();
 }
 
-void MoneyLayer::setVisitFriends(bool visiting)
-{
+void MoneyLayer::setVisitFriends(bool visiting) {
     setVisible(!visiting);
     view_->setVisiting(visiting);
 }
 
-void MoneyLayer::onTouchCallBack()
-{
+void MoneyLayer::onTouchCallBack() {
     CounterLinks& links = BaseMoneyView::links();
     if (!links.isTutorialComplete()) return;
     links.playClick();
     links.openCoinShop();
 }
 
-void MoneyLayer::fitToView() { setContentSize(view_->getContentSize()); }
+void MoneyLayer::fitToView() {
+    setContentSize(view_->getContentSize());
+}
 
 } // namespace glimbo

@@ -1,4 +1,5 @@
-// Counting: swell by 8 % of the resting scale (a counter shows its label at 0.975), then a tick every 0.03 s adds one step until the target is reached.
+// Counting: swell by 8 % of the resting scale (a counter shows its label at 0.975), then a tick every 0.03 s
+// adds one step until the target is reached.
 #include "game/shop/NumberBitmapLabelUtil.h"
 
 #include "engine/action/Actions.h"
@@ -12,8 +13,7 @@ namespace {
 constexpr const char* kTickKey = "count";
 }
 
-RefPtr<NumberBitmapLabelUtil> NumberBitmapLabelUtil::create(long long number, bool moneyFormat)
-{
+RefPtr<NumberBitmapLabelUtil> NumberBitmapLabelUtil::create(long long number, bool moneyFormat) {
     RefPtr<NumberBitmapLabelUtil> label(new NumberBitmapLabelUtil());
     label->moneyFormat_ = moneyFormat;
     label->target_ = number;
@@ -28,15 +28,16 @@ RefPtr<NumberBitmapLabelUtil> NumberBitmapLabelUtil::create(long long number, bo
     return label;
 }
 
-std::string NumberBitmapLabelUtil::textFor(long long number) const
-{
-    return moneyFormat_ ? StringUtil::formatMoneyNumber(number) : StringUtil::formatNumber(static_cast<double>(number));
+std::string NumberBitmapLabelUtil::textFor(long long number) const {
+    return moneyFormat_ ? StringUtil::formatMoneyNumber(number)
+                        : StringUtil::formatNumber(static_cast<double>(number));
 }
 
-bool NumberBitmapLabelUtil::isCounting() const { return isScheduled(kTickKey) || displayed_ != static_cast<double>(target_); }
+bool NumberBitmapLabelUtil::isCounting() const {
+    return isScheduled(kTickKey) || displayed_ != static_cast<double>(target_);
+}
 
-void NumberBitmapLabelUtil::setNumber(long long target)
-{
+void NumberBitmapLabelUtil::setNumber(long long target) {
     if (target == target_) return;
     target_ = target;
     if (!animationEnabled_) {
@@ -46,20 +47,19 @@ void NumberBitmapLabelUtil::setNumber(long long target)
     }
     const double ticks = std::max(1.0, static_cast<double>(animationTime_ / kTickSeconds));
     step_ = (static_cast<double>(target) - displayed_) / ticks;
-    if (!isScheduled(kTickKey) && getNumberOfRunningActions() == 0) restingScale_ = getScale(); // not mid-swell
+    if (!isScheduled(kTickKey) && getNumberOfRunningActions() == 0)
+        restingScale_ = getScale(); // not mid-swell
     stopAllActions();
     unschedule(kTickKey);
     runAction(Sequence::create(ScaleTo::create(0.1f, 1.08f * restingScale_), DelayTime::create(0.05f),
                                CallFunc::create([this] { startCounting(); })));
 }
 
-void NumberBitmapLabelUtil::startCounting()
-{
+void NumberBitmapLabelUtil::startCounting() {
     schedule([this](float dt) { tick(dt); }, kTickKey, kTickSeconds);
 }
 
-void NumberBitmapLabelUtil::tick(float)
-{
+void NumberBitmapLabelUtil::tick(float) {
     const double remaining = static_cast<double>(target_) - displayed_;
     if (std::fabs(step_) >= std::fabs(remaining)) {
         show(static_cast<double>(target_));
@@ -70,8 +70,7 @@ void NumberBitmapLabelUtil::tick(float)
     show(displayed_ + step_);
 }
 
-void NumberBitmapLabelUtil::show(double number)
-{
+void NumberBitmapLabelUtil::show(double number) {
     displayed_ = number;
     label_->setString(textFor(static_cast<long long>(std::trunc(number))));
     setContentSize(label_->getContentSize());

@@ -18,8 +18,7 @@ const Rect kCardInsets{32, 32, 32, 32};
 const Rect kFlatInsets{50, 50, 50, 50};
 constexpr float kMaskAlphaThreshold = 0.05f;
 
-RefPtr<Scale9Sprite> nineSlice(const std::string& file, const Rect& insets, Size size)
-{
+RefPtr<Scale9Sprite> nineSlice(const std::string& file, const Rect& insets, Size size) {
     RefPtr<Scale9Sprite> sprite = Scale9Sprite::create(file, insets);
     sprite->setPreferredSize(size);
     sprite->setAnchorPoint({0, 0});
@@ -27,8 +26,7 @@ RefPtr<Scale9Sprite> nineSlice(const std::string& file, const Rect& insets, Size
     return sprite;
 }
 
-RefPtr<Sprite> tiled(const std::string& picture, Size size)
-{
+RefPtr<Sprite> tiled(const std::string& picture, Size size) {
     RefPtr<Sprite> sprite = Sprite::create(picture);
     if (Texture2D* texture = sprite->getTexture()) {
         TexParams params;
@@ -41,9 +39,9 @@ RefPtr<Sprite> tiled(const std::string& picture, Size size)
     return sprite;
 }
 
-RefPtr<ClippingNode> clippedTo(Size maskSize, Vec2 at, Node* inside)
-{
-    RefPtr<ClippingNode> clip = ClippingNode::create(nineSlice(BackgroundNode::kFrameMask, kMaskInsets, maskSize));
+RefPtr<ClippingNode> clippedTo(Size maskSize, Vec2 at, Node* inside) {
+    RefPtr<ClippingNode> clip =
+        ClippingNode::create(nineSlice(BackgroundNode::kFrameMask, kMaskInsets, maskSize));
     clip->setAlphaThreshold(kMaskAlphaThreshold);
     clip->setPosition(at);
     clip->setContentSize(maskSize);
@@ -57,9 +55,8 @@ RefPtr<ClippingNode> clippedTo(Size maskSize, Vec2 at, Node* inside)
     return clip;
 }
 
-void addFrame(Node* panel, Size size, const char* frame, const Rect& frameInsets, Size maskShrink, Vec2 clipAt,
-              Node* inside)
-{
+void addFrame(Node* panel, Size size, const char* frame, const Rect& frameInsets, Size maskShrink,
+              Vec2 clipAt, Node* inside) {
     Size maskSize(size.width - maskShrink.width, size.height - maskShrink.height);
     panel->addChild(clippedTo(maskSize, clipAt, inside));
     panel->addChild(nineSlice(frame, frameInsets, size));
@@ -67,16 +64,14 @@ void addFrame(Node* panel, Size size, const char* frame, const Rect& frameInsets
 
 } // namespace
 
-RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size, const std::string& picture)
-{
+RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size, const std::string& picture) {
     RefPtr<Node> node = Node::create();
     node->setContentSize(size);
     node->addChild(tiled(picture, size));
     return node;
 }
 
-RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size)
-{
+RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size) {
     RefPtr<Node> node = getRepeatedSpriteBackground(size, kPlaid);
     RefPtr<SpriteBatchNode> rosette = SpriteBatchNode::create(kRosetteQuarter, 4);
     rosette->setPosition(size.width / 2, size.height / 2);
@@ -85,7 +80,8 @@ RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size)
         Vec2 anchor;
         bool flipX, flipY;
     };
-    const Quarter quarters[] = {{{1, 0}, false, false}, {{0, 0}, true, false}, {{1, 1}, false, true}, {{0, 1}, true, true}};
+    const Quarter quarters[] = {
+        {{1, 0}, false, false}, {{0, 0}, true, false}, {{1, 1}, false, true}, {{0, 1}, true, true}};
     for (const Quarter& q : quarters) {
         RefPtr<Sprite> piece = Sprite::createWithTexture(rosette->getTexture());
         piece->setAnchorPoint(q.anchor);
@@ -98,14 +94,12 @@ RefPtr<Node> BackgroundNode::getRepeatedSpriteBackground(Size size)
     return node;
 }
 
-int BackgroundNode::repeatedLineCount(float width)
-{
+int BackgroundNode::repeatedLineCount(float width) {
     if (!(width > 0)) return 0;
     return static_cast<int>(width / kDividerStep + 0.5f);
 }
 
-RefPtr<SpriteBatchNode> BackgroundNode::getRepeatedSpriteLine(float width)
-{
+RefPtr<SpriteBatchNode> BackgroundNode::getRepeatedSpriteLine(float width) {
     RefPtr<SpriteBatchNode> line = SpriteBatchNode::create(kDivider);
     int count = repeatedLineCount(width);
     for (int i = 0; i < count; ++i) {
@@ -119,30 +113,28 @@ RefPtr<SpriteBatchNode> BackgroundNode::getRepeatedSpriteLine(float width)
     return line;
 }
 
-void BackgroundNode::addFramedInside(Node* panel, Size size, Node* inside)
-{
+void BackgroundNode::addFramedInside(Node* panel, Size size, Node* inside) {
     // The frame's depth and shadow take the right 29 and the bottom 28 pixels.
     addFrame(panel, size, kFrame, kFrameInsets, {29, 28}, {0, 28}, inside);
 }
 
-RefPtr<Node> BackgroundNode::createBgMarked(Size size, const std::string& picture)
-{
+RefPtr<Node> BackgroundNode::createBgMarked(Size size, const std::string& picture) {
     RefPtr<Node> panel = Node::create();
     panel->setContentSize(size);
     addFramedInside(panel, size, getRepeatedSpriteBackground(size, picture));
     return panel;
 }
 
-RefPtr<Node> BackgroundNode::createBg1Marked(Size size, const std::string& picture)
-{
+RefPtr<Node> BackgroundNode::createBg1Marked(Size size, const std::string& picture) {
     RefPtr<Node> panel = Node::create();
     panel->setContentSize(size);
-    addFrame(panel, size, kCardFrame, kCardInsets, {8, 8}, {0, 8}, getRepeatedSpriteBackground(size, picture));
+    addFrame(panel, size, kCardFrame, kCardInsets, {8, 8}, {0, 8},
+             getRepeatedSpriteBackground(size, picture));
     return panel;
 }
 
-RefPtr<Node> BackgroundNode::createBgNotShadowMarked(Size size, const std::string& picture, bool flipX, bool flipY)
-{
+RefPtr<Node> BackgroundNode::createBgNotShadowMarked(Size size, const std::string& picture, bool flipX,
+                                                     bool flipY) {
     RefPtr<Node> panel = Node::create();
     panel->setContentSize(size);
     RefPtr<Scale9Sprite> frame = nineSlice(kFlatFrame, kFlatInsets, size);

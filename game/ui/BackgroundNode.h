@@ -38,7 +38,8 @@ public:
     // The same in the thin card frame.
     static RefPtr<Node> createBg1Marked(Size size, const std::string& picture);
     // The flat frame without depth or shadow, mirrored on either axis.
-    static RefPtr<Node> createBgNotShadowMarked(Size size, const std::string& picture, bool flipX, bool flipY);
+    static RefPtr<Node> createBgNotShadowMarked(Size size, const std::string& picture, bool flipX,
+                                                bool flipY);
 
     // Puts the framed-panel frame of `size` into `panel` with `inside` clipped to the frame's face.
     static void addFramedInside(Node* panel, Size size, Node* inside);

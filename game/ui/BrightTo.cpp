@@ -6,17 +6,19 @@
 
 namespace glimbo {
 
-RefPtr<BrightTo> BrightTo::create(float duration, float brightness)
-{
+RefPtr<BrightTo> BrightTo::create(float duration, float brightness) {
     return RefPtr<BrightTo>(new BrightTo(duration, brightness));
 }
 
-BrightTo* BrightTo::clone() const { return new BrightTo(duration_, end_); }
+BrightTo* BrightTo::clone() const {
+    return new BrightTo(duration_, end_);
+}
 
-BrightTo* BrightTo::reverse() const { return new BrightTo(duration_, start_); }
+BrightTo* BrightTo::reverse() const {
+    return new BrightTo(duration_, start_);
+}
 
-void BrightTo::startWithTarget(Node* target)
-{
+void BrightTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     sprite_ = dynamic_cast<SpriteWithColor*>(target);
     if (!sprite_) {
@@ -26,8 +28,7 @@ void BrightTo::startWithTarget(Node* target)
     start_ = sprite_->getBrightness();
 }
 
-void BrightTo::update(float t)
-{
+void BrightTo::update(float t) {
     if (sprite_ && target_) sprite_->setBrightness(start_ + (end_ - start_) * t);
 }
 

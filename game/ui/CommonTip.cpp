@@ -14,27 +14,24 @@ namespace glimbo {
 
 namespace {
 
-Scene* stage(const char* what)
-{
+Scene* stage(const char* what) {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) GLIMBO_WARN("CommonTip: no running scene for the %s tip", what);
     return scene;
 }
 
-void fadeAfter(Node* node, float delay, float fade)
-{
+void fadeAfter(Node* node, float delay, float fade) {
     node->runAction(Sequence::create(DelayTime::create(delay), FadeOut::create(fade)));
 }
 
-void jumpAway(Node* group, Vec2 by, float duration)
-{
+void jumpAway(Node* group, Vec2 by, float duration) {
     group->runAction(Sequence::create(JumpBy::create(duration, by, 30, 1), RemoveSelf::create()));
 }
 
 } // namespace
 
-RefPtr<Node> CommonTip::rewardTip(int amount, Vec2 point, const char* icon, float iconHeight, bool iconFirst)
-{
+RefPtr<Node> CommonTip::rewardTip(int amount, Vec2 point, const char* icon, float iconHeight,
+                                  bool iconFirst) {
     Scene* scene = stage(icon);
     if (!scene) return nullptr;
     RefPtr<Node> group = Node::create();
@@ -68,20 +65,19 @@ RefPtr<Node> CommonTip::rewardTip(int amount, Vec2 point, const char* icon, floa
     return group;
 }
 
-RefPtr<Node> CommonTip::createBonusGoldTip(int amount, Vec2 point) { return rewardTip(amount, point, kCoin, 0, false); }
+RefPtr<Node> CommonTip::createBonusGoldTip(int amount, Vec2 point) {
+    return rewardTip(amount, point, kCoin, 0, false);
+}
 
-RefPtr<Node> CommonTip::createBonusEnergyTip(int amount, Vec2 point)
-{
+RefPtr<Node> CommonTip::createBonusEnergyTip(int amount, Vec2 point) {
     return rewardTip(amount, point, kEnergy, 0, false);
 }
 
-RefPtr<Node> CommonTip::createBonusExpTip(int amount, Vec2 point)
-{
+RefPtr<Node> CommonTip::createBonusExpTip(int amount, Vec2 point) {
     return rewardTip(amount, point, kLevelBadge, kLevelBadgeHeight, true);
 }
 
-RefPtr<Node> CommonTip::createLabelTip(const std::string& text, Vec2 point, Color3B color, float width)
-{
+RefPtr<Node> CommonTip::createLabelTip(const std::string& text, Vec2 point, Color3B color, float width) {
     Scene* scene = stage("text");
     if (!scene) return nullptr;
     RefPtr<LabelBMFont> label = LabelBMFont::create(text, kTextFont, width, TextAlignment::Center);

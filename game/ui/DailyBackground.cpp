@@ -18,8 +18,7 @@ constexpr float kStitchRunMargin = kCornerInset + kCornerSize;
 
 } // namespace
 
-RefPtr<DailyBackground> DailyBackground::create(Size size, bool ornament)
-{
+RefPtr<DailyBackground> DailyBackground::create(Size size, bool ornament) {
     RefPtr<DailyBackground> panel(new DailyBackground());
     panel->setContentSize(size);
     BackgroundNode::addFramedInside(panel, size, BackgroundNode::getRepeatedSpriteBackground(size));
@@ -27,20 +26,17 @@ RefPtr<DailyBackground> DailyBackground::create(Size size, bool ornament)
     return panel;
 }
 
-int DailyBackground::stitchCount(float length)
-{
+int DailyBackground::stitchCount(float length) {
     if (!(length > 2.3f)) return 0;
     return static_cast<int>((length - 2.3f) / 24.3f);
 }
 
-float DailyBackground::stitchSpacing(float length)
-{
+float DailyBackground::stitchSpacing(float length) {
     int count = stitchCount(length);
     return count > 0 ? length / static_cast<float>(count) : 0;
 }
 
-void DailyBackground::addOrnament(Size size)
-{
+void DailyBackground::addOrnament(Size size) {
     // The inside of the face, in this node's space.
     float left = kRim, right = size.width - 29 - kRim;
     float bottom = 28 + kRim, top = size.height - kRim;

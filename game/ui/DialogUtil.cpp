@@ -24,44 +24,42 @@ constexpr float kMessageWidth = 490;
 constexpr float kMessageScale = 1.1f;
 constexpr float kButtonsY = 70;
 
-std::vector<DialogUtil*>& openList()
-{
+std::vector<DialogUtil*>& openList() {
     static std::vector<DialogUtil*> dialogs;
     return dialogs;
 }
 
 // The caption from the text table, or the built-in English when the table lacks it.
-std::string caption(const char* key, const char* fallback)
-{
+std::string caption(const char* key, const char* fallback) {
     std::string text = ConfigLoader::getInstance()->CFS(key);
     return text.empty() ? fallback : text;
 }
 
 } // namespace
 
-const std::vector<DialogUtil*>& DialogUtil::openDialogs() { return openList(); }
+const std::vector<DialogUtil*>& DialogUtil::openDialogs() {
+    return openList();
+}
 
 DialogUtil::DialogUtil(std::string message, Ref* target, Callback first, Callback second, int kind)
-    : message_(std::move(message)), first_(std::move(first)), second_(std::move(second)), kind_(kind)
-{
+    : message_(std::move(message)), first_(std::move(first)), second_(std::move(second)), kind_(kind) {
     target_ = holdIfCounted(target);
     targetNode_ = dynamic_cast<Node*>(target);
     targetWasOnStage_ = targetNode_ && targetNode_->isRunning();
 }
 
-DialogUtil::~DialogUtil()
-{
+DialogUtil::~DialogUtil() {
     auto& open = openList();
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
 }
 
-RefPtr<DialogUtil> DialogUtil::showDialog(const std::string& message, Callback first, Callback second, int kind)
-{
+RefPtr<DialogUtil> DialogUtil::showDialog(const std::string& message, Callback first, Callback second,
+                                          int kind) {
     return show(message, nullptr, std::move(first), std::move(second), kind);
 }
 
-RefPtr<DialogUtil> DialogUtil::show(const std::string& message, Ref* target, Callback first, Callback second, int kind)
-{
+RefPtr<DialogUtil> DialogUtil::show(const std::string& message, Ref* target, Callback first, Callback second,
+                                    int kind) {
     if (kind < kYesNo || kind > kOk) {
         GLIMBO_WARN("DialogUtil: unknown dialog kind %d; showing a one-button message", kind);
         kind = kOk;
@@ -73,8 +71,7 @@ RefPtr<DialogUtil> DialogUtil::show(const std::string& message, Ref* target, Cal
     return dialog;
 }
 
-void DialogUtil::installAsMessageBox()
-{
+void DialogUtil::installAsMessageBox() {
     PlatformInterface::messageBox() = [](const std::string& text, std::function<void()> onOk) {
         Callback ok;
         if (onOk) ok = [onOk](Node*) { onOk(); };
@@ -82,8 +79,7 @@ void DialogUtil::installAsMessageBox()
     };
 }
 
-void DialogUtil::build()
-{
+void DialogUtil::build() {
     RefPtr<DialogUtil> keep(this);
     Director* director = Director::getInstance();
     director->getScheduler()->unschedule("build", this);
@@ -95,7 +91,8 @@ void DialogUtil::build()
 
     // Below every open dialog, and its buttons below itself.
     int priority = kTouchPriority;
-    for (DialogUtil* open : openList()) priority = std::min(priority, open->getTouchPriority() - 2);
+    for (DialogUtil* open : openList())
+        priority = std::min(priority, open->getTouchPriority() - 2);
     initOnTop(priority);
 
     Size win = director->getWinSize();
@@ -118,9 +115,9 @@ void DialogUtil::build()
     const char* secondCaption[] = {"No", "Cancel", "Cancel"};
     const char* secondKey[] = {"b_4", "b_2", "b_2"};
     for (int index = 0; index < 2; ++index) {
-        RefPtr<MenuItemSprite> button = MenuItemSprite::create(
-            Sprite::create(kButton), Sprite::create(kButtonPressed),
-            [this, index](MenuItem* item) { pressButton(index, item); });
+        RefPtr<MenuItemSprite> button =
+            MenuItemSprite::create(Sprite::create(kButton), Sprite::create(kButtonPressed),
+                                   [this, index](MenuItem* item) { pressButton(index, item); });
         button->setAnchorPoint({0.5f, 0});
         std::string text = index == 0 ? caption(firstKey[kind_], firstCaption[kind_])
                                       : caption(secondKey[kind_], secondCaption[kind_]);
@@ -139,7 +136,8 @@ void DialogUtil::build()
         buttons_[1]->setPosition(450, kButtonsY);
     }
 
-    RefPtr<LabelBMFont> text = LabelBMFont::create(message_, kMessageFont, kMessageWidth, TextAlignment::Center);
+    RefPtr<LabelBMFont> text =
+        LabelBMFont::create(message_, kMessageFont, kMessageWidth, TextAlignment::Center);
     text->setScale(kMessageScale);
     text->setPosition(kPanelSize.width / 2 - 20, kPanelSize.height / 2 + 100);
     panel->addChild(text);
@@ -150,45 +148,48 @@ void DialogUtil::build()
     panel->runAction(EaseElasticOut::create(ScaleTo::create(1, 1)));
 }
 
-void DialogUtil::onEnter()
-{
+void DialogUtil::onEnter() {
     OnTopObjectUtil::onEnter();
     if (!built_ || closed_) return;
     openList().push_back(this);
     LayerBackStack::getInst()->push(this);
 }
 
-void DialogUtil::onExit()
-{
+void DialogUtil::onExit() {
     auto& open = openList();
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
     LayerBackStack::getInst()->remove(this);
     OnTopObjectUtil::onExit();
 }
 
-MenuItem* DialogUtil::getButton(int index) const { return index == 0 || index == 1 ? buttons_[index] : nullptr; }
+MenuItem* DialogUtil::getButton(int index) const {
+    return index == 0 || index == 1 ? buttons_[index] : nullptr;
+}
 
-void DialogUtil::onBackButtonPressed() { pressButton(kind_ == kOk ? 0 : 1, nullptr); }
+void DialogUtil::onBackButtonPressed() {
+    pressButton(kind_ == kOk ? 0 : 1, nullptr);
+}
 
-bool DialogUtil::targetHasLeft() const { return targetWasOnStage_ && !targetNode_->isRunning(); }
+bool DialogUtil::targetHasLeft() const {
+    return targetWasOnStage_ && !targetNode_->isRunning();
+}
 
-void DialogUtil::pressButton(int index, Node* button)
-{
+void DialogUtil::pressButton(int index, Node* button) {
     if (closed_ || !built_ || (index != 0 && index != 1)) return;
     RefPtr<DialogUtil> keep(this); // the callback or the close may let go of the last hold
     SoundManager::getInstance()->btnClick();
     const Callback& callback = index == 0 ? first_ : second_;
     if (callback) {
         if (targetHasLeft())
-            GLIMBO_LOG("DialogUtil: the screen that asked \"%s\" has closed; not called back", message_.c_str());
+            GLIMBO_LOG("DialogUtil: the screen that asked \"%s\" has closed; not called back",
+                       message_.c_str());
         else
             callback(button);
     }
     close();
 }
 
-void DialogUtil::close()
-{
+void DialogUtil::close() {
     if (closed_) return;
     closed_ = true;
     setTouchEnabled(false);

@@ -40,13 +40,14 @@ public:
     static constexpr const char* kMessageFont = "fonts/font_fotuna.fnt";
 
     // Callbacks that are plain functions: each runs when its button is pressed, if given.
-    static RefPtr<DialogUtil> showDialog(const std::string& message, Callback first, Callback second, int kind);
+    static RefPtr<DialogUtil> showDialog(const std::string& message, Callback first, Callback second,
+                                         int kind);
 
     // Member functions of `target` (each may be nullptr); a null target only closes the dialog.
     template <typename T, typename First, typename Second>
-        requires std::derived_from<T, Ref>
-    static RefPtr<DialogUtil> showDialog(const std::string& message, T* target, First first, Second second, int kind)
-    {
+    requires std::derived_from<T, Ref>
+    static RefPtr<DialogUtil> showDialog(const std::string& message, T* target, First first, Second second,
+                                         int kind) {
         return show(message, target, bindMember(target, first), bindMember(target, second), kind);
     }
 
@@ -77,11 +78,10 @@ public:
 
 private:
     DialogUtil(std::string message, Ref* target, Callback first, Callback second, int kind);
-    static RefPtr<DialogUtil> show(const std::string& message, Ref* target, Callback first, Callback second, int kind);
+    static RefPtr<DialogUtil> show(const std::string& message, Ref* target, Callback first, Callback second,
+                                   int kind);
 
-    template <typename T, typename Method>
-    static Callback bindMember(T* target, Method method)
-    {
+    template <typename T, typename Method> static Callback bindMember(T* target, Method method) {
         if constexpr (std::is_null_pointer_v<Method>) {
             return nullptr;
         } else {

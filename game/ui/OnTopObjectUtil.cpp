@@ -5,15 +5,13 @@
 
 namespace glimbo {
 
-RefPtr<OnTopObjectUtil> OnTopObjectUtil::create(int touchPriority)
-{
+RefPtr<OnTopObjectUtil> OnTopObjectUtil::create(int touchPriority) {
     RefPtr<OnTopObjectUtil> layer(new OnTopObjectUtil());
     layer->initOnTop(touchPriority);
     return layer;
 }
 
-void OnTopObjectUtil::initOnTop(int touchPriority)
-{
+void OnTopObjectUtil::initOnTop(int touchPriority) {
     setContentSize(Director::getInstance()->getWinSize());
     setTouchPriority(touchPriority);
     setSwallowsTouches(true);

@@ -13,21 +13,27 @@ namespace {
 
 using Matrix3 = std::array<float, 9>; // row order
 
-Matrix3 multiply(const Matrix3& a, const Matrix3& b)
-{
+Matrix3 multiply(const Matrix3& a, const Matrix3& b) {
     Matrix3 out{};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             float sum = 0;
-            for (int k = 0; k < 3; ++k) sum += a[row * 3 + k] * b[k * 3 + col];
+            for (int k = 0; k < 3; ++k)
+                sum += a[row * 3 + k] * b[k * 3 + col];
             out[row * 3 + col] = sum;
         }
     return out;
 }
 
-Matrix3 rotationX(float s, float c) { return {1, 0, 0, 0, c, s, 0, -s, c}; }
-Matrix3 rotationY(float s, float c) { return {c, 0, -s, 0, 1, 0, s, 0, c}; }
-Matrix3 rotationZ(float s, float c) { return {c, s, 0, -s, c, 0, 0, 0, 1}; }
+Matrix3 rotationX(float s, float c) {
+    return {1, 0, 0, 0, c, s, 0, -s, c};
+}
+Matrix3 rotationY(float s, float c) {
+    return {c, 0, -s, 0, 1, 0, s, 0, c};
+}
+Matrix3 rotationZ(float s, float c) {
+    return {c, s, 0, -s, c, 0, 0, 0, 1};
+}
 
 constexpr float kInvSqrt2 = 0.707107f;
 constexpr float kInvSqrt3 = 0.57735f;
@@ -35,8 +41,7 @@ constexpr float kSqrtTwoThirds = 0.816497f;
 
 } // namespace
 
-Matrix3 hueRotationMatrix(float radians)
-{
+Matrix3 hueRotationMatrix(float radians) {
     // Tip the grey axis onto z, turn about z, tip it back.
     Matrix3 m = rotationX(kInvSqrt2, kInvSqrt2);
     m = multiply(m, rotationY(-kInvSqrt3, kSqrtTwoThirds));
@@ -71,15 +76,13 @@ void main()
 }
 )";
 
-RefPtr<SpriteWithColor> SpriteWithColor::create(const std::string& file)
-{
+RefPtr<SpriteWithColor> SpriteWithColor::create(const std::string& file) {
     RefPtr<SpriteWithColor> sprite(new SpriteWithColor());
     sprite->initWithFile(file);
     return sprite;
 }
 
-RefPtr<SpriteWithColor> SpriteWithColor::create(Texture2D* texture)
-{
+RefPtr<SpriteWithColor> SpriteWithColor::create(Texture2D* texture) {
     RefPtr<SpriteWithColor> sprite(new SpriteWithColor());
     if (!texture) {
         GLIMBO_WARN("SpriteWithColor: no texture; drawing the placeholder");
@@ -89,12 +92,15 @@ RefPtr<SpriteWithColor> SpriteWithColor::create(Texture2D* texture)
     return sprite;
 }
 
-SpriteWithColor::SpriteWithColor() { SpriteWithColorReloadObj::getIns()->add(this); }
+SpriteWithColor::SpriteWithColor() {
+    SpriteWithColorReloadObj::getIns()->add(this);
+}
 
-SpriteWithColor::~SpriteWithColor() { SpriteWithColorReloadObj::getIns()->remove(this); }
+SpriteWithColor::~SpriteWithColor() {
+    SpriteWithColorReloadObj::getIns()->remove(this);
+}
 
-bool SpriteWithColor::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
-{
+bool SpriteWithColor::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     // The sprite's own init runs the colour update once, before any program exists.
     bool ok = Sprite::initWithTexture(texture, rect, rotated);
     setupDefaultSettings();
@@ -102,10 +108,11 @@ bool SpriteWithColor::initWithTexture(Texture2D* texture, const Rect& rect, bool
     return ok;
 }
 
-void SpriteWithColor::setupDefaultSettings() { hue_ = 0; }
+void SpriteWithColor::setupDefaultSettings() {
+    hue_ = 0;
+}
 
-void SpriteWithColor::initShader()
-{
+void SpriteWithColor::initShader() {
     RefPtr<ShaderProgram> program =
         ShaderProgram::create(ShaderCache::kPositionTextureColorVertex, kFragmentShader);
     if (!program) {
@@ -118,45 +125,40 @@ void SpriteWithColor::initShader()
     program->use();
 }
 
-void SpriteWithColor::updateColor()
-{
+void SpriteWithColor::updateColor() {
     Sprite::updateColor();
     if (!getShaderProgram()) return; // still being made, or GL refused the program
     updateColorMatrix();
     updateAlpha();
 }
 
-void SpriteWithColor::updateColorMatrix()
-{
+void SpriteWithColor::updateColorMatrix() {
     ShaderProgram* program = getShaderProgram();
     if (!program) return;
     std::array<float, 9> hue = hueRotationMatrix(hue_);
     float a = alpha();
-    for (float& value : hue) value *= a;
+    for (float& value : hue)
+        value *= a;
     program->setUniformMat3("u_hue", hue.data());
     program->setUniformFloat("u_saturation", saturation_);
     program->setUniformFloat("u_brightness", brightness_);
 }
 
-void SpriteWithColor::updateAlpha()
-{
+void SpriteWithColor::updateAlpha() {
     if (ShaderProgram* program = getShaderProgram()) program->setUniformFloat("u_alpha", alpha());
 }
 
-void SpriteWithColor::setHue(float radians)
-{
+void SpriteWithColor::setHue(float radians) {
     hue_ = radians;
     updateColorMatrix();
 }
 
-void SpriteWithColor::setSaturation(float saturation)
-{
+void SpriteWithColor::setSaturation(float saturation) {
     saturation_ = saturation;
     if (ShaderProgram* program = getShaderProgram()) program->setUniformFloat("u_saturation", saturation_);
 }
 
-void SpriteWithColor::setBrightness(float brightness)
-{
+void SpriteWithColor::setBrightness(float brightness) {
     brightness_ = brightness;
     if (ShaderProgram* program = getShaderProgram()) program->setUniformFloat("u_brightness", brightness_);
 }

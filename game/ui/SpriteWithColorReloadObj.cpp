@@ -8,8 +8,7 @@
 
 namespace glimbo {
 
-SpriteWithColorReloadObj* SpriteWithColorReloadObj::getIns()
-{
+SpriteWithColorReloadObj* SpriteWithColorReloadObj::getIns() {
     static SpriteWithColorReloadObj* rlObj = [] {
         auto* list = new SpriteWithColorReloadObj();
         list->retain(); // lives for the process
@@ -18,14 +17,12 @@ SpriteWithColorReloadObj* SpriteWithColorReloadObj::getIns()
     return rlObj;
 }
 
-void SpriteWithColorReloadObj::remove(SpriteWithColor* sprite)
-{
+void SpriteWithColorReloadObj::remove(SpriteWithColor* sprite) {
     auto it = std::find(sprites_.begin(), sprites_.end(), sprite);
     if (it != sprites_.end()) sprites_.erase(it);
 }
 
-void SpriteWithColorReloadObj::reloadShaders()
-{
+void SpriteWithColorReloadObj::reloadShaders() {
     // A copy: a sprite is never made or destroyed by rebuilding, but the list must not move under us.
     std::vector<SpriteWithColor*> sprites = sprites_;
     for (SpriteWithColor* sprite : sprites) {
@@ -34,6 +31,8 @@ void SpriteWithColorReloadObj::reloadShaders()
     }
 }
 
-void SpriteWithColorReloadObj::reloadShaders(float) { reloadShaders(); }
+void SpriteWithColorReloadObj::reloadShaders(float) {
+    reloadShaders();
+}
 
 } // namespace glimbo

@@ -6,8 +6,7 @@
 
 namespace glimbo {
 
-std::string StringUtil::formatNumber(double value)
-{
+std::string StringUtil::formatNumber(double value) {
     const double whole = std::trunc(std::fabs(value));
     char digits[32];
     std::snprintf(digits, sizeof digits, "%.0f", whole);
@@ -20,8 +19,7 @@ std::string StringUtil::formatNumber(double value)
     return text;
 }
 
-std::string StringUtil::formatMoneyNumber(long long value)
-{
+std::string StringUtil::formatMoneyNumber(long long value) {
     struct Unit {
         double size;
         const char* suffix;

@@ -1,8 +1,8 @@
+#include "host/DesktopHost.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Json.h"
-#include "host/DesktopHost.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +15,18 @@ namespace {
 
 class DesktopHostTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Director::getInstance()->reset();
         Clock::useVirtualTime(1800000000);
         FileUtils::getInstance().setDataFolder(data_.path());
         FileUtils::getInstance().setContentRoot(data_.path() + "/content");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Director::getInstance()->reset();
         Clock::useRealTime();
     }
 
-    DesktopHost::Options options(bool approve = false)
-    {
+    DesktopHost::Options options(bool approve = false) {
         DesktopHost::Options o;
         o.headless = true;
         o.storeApproves = approve;
@@ -47,8 +44,7 @@ protected:
     std::vector<bool> rotations_;
 };
 
-TEST_F(DesktopHostTest, TheTestStoreAnswersOnTheNextFrame)
-{
+TEST_F(DesktopHostTest, TheTestStoreAnswersOnTheNextFrame) {
     const struct {
         bool approve;
         std::string message;
@@ -75,8 +71,7 @@ TEST_F(DesktopHostTest, TheTestStoreAnswersOnTheNextFrame)
     }
 }
 
-TEST_F(DesktopHostTest, NetworkIsAnsweredInsideTheCallAndOrientationTurnsTheWindow)
-{
+TEST_F(DesktopHostTest, NetworkIsAnsweredInsideTheCallAndOrientationTurnsTheWindow) {
     auto o = options();
     o.serverConfigured = true;
     DesktopHost host(o);
@@ -94,8 +89,7 @@ TEST_F(DesktopHostTest, NetworkIsAnsweredInsideTheCallAndOrientationTurnsTheWind
     EXPECT_EQ(answers_.back().first, 12);
 }
 
-TEST_F(DesktopHostTest, CopiesGoOnlyFromTheWritableFolderIntoTheExternalFolder)
-{
+TEST_F(DesktopHostTest, CopiesGoOnlyFromTheWritableFolderIntoTheExternalFolder) {
     FileUtils& files = FileUtils::getInstance();
     std::string shot = files.getWritablePath() + "shot.jpg";
     ASSERT_TRUE(files.writeStringToFile("jpeg bytes", shot));
@@ -122,8 +116,7 @@ TEST_F(DesktopHostTest, CopiesGoOnlyFromTheWritableFolderIntoTheExternalFolder)
     EXPECT_FALSE(std::filesystem::exists(data_.path() + "/escape.jpg"));
 }
 
-TEST_F(DesktopHostTest, RemindersAreKeptPerSlotAndTakenWhenDue)
-{
+TEST_F(DesktopHostTest, RemindersAreKeptPerSlotAndTakenWhenDue) {
     {
         DesktopHost host(options());
         host.callOut(R"({"functionName":20,"params":[1,600,"NiBby hungry, feed me please!"]})");
@@ -141,8 +134,7 @@ TEST_F(DesktopHostTest, RemindersAreKeptPerSlotAndTakenWhenDue)
     EXPECT_EQ(store.reminders().size(), 1u);
 }
 
-TEST_F(DesktopHostTest, AnalyticsGoToALocalFileAndTheDeviceIdIsKept)
-{
+TEST_F(DesktopHostTest, AnalyticsGoToALocalFileAndTheDeviceIdIsKept) {
     std::string id;
     {
         DesktopHost host(options());
@@ -164,8 +156,7 @@ TEST_F(DesktopHostTest, AnalyticsGoToALocalFileAndTheDeviceIdIsKept)
     EXPECT_FALSE(std::getline(lines, third));
 }
 
-TEST_F(DesktopHostTest, SocialLoginUsesTheLocalAccountOrFailsCleanly)
-{
+TEST_F(DesktopHostTest, SocialLoginUsesTheLocalAccountOrFailsCleanly) {
     DesktopHost host(options());
     host.socialLogin(7);
     nextFrame();
@@ -185,8 +176,7 @@ TEST_F(DesktopHostTest, SocialLoginUsesTheLocalAccountOrFailsCleanly)
     EXPECT_EQ(social_[3], std::make_pair(10, std::string(R"([{"id":"43","name":"Leo"}])")));
 }
 
-TEST_F(DesktopHostTest, BadMessagesAndLinksAreRefused)
-{
+TEST_F(DesktopHostTest, BadMessagesAndLinksAreRefused) {
     DesktopHost host(options());
     EXPECT_EQ(host.callOut("{not json"), "bad message");
     host.callOut(R"x({"functionName":21,"params":["javascript:alert(1)"]})x");

@@ -12,8 +12,7 @@
 namespace glimbo::tools {
 
 namespace {
-std::map<std::string, std::string> keyValues(std::istringstream& line)
-{
+std::map<std::string, std::string> keyValues(std::istringstream& line) {
     std::map<std::string, std::string> out;
     std::string token;
     while (line >> token) {
@@ -26,15 +25,13 @@ std::map<std::string, std::string> keyValues(std::istringstream& line)
     return out;
 }
 
-int intOf(const std::map<std::string, std::string>& kv, const char* key)
-{
+int intOf(const std::map<std::string, std::string>& kv, const char* key) {
     auto it = kv.find(key);
     return it == kv.end() ? 0 : std::atoi(it->second.c_str());
 }
 } // namespace
 
-bool BitmapFont::load(const std::string& fntPath)
-{
+bool BitmapFont::load(const std::string& fntPath) {
     std::string text;
     if (!readTextFile(fntPath, text)) {
         GLIMBO_ERROR("cannot read font %s", fntPath.c_str());
@@ -47,12 +44,14 @@ bool BitmapFont::load(const std::string& fntPath)
         std::string tag;
         in >> tag;
         auto kv = keyValues(in);
-        if (tag == "common") lineHeight_ = intOf(kv, "lineHeight");
-        else if (tag == "page") pageFile = kv["file"];
+        if (tag == "common")
+            lineHeight_ = intOf(kv, "lineHeight");
+        else if (tag == "page")
+            pageFile = kv["file"];
         else if (tag == "char")
-            chars_[unsigned(intOf(kv, "id"))] = {intOf(kv, "x"),      intOf(kv, "y"),       intOf(kv, "width"),
-                                                 intOf(kv, "height"), intOf(kv, "xoffset"), intOf(kv, "yoffset"),
-                                                 intOf(kv, "xadvance")};
+            chars_[unsigned(intOf(kv, "id"))] = {
+                intOf(kv, "x"),       intOf(kv, "y"),       intOf(kv, "width"),   intOf(kv, "height"),
+                intOf(kv, "xoffset"), intOf(kv, "yoffset"), intOf(kv, "xadvance")};
         else if (tag == "kerning")
             kernings_[{unsigned(intOf(kv, "first")), unsigned(intOf(kv, "second"))}] = intOf(kv, "amount");
     }
@@ -63,8 +62,7 @@ bool BitmapFont::load(const std::string& fntPath)
     return page_.loadPng((std::filesystem::path(fntPath).parent_path() / pageFile).string());
 }
 
-int BitmapFont::measure(const std::string& text) const
-{
+int BitmapFont::measure(const std::string& text) const {
     int width = 0;
     unsigned previous = 0;
     for (unsigned char c : text) {
@@ -77,8 +75,8 @@ int BitmapFont::measure(const std::string& text) const
     return width;
 }
 
-void BitmapFont::draw(Image& target, const std::string& text, float x, float y, float scale, Rgba tint) const
-{
+void BitmapFont::draw(Image& target, const std::string& text, float x, float y, float scale,
+                      Rgba tint) const {
     unsigned previous = 0;
     for (unsigned char c : text) {
         auto it = chars_.find(c);
@@ -93,8 +91,7 @@ void BitmapFont::draw(Image& target, const std::string& text, float x, float y, 
 }
 
 void drawScaled(Image& target, const Image& src, int sx, int sy, int sw, int sh, float dx, float dy, float dw,
-                float dh, Rgba tint)
-{
+                float dh, Rgba tint) {
     if (sw <= 0 || sh <= 0 || dw <= 0.0f || dh <= 0.0f) return;
     float scaleX = dw / float(sw), scaleY = dh / float(sh);
     int x0 = int(std::floor(dx)), y0 = int(std::floor(dy));
@@ -111,7 +108,8 @@ void drawScaled(Image& target, const Image& src, int sx, int sy, int sw, int sh,
             float alpha = p.a / 255.0f;
             return channel == 3 ? alpha : (channel == 0 ? p.r : channel == 1 ? p.g : p.b) * alpha;
         };
-        return (get(iu, iv) * (1 - fu) + get(ju, iv) * fu) * (1 - fv) + (get(iu, jv) * (1 - fu) + get(ju, jv) * fu) * fv;
+        return (get(iu, iv) * (1 - fu) + get(ju, iv) * fu) * (1 - fv) +
+               (get(iu, jv) * (1 - fu) + get(ju, jv) * fu) * fv;
     };
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
@@ -122,8 +120,9 @@ void drawScaled(Image& target, const Image& src, int sx, int sy, int sw, int sh,
             auto channel = [&](int c, uint8_t t) {
                 return uint8_t(std::clamp(sample(u, v, c) / a * (t / 255.0f), 0.0f, 255.0f));
             };
-            target.blendPixel(x, y, {channel(0, tint.r), channel(1, tint.g), channel(2, tint.b),
-                                     uint8_t(std::clamp(a * tint.a + 0.5f, 0.0f, 255.0f))});
+            target.blendPixel(x, y,
+                              {channel(0, tint.r), channel(1, tint.g), channel(2, tint.b),
+                               uint8_t(std::clamp(a * tint.a + 0.5f, 0.0f, 255.0f))});
         }
 }
 

@@ -9,8 +9,7 @@
 
 namespace glimbo::tools {
 
-bool parseColour(const std::string& text, Rgba& out)
-{
+bool parseColour(const std::string& text, Rgba& out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
     uint8_t channels[4] = {0, 0, 0, 255};
     for (size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
@@ -25,12 +24,9 @@ bool parseColour(const std::string& text, Rgba& out)
 }
 
 Image::Image(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_))
-{
-}
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_)) {}
 
-void Image::copyFrom(const Image& src, int x, int y)
-{
+void Image::copyFrom(const Image& src, int x, int y) {
     for (int sy = 0; sy < src.height(); ++sy) {
         int dy = y + sy;
         if (dy < 0 || dy >= height_) continue;
@@ -41,8 +37,7 @@ void Image::copyFrom(const Image& src, int x, int y)
     }
 }
 
-void Image::blendPixel(int x, int y, Rgba c)
-{
+void Image::blendPixel(int x, int y, Rgba c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || c.a == 0) return;
     Rgba& d = at(x, y);
     float sa = c.a / 255.0f;
@@ -55,8 +50,7 @@ void Image::blendPixel(int x, int y, Rgba c)
     d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), uint8_t(std::clamp(oa * 255.0f + 0.5f, 0.0f, 255.0f))};
 }
 
-void Image::blendFrom(const Image& src, int x, int y, float opacity)
-{
+void Image::blendFrom(const Image& src, int x, int y, float opacity) {
     for (int sy = 0; sy < src.height(); ++sy)
         for (int sx = 0; sx < src.width(); ++sx) {
             Rgba c = src.at(sx, sy);
@@ -65,10 +59,11 @@ void Image::blendFrom(const Image& src, int x, int y, float opacity)
         }
 }
 
-void Image::fill(Rgba colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+void Image::fill(Rgba colour) {
+    std::fill(pixels_.begin(), pixels_.end(), colour);
+}
 
-void Image::extrude(int x, int y, int w, int h, int border)
-{
+void Image::extrude(int x, int y, int w, int h, int border) {
     if (w <= 0 || h <= 0) return;
     for (int dy = y - border; dy < y + h + border; ++dy) {
         if (dy < 0 || dy >= height_) continue;
@@ -81,8 +76,7 @@ void Image::extrude(int x, int y, int w, int h, int border)
     }
 }
 
-bool Image::loadPng(const std::string& path)
-{
+bool Image::loadPng(const std::string& path) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -103,8 +97,7 @@ bool Image::loadPng(const std::string& path)
     return true;
 }
 
-bool Image::savePng(const std::string& path) const
-{
+bool Image::savePng(const std::string& path) const {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

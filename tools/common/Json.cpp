@@ -10,8 +10,7 @@
 
 namespace glimbo::tools {
 
-bool readTextFile(const std::string& path, std::string& out)
-{
+bool readTextFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
@@ -20,8 +19,7 @@ bool readTextFile(const std::string& path, std::string& out)
     return true;
 }
 
-bool writeTextFile(const std::string& path, const std::string& text)
-{
+bool writeTextFile(const std::string& path, const std::string& text) {
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -34,8 +32,7 @@ bool writeTextFile(const std::string& path, const std::string& text)
     return true;
 }
 
-bool readJsonObject(const std::string& path, rapidjson::Document& out)
-{
+bool readJsonObject(const std::string& path, rapidjson::Document& out) {
     std::string text;
     if (!readTextFile(path, text)) {
         GLIMBO_ERROR("cannot read %s", path.c_str());
@@ -54,14 +51,12 @@ bool readJsonObject(const std::string& path, rapidjson::Document& out)
     return true;
 }
 
-std::string jsonString(const rapidjson::Value& object, const char* key, const std::string& fallback)
-{
+std::string jsonString(const rapidjson::Value& object, const char* key, const std::string& fallback) {
     auto it = object.FindMember(key);
     return it != object.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : fallback;
 }
 
-double jsonNumber(const rapidjson::Value& object, const char* key, double fallback)
-{
+double jsonNumber(const rapidjson::Value& object, const char* key, double fallback) {
     auto it = object.FindMember(key);
     return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : fallback;
 }

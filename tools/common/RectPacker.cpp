@@ -7,16 +7,15 @@
 namespace glimbo::tools {
 
 namespace {
-int nextPowerOfTwo(int v)
-{
+int nextPowerOfTwo(int v) {
     int p = 1;
-    while (p < v) p *= 2;
+    while (p < v)
+        p *= 2;
     return p;
 }
 
 // Packs into a page `width` wide; returns the height used (including the bottom gap) or -1.
-int shelfPack(std::vector<PackRect>& rects, const std::vector<size_t>& order, int width, int padding)
-{
+int shelfPack(std::vector<PackRect>& rects, const std::vector<size_t>& order, int width, int padding) {
     int x = padding, y = padding, shelf = 0;
     for (size_t i : order) {
         PackRect& r = rects[i];
@@ -35,8 +34,7 @@ int shelfPack(std::vector<PackRect>& rects, const std::vector<size_t>& order, in
 }
 } // namespace
 
-PackResult packRects(std::vector<PackRect>& rects, int padding, int maxSide)
-{
+PackResult packRects(std::vector<PackRect>& rects, int padding, int maxSide) {
     std::vector<size_t> order(rects.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -52,8 +50,8 @@ PackResult packRects(std::vector<PackRect>& rects, int padding, int maxSide)
         if (height > maxSide) continue;
         long area = long(width) * height;
         // Equal areas: prefer the squarer page.
-        if (!best.ok || area < bestArea || (area == bestArea && std::abs(width - height) <
-                                                                    std::abs(best.pageWidth - best.pageHeight))) {
+        if (!best.ok || area < bestArea ||
+            (area == bestArea && std::abs(width - height) < std::abs(best.pageWidth - best.pageHeight))) {
             best = {true, width, height};
             bestArea = area;
         }

@@ -34,8 +34,7 @@ class ContactSheet {
 public:
     explicit ContactSheet(std::string root) : root_(std::move(root)) {}
 
-    bool build(const rapidjson::Document& layout, const std::string& outPath)
-    {
+    bool build(const rapidjson::Document& layout, const std::string& outPath) {
         int width = int(jsonNumber(layout, "width", 1400));
         titleFont_ = font(jsonString(layout, "titleFont"));
         labelFont_ = font(jsonString(layout, "labelFont"));
@@ -47,8 +46,10 @@ public:
         // Lay out on a tall scratch canvas, then cut it to the height used.
         Image canvas(width, 8000);
         const Image* tile = picture(jsonString(layout, "background"));
-        if (tile) tileInto(canvas, *tile, nullptr);
-        else canvas.fill({255, 246, 230, 255});
+        if (tile)
+            tileInto(canvas, *tile, nullptr);
+        else
+            canvas.fill({255, 246, 230, 255});
         int y = kMargin;
         for (const auto& section : sections->value.GetArray()) {
             if (!section.IsObject()) continue;
@@ -80,8 +81,7 @@ public:
     }
 
 private:
-    const Image* picture(const std::string& path)
-    {
+    const Image* picture(const std::string& path) {
         if (path.empty()) return nullptr;
         auto& slot = pictures_[path];
         if (!slot) {
@@ -91,8 +91,7 @@ private:
         return slot->empty() ? nullptr : slot.get();
     }
 
-    const BitmapFont* font(const std::string& path)
-    {
+    const BitmapFont* font(const std::string& path) {
         if (path.empty()) return nullptr;
         auto& slot = fonts_[path];
         if (!slot) {
@@ -102,19 +101,18 @@ private:
         return slot->lineHeight() > 0 ? slot.get() : nullptr;
     }
 
-    static std::vector<int> ints(const rapidjson::Value& item, const char* key, size_t count)
-    {
+    static std::vector<int> ints(const rapidjson::Value& item, const char* key, size_t count) {
         std::vector<int> out(count, 0);
         auto it = item.FindMember(key);
         if (it != item.MemberEnd() && it->value.IsArray())
             for (size_t i = 0; i < count && i < it->value.Size(); ++i)
-                if (it->value[rapidjson::SizeType(i)].IsNumber()) out[i] = it->value[rapidjson::SizeType(i)].GetInt();
+                if (it->value[rapidjson::SizeType(i)].IsNumber())
+                    out[i] = it->value[rapidjson::SizeType(i)].GetInt();
         return out;
     }
 
     // Repeats the tile over the target; with a mask, only where the mask is opaque (its alpha scales ours).
-    static void tileInto(Image& target, const Image& tile, const Image* mask)
-    {
+    static void tileInto(Image& target, const Image& tile, const Image* mask) {
         for (int y = 0; y < target.height(); ++y)
             for (int x = 0; x < target.width(); ++x) {
                 Rgba c = tile.at(x % tile.width(), y % tile.height());
@@ -124,8 +122,8 @@ private:
     }
 
     // insets: left, top, right, bottom pixels of the source that keep their size.
-    static void drawNine(Image& target, const Image& src, int x, int y, int w, int h, const std::vector<int>& in)
-    {
+    static void drawNine(Image& target, const Image& src, int x, int y, int w, int h,
+                         const std::vector<int>& in) {
         int sx[4] = {0, in[0], src.width() - in[2], src.width()};
         int sy[4] = {0, in[1], src.height() - in[3], src.height()};
         int dx[4] = {x, x + in[0], x + w - in[2], x + w};
@@ -137,8 +135,7 @@ private:
                            float(dy[row + 1] - dy[row]));
     }
 
-    bool drawItem(const rapidjson::Value& item, Image& cell)
-    {
+    bool drawItem(const rapidjson::Value& item, Image& cell) {
         Image body;
         if (std::string path = jsonString(item, "picture"); !path.empty()) {
             const Image* p = picture(path);
@@ -161,7 +158,8 @@ private:
             if (tile && mask) {
                 auto shrink = ints(item, "maskShrink", 2);
                 Image stencil(size[0], size[1]);
-                drawNine(stencil, *mask, 0, 0, size[0] - shrink[0], size[1] - shrink[1], ints(item, "maskInsets", 4));
+                drawNine(stencil, *mask, 0, 0, size[0] - shrink[0], size[1] - shrink[1],
+                         ints(item, "maskInsets", 4));
                 tileInto(body, *tile, &stencil);
             }
             drawNine(body, *frame, 0, 0, size[0], size[1], ints(item, "insets", 4));
@@ -171,7 +169,8 @@ private:
             float scale = float(jsonNumber(item, "scale", 1.0));
             Rgba tint{255, 255, 255, 255};
             parseColour(jsonString(item, "colour", "#ffffff"), tint);
-            body = Image(int(std::ceil(float(f->measure(text)) * scale)) + 8, int(std::ceil(float(f->lineHeight()) * scale)) + 8);
+            body = Image(int(std::ceil(float(f->measure(text)) * scale)) + 8,
+                         int(std::ceil(float(f->lineHeight()) * scale)) + 8);
             f->draw(body, text, 4, 4, scale, tint);
         } else if (std::string swatch = jsonString(item, "swatch"); !swatch.empty()) {
             Rgba colour;
@@ -188,13 +187,13 @@ private:
         cell = Image(std::max(body.width(), labelWidth), body.height() + labelHeight);
         cell.blendFrom(body, (cell.width() - body.width()) / 2, 0);
         if (!label.empty())
-            labelFont_->draw(cell, label, float(cell.width() - labelWidth) / 2, float(body.height() + 4), kLabelScale);
+            labelFont_->draw(cell, label, float(cell.width() - labelWidth) / 2, float(body.height() + 4),
+                             kLabelScale);
         return true;
     }
 
     // A rounded tile of the colour in the house outline, with its hex value in the label font.
-    void drawSwatch(Image& body, Rgba colour)
-    {
+    void drawSwatch(Image& body, Rgba colour) {
         const Rgba outline{90, 58, 58, 255};
         float radius = 22.0f, border = 4.0f;
         float w = float(body.width()), h = float(body.height());
@@ -204,7 +203,8 @@ private:
                 float qx = std::max(std::abs(px - w / 2) - (w / 2 - radius), 0.0f);
                 float qy = std::max(std::abs(py - h / 2) - (h / 2 - radius), 0.0f);
                 float d = std::sqrt(qx * qx + qy * qy) - radius; // signed distance to the rounded edge
-                float outer = std::clamp(0.5f - d, 0.0f, 1.0f), inner = std::clamp(0.5f - d - border, 0.0f, 1.0f);
+                float outer = std::clamp(0.5f - d, 0.0f, 1.0f),
+                      inner = std::clamp(0.5f - d - border, 0.0f, 1.0f);
                 Rgba c = outline;
                 c.a = uint8_t(outer * 255);
                 body.blendPixel(x, y, c);
@@ -216,8 +216,9 @@ private:
         std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.r, colour.g, colour.b);
         bool dark = colour.r * 0.3 + colour.g * 0.59 + colour.b * 0.11 < 128;
         float width = float(labelFont_->measure(hex)) * kLabelScale;
-        labelFont_->draw(body, hex, (w - width) / 2, h / 2 - float(labelFont_->lineHeight()) * kLabelScale / 2,
-                         kLabelScale, dark ? Rgba{255, 246, 230, 255} : kLabelTint);
+        labelFont_->draw(body, hex, (w - width) / 2,
+                         h / 2 - float(labelFont_->lineHeight()) * kLabelScale / 2, kLabelScale,
+                         dark ? Rgba{255, 246, 230, 255} : kLabelTint);
     }
 
     std::string root_;
@@ -230,8 +231,7 @@ private:
 } // namespace
 } // namespace glimbo::tools
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: contactsheet LAYOUT.json CONTENT_ROOT OUT.png\n");
         return 2;

@@ -39,8 +39,7 @@ struct Recipe {
     int spacing = 0;
 };
 
-std::u32string decodeUtf8(const std::string& text)
-{
+std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
     for (size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -50,15 +49,15 @@ std::u32string decodeUtf8(const std::string& text)
             continue;
         }
         char32_t cp = extra == 0 ? c : c & (0x3f >> extra);
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3f);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3f);
         out.push_back(cp);
         i += size_t(extra) + 1;
     }
     return out;
 }
 
-bool colourKey(const rapidjson::Value& obj, const char* key, Rgba& out)
-{
+bool colourKey(const rapidjson::Value& obj, const char* key, Rgba& out) {
     std::string text = jsonString(obj, key);
     if (text.empty()) return true;
     if (parseColour(text, out)) return true;
@@ -66,8 +65,7 @@ bool colourKey(const rapidjson::Value& obj, const char* key, Rgba& out)
     return false;
 }
 
-bool readRecipe(const std::string& path, Recipe& r)
-{
+bool readRecipe(const std::string& path, Recipe& r) {
     rapidjson::Document doc;
     if (!readJsonObject(path, doc)) return false;
     r.source = jsonString(doc, "source");
@@ -75,7 +73,8 @@ bool readRecipe(const std::string& path, Recipe& r)
     r.size = int(jsonNumber(doc, "size", 32));
     std::string chars = jsonString(doc, "chars");
     if (chars.empty())
-        for (char c = 32; c < 127; ++c) chars.push_back(c);
+        for (char c = 32; c < 127; ++c)
+            chars.push_back(c);
     r.chars = decodeUtf8(chars);
     std::sort(r.chars.begin(), r.chars.end());
     r.chars.erase(std::unique(r.chars.begin(), r.chars.end()), r.chars.end());
@@ -95,7 +94,8 @@ bool readRecipe(const std::string& path, Recipe& r)
     }
     r.spacing = int(jsonNumber(doc, "spacing", 0));
     if (r.source.empty() || r.size < 4 || r.size > 512 || r.chars.empty()) {
-        GLIMBO_ERROR("fontbake: %s needs a \"source\", a \"size\" of 4..512 and some \"chars\"", path.c_str());
+        GLIMBO_ERROR("fontbake: %s needs a \"source\", a \"size\" of 4..512 and some \"chars\"",
+                     path.c_str());
         return false;
     }
     return true;
@@ -104,8 +104,7 @@ bool readRecipe(const std::string& path, Recipe& r)
 using Plane = std::vector<float>; // one alpha value per pixel, 0..1
 
 // Grows the coverage by `radius` pixels with a one-pixel soft edge: a round pen traced along the glyph.
-Plane dilate(const Plane& src, int w, int h, int radius)
-{
+Plane dilate(const Plane& src, int w, int h, int radius) {
     if (radius == 0) return src;
     Plane out(src.size(), 0.0f);
     for (int y = 0; y < h; ++y)
@@ -115,7 +114,8 @@ Plane dilate(const Plane& src, int w, int h, int radius)
                 for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
                     int sx = x + dx, sy = y + dy;
                     if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-                    float weight = std::clamp(float(radius) + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                    float weight =
+                        std::clamp(float(radius) + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
                     best = std::max(best, src[size_t(sy * w + sx)] * weight);
                 }
             out[size_t(y * w + x)] = best;
@@ -124,8 +124,7 @@ Plane dilate(const Plane& src, int w, int h, int radius)
 }
 
 // One box-filter pass along x (horizontal) or y.
-Plane boxPass(const Plane& p, int w, int h, int radius, bool horizontal)
-{
+Plane boxPass(const Plane& p, int w, int h, int radius, bool horizontal) {
     Plane out(p.size(), 0.0f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -141,21 +140,19 @@ Plane boxPass(const Plane& p, int w, int h, int radius, bool horizontal)
 }
 
 // Two box passes each way come close to a Gaussian at this size.
-Plane blur(Plane p, int w, int h, int radius)
-{
+Plane blur(Plane p, int w, int h, int radius) {
     if (radius == 0) return p;
-    for (int pass = 0; pass < 2; ++pass) p = boxPass(boxPass(p, w, h, radius, true), w, h, radius, false);
+    for (int pass = 0; pass < 2; ++pass)
+        p = boxPass(boxPass(p, w, h, radius, true), w, h, radius, false);
     return p;
 }
 
-Rgba withAlpha(Rgba c, float alpha)
-{
+Rgba withAlpha(Rgba c, float alpha) {
     c.a = uint8_t(std::clamp(c.a * alpha + 0.5f, 0.0f, 255.0f));
     return c;
 }
 
-Rgba lerp(Rgba a, Rgba b, float t)
-{
+Rgba lerp(Rgba a, Rgba b, float t) {
     auto mix = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * t)); };
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
@@ -170,14 +167,12 @@ struct Glyph {
 class FontBaker {
 public:
     explicit FontBaker(const Recipe& recipe) : recipe_(recipe) {}
-    ~FontBaker()
-    {
+    ~FontBaker() {
         if (face_) FT_Done_Face(face_);
         if (library_) FT_Done_FreeType(library_);
     }
 
-    bool bake(const std::string& fntPath)
-    {
+    bool bake(const std::string& fntPath) {
         if (FT_Init_FreeType(&library_) || FT_New_Face(library_, recipe_.source.c_str(), 0, &face_)) {
             GLIMBO_ERROR("fontbake: cannot open font %s", recipe_.source.c_str());
             return false;
@@ -185,8 +180,10 @@ public:
         FT_Set_Pixel_Sizes(face_, 0, FT_UInt(recipe_.size));
         ascender_ = int(face_->size->metrics.ascender >> 6);
         capTop_ = ascender_;
-        if (FT_Load_Char(face_, 'H', FT_LOAD_DEFAULT) == 0) capTop_ = int(face_->glyph->metrics.horiBearingY >> 6);
-        pad_ = recipe_.outline + recipe_.shadowBlur * 2 + std::max(std::abs(recipe_.shadowDx), std::abs(recipe_.shadowDy)) + 1;
+        if (FT_Load_Char(face_, 'H', FT_LOAD_DEFAULT) == 0)
+            capTop_ = int(face_->glyph->metrics.horiBearingY >> 6);
+        pad_ = recipe_.outline + recipe_.shadowBlur * 2 +
+               std::max(std::abs(recipe_.shadowDx), std::abs(recipe_.shadowDy)) + 1;
 
         std::vector<Glyph> glyphs;
         for (char32_t c : recipe_.chars) {
@@ -194,7 +191,8 @@ public:
             if (renderGlyph(c, g)) glyphs.push_back(std::move(g));
         }
         std::vector<PackRect> rects;
-        for (const Glyph& g : glyphs) rects.push_back({g.picture.width(), g.picture.height()});
+        for (const Glyph& g : glyphs)
+            rects.push_back({g.picture.width(), g.picture.height()});
         PackResult page = packRects(rects, 2);
         if (!page.ok) {
             GLIMBO_ERROR("fontbake: the glyphs of %s do not fit on one 4096 page", fntPath.c_str());
@@ -214,11 +212,11 @@ public:
     }
 
 private:
-    bool renderGlyph(char32_t c, Glyph& g)
-    {
+    bool renderGlyph(char32_t c, Glyph& g) {
         FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(c));
         if (index == 0 && c != U' ') {
-            GLIMBO_WARN("fontbake: %s has no glyph for U+%04X, left out", recipe_.source.c_str(), unsigned(c));
+            GLIMBO_WARN("fontbake: %s has no glyph for U+%04X, left out", recipe_.source.c_str(),
+                        unsigned(c));
             return false;
         }
         if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER)) return false;
@@ -245,28 +243,31 @@ private:
                 g.picture.blendPixel(x, y, withAlpha(recipe_.outlineColour, outline[size_t(y * w + x)]));
                 float heightAboveBase = float(top - y);
                 float t = std::clamp(1.0f - heightAboveBase / float(std::max(capTop_, 1)), 0.0f, 1.0f);
-                g.picture.blendPixel(x, y, withAlpha(lerp(recipe_.fillTop, recipe_.fillBottom, t), fill[size_t(y * w + x)]));
+                g.picture.blendPixel(
+                    x, y, withAlpha(lerp(recipe_.fillTop, recipe_.fillBottom, t), fill[size_t(y * w + x)]));
             }
         g.xoffset = int(slot->bitmap_left) - pad_;
         g.yoffset = ascender_ + recipe_.outline - top;
         return true;
     }
 
-    std::string describe(const std::vector<Glyph>& glyphs, const PackResult& page, const std::string& pageName)
-    {
+    std::string describe(const std::vector<Glyph>& glyphs, const PackResult& page,
+                         const std::string& pageName) {
         int lineHeight = int(face_->size->metrics.height >> 6) + 2 * recipe_.outline;
         int base = ascender_ + recipe_.outline;
         std::string out;
         char line[512];
-        std::snprintf(line, sizeof line,
-                      "info face=\"%s\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
-                      "padding=%d,%d,%d,%d spacing=2,2 outline=%d\n",
-                      recipe_.face.c_str(), recipe_.size, pad_, pad_, pad_, pad_, recipe_.outline);
+        std::snprintf(
+            line, sizeof line,
+            "info face=\"%s\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+            "padding=%d,%d,%d,%d spacing=2,2 outline=%d\n",
+            recipe_.face.c_str(), recipe_.size, pad_, pad_, pad_, pad_, recipe_.outline);
         out += line;
-        std::snprintf(line, sizeof line,
-                      "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 redChnl=0 "
-                      "greenChnl=0 blueChnl=0\n",
-                      lineHeight, base, page.pageWidth, page.pageHeight);
+        std::snprintf(
+            line, sizeof line,
+            "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 redChnl=0 "
+            "greenChnl=0 blueChnl=0\n",
+            lineHeight, base, page.pageWidth, page.pageHeight);
         out += line;
         out += "page id=0 file=\"" + pageName + "\"\n";
         out += "chars count=" + std::to_string(glyphs.size()) + "\n";
@@ -288,8 +289,8 @@ private:
                                        FT_Get_Char_Index(face_, FT_ULong(b.id)), FT_KERNING_DEFAULT, &k) ||
                         (k.x >> 6) == 0)
                         continue;
-                    std::snprintf(line, sizeof line, "kerning first=%-3u second=%-3u amount=%ld\n", unsigned(a.id),
-                                  unsigned(b.id), long(k.x >> 6));
+                    std::snprintf(line, sizeof line, "kerning first=%-3u second=%-3u amount=%ld\n",
+                                  unsigned(a.id), unsigned(b.id), long(k.x >> 6));
                     kernings += line;
                     ++kerningCount;
                 }
@@ -307,8 +308,7 @@ private:
 } // namespace
 } // namespace glimbo::tools
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: fontbake RECIPE.json OUT.fnt\n");
         return 2;

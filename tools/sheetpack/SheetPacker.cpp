@@ -21,22 +21,27 @@ namespace {
 constexpr int kPadding = 2;
 constexpr int kExtrude = 1;
 
-std::string xmlEscape(const std::string& text)
-{
+std::string xmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-bool packSheet(const std::string& listPath, const std::string& pictureDir, const std::string& plistPath)
-{
+bool packSheet(const std::string& listPath, const std::string& pictureDir, const std::string& plistPath) {
     rapidjson::Document list;
     if (!readJsonObject(listPath, list)) return false;
     auto frames = list.FindMember("frames");
@@ -57,7 +62,8 @@ bool packSheet(const std::string& listPath, const std::string& pictureDir, const
         pictures.push_back(std::move(picture));
     }
     std::vector<PackRect> rects;
-    for (const Image& p : pictures) rects.push_back({p.width(), p.height()});
+    for (const Image& p : pictures)
+        rects.push_back({p.width(), p.height()});
     PackResult page = packRects(rects, kPadding);
     if (!page.ok) {
         GLIMBO_ERROR("sheetpack: %s does not fit on one 4096 page", listPath.c_str());
@@ -82,8 +88,9 @@ bool packSheet(const std::string& listPath, const std::string& pictureDir, const
     for (size_t i = 0; i < names.size(); ++i) {
         const PackRect& r = rects[i];
         out += "        <key>" + xmlEscape(names[i]) + "</key>\n        <dict>\n";
-        std::snprintf(buf, sizeof buf, "            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n",
-                      r.x, r.y, r.width, r.height);
+        std::snprintf(buf, sizeof buf,
+                      "            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n", r.x,
+                      r.y, r.width, r.height);
         out += buf;
         out += "            <key>offset</key>\n            <string>{0,0}</string>\n"
                "            <key>rotated</key>\n            <false/>\n";
@@ -97,8 +104,12 @@ bool packSheet(const std::string& listPath, const std::string& pictureDir, const
     std::snprintf(buf, sizeof buf, "{%d,%d}", page.pageWidth, page.pageHeight);
     out += "    </dict>\n    <key>metadata</key>\n    <dict>\n"
            "        <key>format</key>\n        <integer>2</integer>\n"
-           "        <key>size</key>\n        <string>" + std::string(buf) + "</string>\n"
-           "        <key>textureFileName</key>\n        <string>" + xmlEscape(textureName) + "</string>\n"
+           "        <key>size</key>\n        <string>" +
+           std::string(buf) +
+           "</string>\n"
+           "        <key>textureFileName</key>\n        <string>" +
+           xmlEscape(textureName) +
+           "</string>\n"
            "    </dict>\n</dict>\n</plist>\n";
     return writeTextFile(plistPath, out);
 }
@@ -106,8 +117,7 @@ bool packSheet(const std::string& listPath, const std::string& pictureDir, const
 } // namespace
 } // namespace glimbo::tools
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: sheetpack LIST.json PICTURE_DIR OUT.plist\n");
         return 2;

@@ -37,8 +37,7 @@ const CurveCase kCurves[] = {
     {EaseCurve::BackInOut, 0, -0.0996818f, 0.5000000f, 1.0996818f},
 };
 
-TEST(EaseCurves, MatchTheFormulasAndHitTheEndsExactly)
-{
+TEST(EaseCurves, MatchTheFormulasAndHitTheEndsExactly) {
     for (const CurveCase& c : kCurves) {
         SCOPED_TRACE(static_cast<int>(c.curve));
         EXPECT_EQ(easeValue(c.curve, 0.0f, c.parameter), 0.0f);
@@ -49,23 +48,21 @@ TEST(EaseCurves, MatchTheFormulasAndHitTheEndsExactly)
     }
 }
 
-TEST(EaseCurves, OppositesPairInWithOutAndKeepInOut)
-{
+TEST(EaseCurves, OppositesPairInWithOutAndKeepInOut) {
     EXPECT_EQ(oppositeEase(EaseCurve::In), EaseCurve::Out);
     EXPECT_EQ(oppositeEase(EaseCurve::BackOut), EaseCurve::BackIn);
     EXPECT_EQ(oppositeEase(EaseCurve::ElasticIn), EaseCurve::ElasticOut);
     EXPECT_EQ(oppositeEase(EaseCurve::BounceInOut), EaseCurve::BounceInOut);
     // Apart from the rate curves, an out curve is its in curve turned round: out(t) = 1 - in(1 - t).
-    for (EaseCurve in : {EaseCurve::SineIn, EaseCurve::ExponentialIn, EaseCurve::ElasticIn, EaseCurve::BounceIn,
-                         EaseCurve::BackIn})
+    for (EaseCurve in : {EaseCurve::SineIn, EaseCurve::ExponentialIn, EaseCurve::ElasticIn,
+                         EaseCurve::BounceIn, EaseCurve::BackIn})
         for (float t : {0.1f, 0.3f, 0.6f, 0.9f})
             EXPECT_NEAR(easeValue(oppositeEase(in), t, 0.3f), 1 - easeValue(in, 1 - t, 0.3f), 1e-5f);
 }
 
 using EaseActions = ActionTest;
 
-TEST_F(EaseActions, ShapeTheProgressOfTheInnerAction)
-{
+TEST_F(EaseActions, ShapeTheProgressOfTheInnerAction) {
     node_->runAction(EaseIn::create(MoveBy::create(1, {100, 0}), 2));
     frames(30);
     EXPECT_NEAR(node_->getPositionX(), 125, 1e-3f);
@@ -73,8 +70,7 @@ TEST_F(EaseActions, ShapeTheProgressOfTheInnerAction)
     EXPECT_FLOAT_EQ(node_->getPositionX(), 200);
 }
 
-TEST_F(EaseActions, ReverseIsTheOppositeCurveAroundTheInnerReverse)
-{
+TEST_F(EaseActions, ReverseIsTheOppositeCurveAroundTheInnerReverse) {
     RefPtr<ActionEase> eased = EaseIn::create(MoveBy::create(1, {100, 0}), 2);
     RefPtr<ActionEase> back(eased->reverse());
     ASSERT_TRUE(back);
@@ -85,10 +81,10 @@ TEST_F(EaseActions, ReverseIsTheOppositeCurveAroundTheInnerReverse)
     EXPECT_NEAR(node_->getPositionX(), 100 - 100 * std::sqrt(0.5f), 1e-3f);
 }
 
-TEST_F(EaseActions, OvershootOverASequenceStillDrivesItsLastPartAndEndsExactly)
-{
+TEST_F(EaseActions, OvershootOverASequenceStillDrivesItsLastPartAndEndsExactly) {
     node_->setPosition(0, 0);
-    node_->runAction(EaseBackOut::create(Sequence::create(MoveBy::create(0.5f, {100, 0}), MoveBy::create(0.5f, {0, 100}))));
+    node_->runAction(EaseBackOut::create(
+        Sequence::create(MoveBy::create(0.5f, {100, 0}), MoveBy::create(0.5f, {0, 100}))));
     frames(45);
     // Back-out gives 1.0641 at t = 0.75: 0.064 s past the end, 12.8% past the last part's end.
     EXPECT_NEAR(node_->getPositionY(), 112.83f, 0.05f);
@@ -97,8 +93,7 @@ TEST_F(EaseActions, OvershootOverASequenceStillDrivesItsLastPartAndEndsExactly)
     EXPECT_FLOAT_EQ(node_->getPositionY(), 100);
 }
 
-TEST_F(EaseActions, ClonesKeepTheCurveAndFactoriesRefuseBadInput)
-{
+TEST_F(EaseActions, ClonesKeepTheCurveAndFactoriesRefuseBadInput) {
     RefPtr<ActionEase> elastic = EaseElasticOut::create(MoveBy::create(1, {10, 0}));
     EXPECT_EQ(elastic->getParameter(), ActionEase::kDefaultElasticPeriod);
     RefPtr<ActionEase> copy(elastic->clone());

@@ -13,8 +13,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class ActionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Director::getInstance()->reset();
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
@@ -23,17 +22,16 @@ protected:
         node_->setPosition(100, 100);
         scene_->addChild(node_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         node_.reset();
         scene_.reset();
         Director::getInstance()->reset();
     }
 
     static void frame(float dt = kFrame) { Director::getInstance()->drawScene(dt); }
-    static void frames(int count, float dt = kFrame)
-    {
-        for (int i = 0; i < count; ++i) frame(dt);
+    static void frames(int count, float dt = kFrame) {
+        for (int i = 0; i < count; ++i)
+            frame(dt);
     }
 
     RefPtr<Scene> scene_;
@@ -43,7 +41,9 @@ protected:
 // Tells the test when it is destroyed.
 class WatchedNode : public Node {
 public:
-    static RefPtr<WatchedNode> create(bool* destroyed) { return RefPtr<WatchedNode>(new WatchedNode(destroyed)); }
+    static RefPtr<WatchedNode> create(bool* destroyed) {
+        return RefPtr<WatchedNode>(new WatchedNode(destroyed));
+    }
     ~WatchedNode() override { *destroyed_ = true; }
 
 private:

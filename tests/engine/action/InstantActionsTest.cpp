@@ -14,8 +14,7 @@ struct VisibilityCase {
     bool before, after;
 };
 
-TEST_F(InstantActions, VisibilityActionsActOnTheFirstFrame)
-{
+TEST_F(InstantActions, VisibilityActionsActOnTheFirstFrame) {
     const VisibilityCase cases[] = {
         {"Show", [] { return Show::create(); }, false, true},
         {"Hide", [] { return Hide::create(); }, true, false},
@@ -35,8 +34,7 @@ TEST_F(InstantActions, VisibilityActionsActOnTheFirstFrame)
     }
 }
 
-TEST_F(InstantActions, PlaceSetsThePosition)
-{
+TEST_F(InstantActions, PlaceSetsThePosition) {
     node_->runAction(Place::create({7, 8}));
     frame();
     EXPECT_EQ(node_->getPosition(), Vec2(7, 8));
@@ -51,8 +49,7 @@ public:
     Node* wavedAt = nullptr;
 };
 
-TEST_F(InstantActions, CallFuncCallsOnceAndCanCallMembers)
-{
+TEST_F(InstantActions, CallFuncCallsOnceAndCanCallMembers) {
     RefPtr<Pet> pet = Pet::create();
     scene_->addChild(pet);
     pet->runAction(CallFunc::create(pet.get(), &Pet::wave));
@@ -69,8 +66,7 @@ TEST_F(InstantActions, CallFuncCallsOnceAndCanCallMembers)
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(InstantActions, RemoveSelfTakesTheNodeOffItsParent)
-{
+TEST_F(InstantActions, RemoveSelfTakesTheNodeOffItsParent) {
     bool destroyed = false;
     RefPtr<WatchedNode> leaf = WatchedNode::create(&destroyed);
     scene_->addChild(leaf);

@@ -18,22 +18,62 @@ struct TimingCase {
     bool finished;
 };
 
-float x(const Node& n) { return n.getPositionX(); }
-float y(const Node& n) { return n.getPositionY(); }
-float scaleX(const Node& n) { return n.getScaleX(); }
-float scaleY(const Node& n) { return n.getScaleY(); }
-float rotation(const Node& n) { return n.getRotation(); }
-float opacity(const Node& n) { return n.getOpacity(); }
+float x(const Node& n) {
+    return n.getPositionX();
+}
+float y(const Node& n) {
+    return n.getPositionY();
+}
+float scaleX(const Node& n) {
+    return n.getScaleX();
+}
+float scaleY(const Node& n) {
+    return n.getScaleY();
+}
+float rotation(const Node& n) {
+    return n.getRotation();
+}
+float opacity(const Node& n) {
+    return n.getOpacity();
+}
 
 // The node starts at (100, 100), scale 1, rotation 0, opacity 255. `finished`: the action is over.
 const TimingCase kTimings[] = {
-    {"MoveBy half way", [] { return MoveBy::create(1, {60, -30}); }, 30, x, 130, false},
-    {"MoveBy half way, y", [] { return MoveBy::create(1, {60, -30}); }, 30, y, 85, false},
-    {"MoveBy one frame", [] { return MoveBy::create(1, {60, 0}); }, 1, x, 101, false},
-    {"MoveBy lands exactly", [] { return MoveBy::create(1, {60, 0}); }, 60, x, 160, true},
-    {"MoveBy stays after its end", [] { return MoveBy::create(1, {60, 0}); }, 90, x, 160, true},
-    {"MoveTo a quarter", [] { return MoveTo::create(2, {20, 0}); }, 30, x, 80, false},
-    {"MoveTo lands exactly", [] { return MoveTo::create(0.5f, {20, 0}); }, 30, y, 0, true},
+    {"MoveBy half way",
+     [] {
+         return MoveBy::create(1, {60, -30});
+     },
+     30, x, 130, false},
+    {"MoveBy half way, y",
+     [] {
+         return MoveBy::create(1, {60, -30});
+     },
+     30, y, 85, false},
+    {"MoveBy one frame",
+     [] {
+         return MoveBy::create(1, {60, 0});
+     },
+     1, x, 101, false},
+    {"MoveBy lands exactly",
+     [] {
+         return MoveBy::create(1, {60, 0});
+     },
+     60, x, 160, true},
+    {"MoveBy stays after its end",
+     [] {
+         return MoveBy::create(1, {60, 0});
+     },
+     90, x, 160, true},
+    {"MoveTo a quarter",
+     [] {
+         return MoveTo::create(2, {20, 0});
+     },
+     30, x, 80, false},
+    {"MoveTo lands exactly",
+     [] {
+         return MoveTo::create(0.5f, {20, 0});
+     },
+     30, y, 0, true},
     {"ScaleTo half way", [] { return ScaleTo::create(1, 3); }, 30, scaleX, 2, false},
     {"ScaleTo x and y", [] { return ScaleTo::create(1, 2, 5); }, 60, scaleY, 5, true},
     {"ScaleBy x", [] { return ScaleBy::create(0.5f, 2, 4); }, 30, scaleX, 2, true},
@@ -44,11 +84,14 @@ const TimingCase kTimings[] = {
     {"FadeOut ends transparent", [] { return FadeOut::create(1); }, 60, opacity, 0, true},
     {"FadeTo", [] { return FadeTo::create(0.5f, 55); }, 30, opacity, 55, true},
     {"DelayTime changes nothing", [] { return DelayTime::create(0.5f); }, 30, x, 100, true},
-    {"Speed doubles the pace", [] { return Speed::create(MoveBy::create(1, {60, 0}), 2); }, 30, x, 160, true},
+    {"Speed doubles the pace",
+     [] {
+         return Speed::create(MoveBy::create(1, {60, 0}), 2);
+     },
+     30, x, 160, true},
 };
 
-TEST_F(IntervalActions, ReachTheirStateAfterFramesOfFrameTime)
-{
+TEST_F(IntervalActions, ReachTheirStateAfterFramesOfFrameTime) {
     for (const TimingCase& c : kTimings) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -60,16 +103,14 @@ TEST_F(IntervalActions, ReachTheirStateAfterFramesOfFrameTime)
     }
 }
 
-TEST_F(IntervalActions, FirstStepComesOnTheFrameAfterRunAction)
-{
+TEST_F(IntervalActions, FirstStepComesOnTheFrameAfterRunAction) {
     node_->runAction(MoveBy::create(1, {60, 0}));
     EXPECT_EQ(node_->getPositionX(), 100);
     frame();
     EXPECT_FLOAT_EQ(node_->getPositionX(), 101);
 }
 
-TEST_F(IntervalActions, NodeOffStageWaitsUntilItEnters)
-{
+TEST_F(IntervalActions, NodeOffStageWaitsUntilItEnters) {
     RefPtr<Node> waiting = Node::create();
     waiting->runAction(MoveBy::create(1, {60, 0}));
     frames(10);
@@ -91,16 +132,15 @@ struct TurnCase {
     float halfWay; // compared modulo a full turn
 };
 
-float wrap(float degrees)
-{
+float wrap(float degrees) {
     float r = std::fmod(degrees, 360.0f);
     return r < 0 ? r + 360 : r;
 }
 
-TEST_F(IntervalActions, RotateToTurnsTheShortWayAndEndsOnTheGoal)
-{
+TEST_F(IntervalActions, RotateToTurnsTheShortWayAndEndsOnTheGoal) {
     const TurnCase cases[] = {
-        {350, 10, 0}, {10, 350, 0}, {0, 270, 315}, {-170, 170, 180}, {720, 90, 45}, {45, 45, 45}, {90, -630, 90},
+        {350, 10, 0},  {10, 350, 0}, {0, 270, 315},  {-170, 170, 180},
+        {720, 90, 45}, {45, 45, 45}, {90, -630, 90},
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
@@ -113,8 +153,7 @@ TEST_F(IntervalActions, RotateToTurnsTheShortWayAndEndsOnTheGoal)
     }
 }
 
-TEST_F(IntervalActions, JumpsPeakAtTheirHeightMidHop)
-{
+TEST_F(IntervalActions, JumpsPeakAtTheirHeightMidHop) {
     node_->setPosition(0, 0);
     node_->runAction(JumpBy::create(1, {100, 0}, 50, 2));
     const Vec2 expected[] = {{25, 50}, {50, 0}, {75, 50}, {100, 0}}; // after each 15 frames
@@ -130,8 +169,7 @@ TEST_F(IntervalActions, JumpsPeakAtTheirHeightMidHop)
     EXPECT_FALSE(JumpBy::create(1, {}, 10, 0));
 }
 
-TEST_F(IntervalActions, BezierFollowsTheCubicAndItsReverseComesBack)
-{
+TEST_F(IntervalActions, BezierFollowsTheCubicAndItsReverseComesBack) {
     RefPtr<BezierBy> arc = BezierBy::create(1, {{0, 100}, {100, 100}, {100, 0}});
     node_->runAction(arc);
     frames(30);
@@ -153,8 +191,7 @@ TEST_F(IntervalActions, BezierFollowsTheCubicAndItsReverseComesBack)
     EXPECT_FLOAT_EQ(node_->getPositionY(), 9);
 }
 
-TEST_F(IntervalActions, MovesRunningSideBySideAddUp)
-{
+TEST_F(IntervalActions, MovesRunningSideBySideAddUp) {
     node_->runAction(Spawn::create(MoveBy::create(1, {100, 0}), JumpBy::create(1, {0, 0}, 40, 1)));
     frames(30);
     EXPECT_NEAR(node_->getPositionX(), 150, 1e-3f);
@@ -165,8 +202,7 @@ TEST_F(IntervalActions, MovesRunningSideBySideAddUp)
     EXPECT_NEAR(node_->getPositionY(), -40, 1e-3f);
 }
 
-TEST_F(IntervalActions, TintsBlendAndClampEachChannel)
-{
+TEST_F(IntervalActions, TintsBlendAndClampEachChannel) {
     node_->runAction(TintTo::create(1, 0, 128, 255));
     frames(15);
     EXPECT_EQ(node_->getColor(), (Color3B{191, 223, 255})); // 255 - 255 / 4, 255 - 127 / 4
@@ -179,8 +215,7 @@ TEST_F(IntervalActions, TintsBlendAndClampEachChannel)
     EXPECT_EQ(node_->getColor(), (Color3B{255, 0, 210}));
 }
 
-TEST_F(IntervalActions, BlinkTogglesAndGivesBackTheVisibilityItFound)
-{
+TEST_F(IntervalActions, BlinkTogglesAndGivesBackTheVisibilityItFound) {
     for (bool startVisible : {true, false}) {
         node_->setVisible(startVisible);
         node_->runAction(Blink::create(1, 2));
@@ -198,8 +233,7 @@ TEST_F(IntervalActions, BlinkTogglesAndGivesBackTheVisibilityItFound)
     }
 }
 
-TEST_F(IntervalActions, ActionsWithoutAReverseSayNull)
-{
+TEST_F(IntervalActions, ActionsWithoutAReverseSayNull) {
     const std::function<FiniteTimeAction*()> noReverse[] = {
         [] { return MoveTo::create(1, {})->reverse(); },
         [] { return RotateTo::create(1, 0)->reverse(); },
@@ -208,11 +242,11 @@ TEST_F(IntervalActions, ActionsWithoutAReverseSayNull)
         [] { return ScaleBy::create(1, 0)->reverse(); },
         [] { return Sequence::create(MoveBy::create(1, {}), MoveTo::create(1, {}))->reverse(); },
     };
-    for (const auto& reverse : noReverse) EXPECT_EQ(reverse(), nullptr);
+    for (const auto& reverse : noReverse)
+        EXPECT_EQ(reverse(), nullptr);
 }
 
-TEST_F(IntervalActions, TagsFindAndStopOneAction)
-{
+TEST_F(IntervalActions, TagsFindAndStopOneAction) {
     RefPtr<MoveBy> move = MoveBy::create(1, {60, 0});
     move->setTag(7);
     node_->runAction(move);

@@ -16,8 +16,7 @@ private:
 
 using ProgressActions = ActionTest;
 
-TEST_F(ProgressActions, FillFromWhereTheBarIsAndRestartAFullBar)
-{
+TEST_F(ProgressActions, FillFromWhereTheBarIsAndRestartAFullBar) {
     RefPtr<FakeBar> bar = FakeBar::create();
     scene_->addChild(bar);
     bar->setPercentage(40);
@@ -31,8 +30,7 @@ TEST_F(ProgressActions, FillFromWhereTheBarIsAndRestartAFullBar)
     EXPECT_NEAR(bar->getPercentage(), 25, 1e-3f);
 }
 
-TEST_F(ProgressActions, FromToAndItsReverse)
-{
+TEST_F(ProgressActions, FromToAndItsReverse) {
     RefPtr<FakeBar> bar = FakeBar::create();
     scene_->addChild(bar);
     RefPtr<ProgressFromTo> drain = ProgressFromTo::create(0.5f, 80, 20);
@@ -43,15 +41,13 @@ TEST_F(ProgressActions, FromToAndItsReverse)
     EXPECT_FLOAT_EQ(bar->getPercentage(), 80);
 }
 
-TEST_F(ProgressActions, OnAPlainNodeNothingHappens)
-{
+TEST_F(ProgressActions, OnAPlainNodeNothingHappens) {
     node_->runAction(ProgressTo::create(0.1f, 50));
     frames(10);
     EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
 }
 
-TEST(CardinalSpline, PassesThroughItsPointsAndStraightensAtTensionOne)
-{
+TEST(CardinalSpline, PassesThroughItsPointsAndStraightensAtTensionOne) {
     const Vec2 p0{0, 0}, p1{10, 20}, p2{40, 20}, p3{60, 0};
     for (float tension : {0.0f, 0.5f, 1.0f}) {
         EXPECT_TRUE(cardinalSplineAt(p0, p1, p2, p3, tension, 0).fuzzyEquals(p1, 1e-5f));
@@ -63,8 +59,7 @@ TEST(CardinalSpline, PassesThroughItsPointsAndStraightensAtTensionOne)
 
 using SplineActions = ActionTest;
 
-TEST_F(SplineActions, CatmullRomMeetsEachPointOnItsShareOfTheTime)
-{
+TEST_F(SplineActions, CatmullRomMeetsEachPointOnItsShareOfTheTime) {
     node_->setPosition(0, 0);
     node_->runAction(CatmullRomTo::create(1, PointArray::create({{0, 0}, {100, 0}, {100, 100}})));
     frames(15);
@@ -80,8 +75,7 @@ TEST_F(SplineActions, CatmullRomMeetsEachPointOnItsShareOfTheTime)
     EXPECT_FLOAT_EQ(node_->getPositionY(), 100);
 }
 
-TEST_F(SplineActions, ByIsRelativeToTheStartAndReversesBackToIt)
-{
+TEST_F(SplineActions, ByIsRelativeToTheStartAndReversesBackToIt) {
     RefPtr<CatmullRomBy> path = CatmullRomBy::create(0.5f, PointArray::create({{0, 0}, {30, 40}, {60, 0}}));
     node_->runAction(Sequence::create(path, RefPtr<FiniteTimeAction>(path->reverse())));
     frames(15);

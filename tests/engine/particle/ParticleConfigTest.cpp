@@ -13,17 +13,15 @@
 namespace glimbo {
 namespace {
 
-std::string plist(const std::string& entries)
-{
+std::string plist(const std::string& entries) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
 }
 
-TEST(ParticleConfigTest, ReadsEveryKeyOfAFullPlist)
-{
+TEST(ParticleConfigTest, ReadsEveryKeyOfAFullPlist) {
     ParticleConfig config;
     test::LogCatcher log;
-    ASSERT_TRUE(ParticleConfig::fromPlistFile(std::string(GLIMBO_TEST_FIXTURES) + "/../../content/particles/particle/exp.plist",
-                                              config));
+    ASSERT_TRUE(ParticleConfig::fromPlistFile(
+        std::string(GLIMBO_TEST_FIXTURES) + "/../../content/particles/particle/exp.plist", config));
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     EXPECT_EQ(config.maxParticles, 40);
     EXPECT_FLOAT_EQ(config.duration, 1);
@@ -38,12 +36,11 @@ TEST(ParticleConfigTest, ReadsEveryKeyOfAFullPlist)
     EXPECT_FLOAT_EQ(config.emissionRate(), 40 / 0.9f);
 }
 
-TEST(ParticleConfigTest, MissingAndWrongTypedKeysKeepTheirDefaultsAndAreNamed)
-{
+TEST(ParticleConfigTest, MissingAndWrongTypedKeysKeepTheirDefaultsAndAreNamed) {
     ParticleConfig config;
     test::LogCatcher log;
-    ASSERT_TRUE(
-        ParticleConfig::fromPlistFile(std::string(GLIMBO_TEST_FIXTURES) + "/particle/missing_keys.plist", config));
+    ASSERT_TRUE(ParticleConfig::fromPlistFile(
+        std::string(GLIMBO_TEST_FIXTURES) + "/particle/missing_keys.plist", config));
     const ParticleConfig defaults;
     EXPECT_EQ(config.maxParticles, defaults.maxParticles);
     EXPECT_FLOAT_EQ(config.speed, defaults.speed);
@@ -57,8 +54,7 @@ TEST(ParticleConfigTest, MissingAndWrongTypedKeysKeepTheirDefaultsAndAreNamed)
     EXPECT_FALSE(log.mentions("maxRadius")) << "radius keys are not needed by a gravity emitter";
 }
 
-TEST(ParticleConfigTest, OutOfRangeValuesAreClamped)
-{
+TEST(ParticleConfigTest, OutOfRangeValuesAreClamped) {
     ParticleConfig config;
     test::LogCatcher log;
     ASSERT_TRUE(ParticleConfig::fromPlistText(
@@ -73,8 +69,7 @@ TEST(ParticleConfigTest, OutOfRangeValuesAreClamped)
     EXPECT_TRUE(log.mentions("clamped"));
 }
 
-TEST(ParticleConfigTest, TextThatIsNotAPlistIsRefused)
-{
+TEST(ParticleConfigTest, TextThatIsNotAPlistIsRefused) {
     ParticleConfig config;
     test::LogCatcher log;
     EXPECT_FALSE(ParticleConfig::fromPlistText("<html><body>404</body></html>", "page", config));
@@ -84,8 +79,7 @@ TEST(ParticleConfigTest, TextThatIsNotAPlistIsRefused)
 
 // ---- embedded pictures
 
-std::vector<uint8_t> gzip(const std::vector<uint8_t>& data)
-{
+std::vector<uint8_t> gzip(const std::vector<uint8_t>& data) {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     std::vector<uint8_t> out(deflateBound(&stream, data.size()) + 32);
@@ -99,12 +93,12 @@ std::vector<uint8_t> gzip(const std::vector<uint8_t>& data)
     return out;
 }
 
-std::string base64(const std::vector<uint8_t>& data)
-{
+std::string base64(const std::vector<uint8_t>& data) {
     static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < data.size(); i += 3) {
-        uint32_t n = data[i] << 16 | (i + 1 < data.size() ? data[i + 1] << 8 : 0) | (i + 2 < data.size() ? data[i + 2] : 0);
+        uint32_t n = data[i] << 16 | (i + 1 < data.size() ? data[i + 1] << 8 : 0) |
+                     (i + 2 < data.size() ? data[i + 2] : 0);
         out += alphabet[(n >> 18) & 63];
         out += alphabet[(n >> 12) & 63];
         out += i + 1 < data.size() ? alphabet[(n >> 6) & 63] : '=';
@@ -114,8 +108,7 @@ std::string base64(const std::vector<uint8_t>& data)
     return out;
 }
 
-TEST(EmbeddedImageTest, DecodesBase64OfGzippedPng)
-{
+TEST(EmbeddedImageTest, DecodesBase64OfGzippedPng) {
     RefPtr<Image> source = Image::create(5, 3, {10, 200, 30, 255});
     source->setPixel(4, 2, {255, 0, 0, 128});
     RefPtr<Image> image = EmbeddedImage::decode(base64(gzip(source->encodePng())), "test");
@@ -126,8 +119,7 @@ TEST(EmbeddedImageTest, DecodesBase64OfGzippedPng)
     EXPECT_EQ(image->getPixel(4, 2), Color4B(255, 0, 0, 128));
 }
 
-TEST(EmbeddedImageTest, RefusesBrokenDataAndTiffWithALogLine)
-{
+TEST(EmbeddedImageTest, RefusesBrokenDataAndTiffWithALogLine) {
     RefPtr<Image> source = Image::create(2, 2, {1, 2, 3, 255});
     std::string good = base64(gzip(source->encodePng()));
     std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};

@@ -16,8 +16,7 @@ namespace {
 
 class ParticleSystemTest : public test::DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DirectorTest::SetUp();
         Random::seed(7);
         scene = Scene::create();
@@ -25,8 +24,7 @@ protected:
         runFrames(1);
     }
 
-    RefPtr<ParticleSystemQuad> onStage(const ParticleConfig& config)
-    {
+    RefPtr<ParticleSystemQuad> onStage(const ParticleConfig& config) {
         auto system = ParticleSystemQuad::createWithConfig(config);
         scene->addChild(system);
         return system;
@@ -43,8 +41,7 @@ struct EmissionCase {
 
 class EmissionCountTest : public ParticleSystemTest, public ::testing::WithParamInterface<EmissionCase> {};
 
-TEST_P(EmissionCountTest, CountFollowsTheRateWhileNothingHasDied)
-{
+TEST_P(EmissionCountTest, CountFollowsTheRateWhileNothingHasDied) {
     // 100 particles of 2 s: 50 a second, and none dies within the first second.
     auto system = onStage(test::steadyConfig(100, 2.0f));
     const float rate = system->getEmissionRate();
@@ -55,11 +52,10 @@ TEST_P(EmissionCountTest, CountFollowsTheRateWhileNothingHasDied)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, EmissionCountTest,
-                         ::testing::Values(EmissionCase{1}, EmissionCase{2}, EmissionCase{6}, EmissionCase{37},
-                                           EmissionCase{60}));
+                         ::testing::Values(EmissionCase{1}, EmissionCase{2}, EmissionCase{6},
+                                           EmissionCase{37}, EmissionCase{60}));
 
-TEST_F(ParticleSystemTest, ParticlesDieWhenTheirLifeIsOverAndAFiniteDurationStopsBirths)
-{
+TEST_F(ParticleSystemTest, ParticlesDieWhenTheirLifeIsOverAndAFiniteDurationStopsBirths) {
     // 60 particles of 0.5 s (120 a second = 2 a frame) for 0.1 s: born in the first 6 frames.
     ParticleConfig config = test::steadyConfig(60, 0.5f);
     config.duration = 0.1f;
@@ -78,20 +74,19 @@ TEST_F(ParticleSystemTest, ParticlesDieWhenTheirLifeIsOverAndAFiniteDurationStop
     EXPECT_EQ(system->getParent(), scene.get()) << "not told to remove itself";
 }
 
-TEST_F(ParticleSystemTest, ADurationOfMinusOneKeepsEmittingAtTheSteadyCount)
-{
+TEST_F(ParticleSystemTest, ADurationOfMinusOneKeepsEmittingAtTheSteadyCount) {
     auto system = onStage(test::steadyConfig(30, 0.5f)); // 60 a second
     runFrames(600);
     EXPECT_TRUE(system->isActive());
     EXPECT_GE(system->getParticleCount(), 29u);
     EXPECT_LE(system->getParticleCount(), 30u);
     float youngest = 0;
-    for (const auto& p : system->getParticles()) youngest = std::max(youngest, p.timeToLive);
+    for (const auto& p : system->getParticles())
+        youngest = std::max(youngest, p.timeToLive);
     EXPECT_GT(youngest, 0.5f - 2.0f / 60.0f) << "a particle was born in the last frames";
 }
 
-TEST_F(ParticleSystemTest, StopSystemLetsTheLivingLiveOutThenResetStartsAfresh)
-{
+TEST_F(ParticleSystemTest, StopSystemLetsTheLivingLiveOutThenResetStartsAfresh) {
     auto system = onStage(test::steadyConfig(100, 1.0f));
     runFrames(30);
     size_t alive = system->getParticleCount();
@@ -108,8 +103,7 @@ TEST_F(ParticleSystemTest, StopSystemLetsTheLivingLiveOutThenResetStartsAfresh)
     EXPECT_EQ(system->getParticleCount(), alive);
 }
 
-TEST_F(ParticleSystemTest, AutoRemoveTakesTheNodeOffOnceTheLastParticleDied)
-{
+TEST_F(ParticleSystemTest, AutoRemoveTakesTheNodeOffOnceTheLastParticleDied) {
     ParticleConfig config = test::steadyConfig(10, 0.25f);
     config.duration = 0.05f;
     auto system = onStage(config);
@@ -121,8 +115,7 @@ TEST_F(ParticleSystemTest, AutoRemoveTakesTheNodeOffOnceTheLastParticleDied)
     EXPECT_EQ(system->getParticleCount(), 0u);
 }
 
-TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles)
-{
+TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
     ParticleConfig config = test::steadyConfig(50, 1.0f);
     config.speed = 100;
     config.speedVar = 40;
@@ -133,7 +126,8 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles)
         auto system = onStage(config);
         runFrames(20);
         std::vector<Vec2> out;
-        for (const auto& p : system->getParticles()) out.push_back(p.pos);
+        for (const auto& p : system->getParticles())
+            out.push_back(p.pos);
         system->removeFromParent();
         return out;
     };
@@ -145,13 +139,13 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles)
 
 struct RepositionCase {
     ParticleSystem::PositionType type;
-    Vec2 expectedAfterMoves; // world centre of a particle born at the emitter at (100, 100) in a parent at (0, 0)
+    Vec2 expectedAfterMoves; // world centre of a particle born at the emitter at (100, 100) in a parent at
+                             // (0, 0)
 };
 
 class RepositionTest : public ParticleSystemTest, public ::testing::WithParamInterface<RepositionCase> {};
 
-TEST_P(RepositionTest, ParticlesStayWhereTheirPositionTypeSays)
-{
+TEST_P(RepositionTest, ParticlesStayWhereTheirPositionTypeSays) {
     // One motionless particle; then the emitter moves +200 in x and its parent +50 in y.
     ParticleConfig config = test::steadyConfig(1, 10.0f);
     auto parent = Node::create();
@@ -176,10 +170,10 @@ TEST_P(RepositionTest, ParticlesStayWhereTheirPositionTypeSays)
 INSTANTIATE_TEST_SUITE_P(Types, RepositionTest,
                          ::testing::Values(RepositionCase{ParticleSystem::PositionType::Free, {100, 100}},
                                            RepositionCase{ParticleSystem::PositionType::Relative, {100, 150}},
-                                           RepositionCase{ParticleSystem::PositionType::Grouped, {300, 150}}));
+                                           RepositionCase{ParticleSystem::PositionType::Grouped,
+                                                          {300, 150}}));
 
-TEST_F(ParticleSystemTest, QuadsAreSizedPremultipliedAndBlendedForPremultipliedTextures)
-{
+TEST_F(ParticleSystemTest, QuadsAreSizedPremultipliedAndBlendedForPremultipliedTextures) {
     ParticleConfig config = test::steadyConfig(1, 10.0f);
     config.startSize = 20;
     config.startColor = config.endColor = {1, 0.5f, 0, 0.5f};
@@ -196,8 +190,7 @@ TEST_F(ParticleSystemTest, QuadsAreSizedPremultipliedAndBlendedForPremultipliedT
     EXPECT_EQ(renderer.lastBlend, (BlendFunc{1, 1}));
 }
 
-TEST_F(ParticleSystemTest, RadiusModeMovesFromTheStartRadiusToTheEndRadius)
-{
+TEST_F(ParticleSystemTest, RadiusModeMovesFromTheStartRadiusToTheEndRadius) {
     ParticleConfig config = test::steadyConfig(1, 1.0f);
     config.mode = ParticleConfig::EmitterMode::Radius;
     config.startRadius = 100;
@@ -214,8 +207,7 @@ TEST_F(ParticleSystemTest, RadiusModeMovesFromTheStartRadiusToTheEndRadius)
     EXPECT_NEAR(system->getParticles()[0].pos.angle() - angleAtBirth, degreesToRadians(45), 1e-3f);
 }
 
-TEST_F(ParticleSystemTest, HugeCountsAreCappedAndTheSystemStaysBounded)
-{
+TEST_F(ParticleSystemTest, HugeCountsAreCappedAndTheSystemStaysBounded) {
     test::LogCatcher log;
     auto system = onStage(test::steadyConfig(10, 1.0f));
     system->setTotalParticles(5'000'000);
@@ -227,8 +219,7 @@ TEST_F(ParticleSystemTest, HugeCountsAreCappedAndTheSystemStaysBounded)
     EXPECT_EQ(system->getParticleCount(), static_cast<size_t>(ParticleConfig::kMaxParticlesCap));
 }
 
-TEST_F(ParticleSystemTest, AHostilePlistGivesABoundedSystemWithoutATexture)
-{
+TEST_F(ParticleSystemTest, AHostilePlistGivesABoundedSystemWithoutATexture) {
     test::LogCatcher log;
     auto system = ParticleSystemQuad::create(std::string(GLIMBO_TEST_FIXTURES) + "/particle/huge.plist");
     scene->addChild(system);
@@ -244,8 +235,7 @@ TEST_F(ParticleSystemTest, AHostilePlistGivesABoundedSystemWithoutATexture)
     EXPECT_EQ(renderer.captured.size(), system->getParticleCount()) << "still drawable, as flat squares";
 }
 
-TEST_F(ParticleSystemTest, AMissingPlistGivesAnIdleSystem)
-{
+TEST_F(ParticleSystemTest, AMissingPlistGivesAnIdleSystem) {
     test::LogCatcher log;
     auto system = ParticleSystemQuad::create(std::string(GLIMBO_TEST_FIXTURES) + "/particle/not_there.plist");
     scene->addChild(system);

@@ -15,8 +15,7 @@ namespace glimbo::test {
 
 class QuadCapturingRenderer : public NullRenderer {
 public:
-    void drawQuads(Texture2D*, ShaderProgram*, BlendFunc blend, const Quad* quads, size_t count) override
-    {
+    void drawQuads(Texture2D*, ShaderProgram*, BlendFunc blend, const Quad* quads, size_t count) override {
         lastBlend = blend;
         captured.insert(captured.end(), quads, quads + count);
     }
@@ -27,15 +26,13 @@ public:
 // Collects warning and error lines while it lives.
 class LogCatcher {
 public:
-    LogCatcher()
-    {
+    LogCatcher() {
         Log::setSink([this](LogLevel level, const std::string& line) {
             if (level >= LogLevel::Warning) lines.push_back(line);
         });
     }
     ~LogCatcher() { Log::setSink(nullptr); }
-    bool mentions(const std::string& text) const
-    {
+    bool mentions(const std::string& text) const {
         for (const std::string& line : lines)
             if (line.find(text) != std::string::npos) return true;
         return false;
@@ -43,8 +40,7 @@ public:
     std::vector<std::string> lines;
 };
 
-inline ParticleConfig steadyConfig(int maxParticles, float life)
-{
+inline ParticleConfig steadyConfig(int maxParticles, float life) {
     ParticleConfig config;
     config.maxParticles = maxParticles;
     config.life = life;

@@ -26,8 +26,7 @@ class GLTest : public ::testing::Test {
 protected:
     // One window for the whole test run, never closed: closing it unloads the GL driver before the
     // leak checker runs, and the driver's own allocations could then not be told from ours.
-    static Window* window()
-    {
+    static Window* window() {
         static Window* shared = [] {
             WindowOptions options;
             options.headless = true;
@@ -38,8 +37,7 @@ protected:
         return shared;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(window(), nullptr) << "no headless GL context: the drawing tests cannot run";
         Director::getInstance()->reset();
         Director::getInstance()->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
@@ -49,8 +47,7 @@ protected:
         Log::setSink([this](LogLevel, const std::string& line) { logLines_.push_back(line); });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Log::setSink(nullptr);
         Director::getInstance()->reset();
         Director::getInstance()->setRenderer(nullptr);
@@ -60,8 +57,7 @@ protected:
     }
 
     // Draws `scene` as one frame (no updates) and returns the window's pixels.
-    RefPtr<Image> drawFrame(Node* scene)
-    {
+    RefPtr<Image> drawFrame(Node* scene) {
         renderer_->beginFrame();
         scene->visit(*renderer_, AffineTransform::identity());
         renderer_->endFrame();
@@ -69,26 +65,22 @@ protected:
     }
 
     // Where a design point lands in the window, in pixels from the window's top left.
-    static std::pair<int, int> windowPixel(Vec2 design)
-    {
+    static std::pair<int, int> windowPixel(Vec2 design) {
         Director* d = Director::getInstance();
         Rect vp = d->getViewport();
         float x = vp.origin.x + design.x * d->getScaleX();
         float y = vp.origin.y + design.y * d->getScaleY();
         return {static_cast<int>(x), static_cast<int>(d->getFrameSize().height - 1 - y)};
     }
-    static Color4B designPixel(const Image& image, Vec2 design)
-    {
+    static Color4B designPixel(const Image& image, Vec2 design) {
         auto [x, y] = windowPixel(design);
         return image.getPixel(x, y);
     }
-    static bool near(Color4B a, Color4B b, int tolerance = 3)
-    {
+    static bool near(Color4B a, Color4B b, int tolerance = 3) {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
                std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
     }
-    bool logged(const std::string& part) const
-    {
+    bool logged(const std::string& part) const {
         for (const std::string& line : logLines_)
             if (line.find(part) != std::string::npos) return true;
         return false;

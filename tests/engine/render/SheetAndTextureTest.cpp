@@ -14,12 +14,13 @@ namespace glimbo::testing {
 namespace {
 
 // A 6 x 4 picture whose every pixel has its own colour: (x * 40, y * 60, 200).
-Color4B markerAt(int x, int y) { return {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), 200, 255}; }
+Color4B markerAt(int x, int y) {
+    return {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), 200, 255};
+}
 
 // A 16 x 16 sheet holding the marker picture twice: plain at (1, 1), and turned 90 degrees
 // clockwise (4 wide, 6 tall) at (9, 2). Rows of the picture count from its top.
-RefPtr<Image> makeSheet()
-{
+RefPtr<Image> makeSheet() {
     RefPtr<Image> sheet = Image::create(16, 16, {0, 0, 0, 0});
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) {
@@ -53,14 +54,13 @@ const char* kSheetPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class SheetAndTextureTest : public GLTest {
 protected:
-    void loadSheet()
-    {
+    void loadSheet() {
         Texture2D* texture = TextureCache::getInstance().addImage(makeSheet(), "sheet.png");
-        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithData(kSheetPlist, texture, "sheet.plist"));
+        ASSERT_TRUE(
+            SpriteFrameCache::getInstance().addSpriteFramesWithData(kSheetPlist, texture, "sheet.plist"));
     }
     // The sprite drawn 20 times larger, without filtering, at the design centre; returns the frame.
-    RefPtr<Image> drawLarge(Sprite* sprite)
-    {
+    RefPtr<Image> drawLarge(Sprite* sprite) {
         sprite->getTexture()->setAliasTexParameters();
         sprite->setAnchorPoint({0, 0});
         sprite->setPosition(100, 400);
@@ -70,14 +70,12 @@ protected:
         return drawFrame(scene);
     }
     // The centre of picture pixel (x, y) (y from the top) of a 6 x 4 picture drawn by drawLarge.
-    static Vec2 pictureCentre(int x, int y, Vec2 trimOrigin = {}) 
-    {
+    static Vec2 pictureCentre(int x, int y, Vec2 trimOrigin = {}) {
         return {100 + (trimOrigin.x + x + 0.5f) * 20, 400 + (trimOrigin.y + 3 - y + 0.5f) * 20};
     }
 };
 
-TEST_F(SheetAndTextureTest, PlainAndRotatedFramesShowTheSamePicture)
-{
+TEST_F(SheetAndTextureTest, PlainAndRotatedFramesShowTheSamePicture) {
     loadSheet();
     for (const char* name : {"plain.png", "turned.png"}) {
         RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName(name);
@@ -90,8 +88,7 @@ TEST_F(SheetAndTextureTest, PlainAndRotatedFramesShowTheSamePicture)
     }
 }
 
-TEST_F(SheetAndTextureTest, TrimmedFrameKeepsItsUntrimmedBoxAndOffset)
-{
+TEST_F(SheetAndTextureTest, TrimmedFrameKeepsItsUntrimmedBoxAndOffset) {
     loadSheet();
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("trimmed.png");
     EXPECT_EQ(sprite->getContentSize(), Size(20, 12));
@@ -104,19 +101,18 @@ TEST_F(SheetAndTextureTest, TrimmedFrameKeepsItsUntrimmedBoxAndOffset)
     EXPECT_TRUE(near(designPixel(*frame, pictureCentre(-1, 0, origin)), {0, 0, 0, 255}, 2));
 }
 
-TEST_F(SheetAndTextureTest, FramesWithMissingKeysAreSkippedAndLogged)
-{
+TEST_F(SheetAndTextureTest, FramesWithMissingKeysAreSkippedAndLogged) {
     loadSheet();
     EXPECT_TRUE(logged("broken.png"));
     EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("broken.png"), nullptr);
     RefPtr<Sprite> unknown = Sprite::createWithSpriteFrameName("nothing-like-it.png");
     EXPECT_TRUE(TextureCache::getInstance().isPlaceholder(unknown->getTexture()));
-    EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithData("<plist><dict>", nullptr, "cut.plist"));
+    EXPECT_FALSE(
+        SpriteFrameCache::getInstance().addSpriteFramesWithData("<plist><dict>", nullptr, "cut.plist"));
     EXPECT_TRUE(logged("cut.plist"));
 }
 
-TEST_F(SheetAndTextureTest, AlphaHitTestReadsOnlyInsideThePicture)
-{
+TEST_F(SheetAndTextureTest, AlphaHitTestReadsOnlyInsideThePicture) {
     loadSheet();
     // Every marker pixel is opaque and the sheet around it transparent, so an off-by-one at any
     // edge reads a transparent neighbour.
@@ -126,10 +122,12 @@ TEST_F(SheetAndTextureTest, AlphaHitTestReadsOnlyInsideThePicture)
         uint8_t alpha;
     };
     const Case cases[] = {
-        {"plain.png", {0, 0}, 255},       {"plain.png", {5.99f, 3.99f}, 255}, {"plain.png", {0, 3.99f}, 255},
-        {"plain.png", {-0.01f, 2}, 0},    {"plain.png", {6, 2}, 0},           {"plain.png", {3, 4}, 0},
-        {"turned.png", {0, 0}, 255},      {"turned.png", {5.99f, 3.99f}, 255}, {"turned.png", {5.99f, 0}, 255},
-        {"turned.png", {6.5f, 1}, 0},     {"trimmed.png", {10, 2}, 255},       {"trimmed.png", {9.9f, 2}, 0},
+        {"plain.png", {0, 0}, 255},        {"plain.png", {5.99f, 3.99f}, 255},
+        {"plain.png", {0, 3.99f}, 255},    {"plain.png", {-0.01f, 2}, 0},
+        {"plain.png", {6, 2}, 0},          {"plain.png", {3, 4}, 0},
+        {"turned.png", {0, 0}, 255},       {"turned.png", {5.99f, 3.99f}, 255},
+        {"turned.png", {5.99f, 0}, 255},   {"turned.png", {6.5f, 1}, 0},
+        {"trimmed.png", {10, 2}, 255},     {"trimmed.png", {9.9f, 2}, 0},
         {"trimmed.png", {1000, -1000}, 0},
     };
     for (const Case& c : cases) {
@@ -142,8 +140,7 @@ TEST_F(SheetAndTextureTest, AlphaHitTestReadsOnlyInsideThePicture)
     EXPECT_EQ(flipped->alphaAt({6.01f, 0}), 0);
 }
 
-TEST_F(SheetAndTextureTest, AsyncLoadCallsBackOnTheMainThreadAtTheNextFrame)
-{
+TEST_F(SheetAndTextureTest, AsyncLoadCallsBackOnTheMainThreadAtTheNextFrame) {
     test::TempDir folder;
     std::string path = folder / "async.png";
     ASSERT_TRUE(Image::create(3, 5, {1, 2, 3, 255})->saveToFile(path));
@@ -172,8 +169,7 @@ TEST_F(SheetAndTextureTest, AsyncLoadCallsBackOnTheMainThreadAtTheNextFrame)
     EXPECT_EQ(TextureCache::getInstance().getTextureForKey(path), loaded);
 }
 
-TEST_F(SheetAndTextureTest, RepeatedNonPowerOfTwoPictureTilesAcrossALargerRect)
-{
+TEST_F(SheetAndTextureTest, RepeatedNonPowerOfTwoPictureTilesAcrossALargerRect) {
     // 3 x 3: a red column then two blue ones, tiled 4 times across.
     RefPtr<Image> tile = Image::create(3, 3, {0, 0, 255, 255});
     tile->fillRect(0, 0, 1, 3, {255, 0, 0, 255});

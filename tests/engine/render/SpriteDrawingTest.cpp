@@ -14,16 +14,15 @@ namespace {
 constexpr Color4B kRed{255, 0, 0, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-RefPtr<Sprite> solidSprite(int w, int h, Color4B color)
-{
+RefPtr<Sprite> solidSprite(int w, int h, Color4B color) {
     RefPtr<Image> image = Image::create(w, h, color);
-    return Sprite::createWithTexture(TextureCache::getInstance().addImage(image, "solid" + std::to_string(w)));
+    return Sprite::createWithTexture(
+        TextureCache::getInstance().addImage(image, "solid" + std::to_string(w)));
 }
 
 class SpriteDrawingTest : public GLTest {};
 
-TEST_F(SpriteDrawingTest, SpriteCoversExactlyItsBoxAfterAnchorAndScale)
-{
+TEST_F(SpriteDrawingTest, SpriteCoversExactlyItsBoxAfterAnchorAndScale) {
     struct Case {
         Vec2 position, anchor;
         float scaleX, scaleY;
@@ -46,20 +45,20 @@ TEST_F(SpriteDrawingTest, SpriteCoversExactlyItsBoxAfterAnchorAndScale)
         RefPtr<Image> frame = drawFrame(scene);
         // Inside, 4 design pixels (2 window pixels) in from each edge; outside, 4 beyond.
         const Rect& e = c.expected;
-        for (Vec2 inside : {Vec2(e.minX() + 4, e.minY() + 4), Vec2(e.maxX() - 4, e.maxY() - 4), Vec2(e.midX(), e.midY())})
+        for (Vec2 inside :
+             {Vec2(e.minX() + 4, e.minY() + 4), Vec2(e.maxX() - 4, e.maxY() - 4), Vec2(e.midX(), e.midY())})
             if (inside.x > 0) {
                 EXPECT_TRUE(near(designPixel(*frame, inside), kRed)) << inside.x << "," << inside.y;
             }
-        for (Vec2 outside : {Vec2(e.minX() - 4, e.midY()), Vec2(e.maxX() + 4, e.midY()), Vec2(e.midX(), e.minY() - 4),
-                             Vec2(e.midX(), e.maxY() + 4)})
+        for (Vec2 outside : {Vec2(e.minX() - 4, e.midY()), Vec2(e.maxX() + 4, e.midY()),
+                             Vec2(e.midX(), e.minY() - 4), Vec2(e.midX(), e.maxY() + 4)})
             if (outside.x > 0) {
                 EXPECT_TRUE(near(designPixel(*frame, outside), kBlack)) << outside.x << "," << outside.y;
             }
     }
 }
 
-TEST_F(SpriteDrawingTest, OpacityColourAndFlipShowInThePixels)
-{
+TEST_F(SpriteDrawingTest, OpacityColourAndFlipShowInThePixels) {
     // Left half red, right half blue: flipping x swaps the sides on screen.
     RefPtr<Image> image = Image::create(40, 20, {255, 0, 0, 255});
     image->fillRect(20, 0, 20, 20, {0, 0, 255, 255});
@@ -81,16 +80,15 @@ TEST_F(SpriteDrawingTest, OpacityColourAndFlipShowInThePixels)
     EXPECT_TRUE(near(designPixel(*changed, {300, 640}), kBlack, 4));
 }
 
-TEST_F(SpriteDrawingTest, NoBorderViewportShowsTheCentreOfTheDesignArea)
-{
+TEST_F(SpriteDrawingTest, NoBorderViewportShowsTheCentreOfTheDesignArea) {
     struct Case {
         Size frame;
         Rect visible; // design pixels the window shows
     };
     const Case cases[] = {
-        {{360, 640}, {0, 0, 720, 1280}},              // 9:16, the design's own shape
-        {{360, 780}, {64.615f, 0, 590.77f, 1280}},    // 9:19.5, taller: the sides are cut
-        {{480, 640}, {0, 160, 720, 960}},             // 3:4, wider: top and bottom are cut
+        {{360, 640}, {0, 0, 720, 1280}},           // 9:16, the design's own shape
+        {{360, 780}, {64.615f, 0, 590.77f, 1280}}, // 9:19.5, taller: the sides are cut
+        {{480, 640}, {0, 160, 720, 960}},          // 3:4, wider: top and bottom are cut
     };
     for (const Case& c : cases) {
         Director::getInstance()->setFrameSize(c.frame);
@@ -103,7 +101,8 @@ TEST_F(SpriteDrawingTest, NoBorderViewportShowsTheCentreOfTheDesignArea)
         // Green on the visible area, red everywhere outside it: the window must be all green.
         RefPtr<Scene> scene = Scene::create();
         scene->addChild(LayerColor::create(kRed, 720, 1280));
-        RefPtr<LayerColor> visible = LayerColor::create({0, 255, 0, 255}, c.visible.size.width, c.visible.size.height);
+        RefPtr<LayerColor> visible =
+            LayerColor::create({0, 255, 0, 255}, c.visible.size.width, c.visible.size.height);
         visible->setPosition(c.visible.origin);
         scene->addChild(visible);
         RefPtr<Image> frame = drawFrame(scene);
@@ -114,7 +113,8 @@ TEST_F(SpriteDrawingTest, NoBorderViewportShowsTheCentreOfTheDesignArea)
             for (int x = 0; x < frame->getWidth(); ++x)
                 if (!near(frame->getPixel(x, y), {0, 255, 0, 255}, 8)) ++notGreen;
         // A rounding column or row at the edges at most.
-        EXPECT_LE(notGreen, static_cast<int>(c.frame.width + c.frame.height)) << c.frame.width << "x" << c.frame.height;
+        EXPECT_LE(notGreen, static_cast<int>(c.frame.width + c.frame.height))
+            << c.frame.width << "x" << c.frame.height;
         // The visible area's bottom-left design corner lands in the window's bottom-left pixel.
         auto [x, y] = windowPixel(c.visible.origin + Vec2(1, 1));
         EXPECT_LE(x, 1);
@@ -122,8 +122,7 @@ TEST_F(SpriteDrawingTest, NoBorderViewportShowsTheCentreOfTheDesignArea)
     }
 }
 
-TEST_F(SpriteDrawingTest, StencilAndScissorClippingKeepPixelsOut)
-{
+TEST_F(SpriteDrawingTest, StencilAndScissorClippingKeepPixelsOut) {
     for (bool useScissor : {false, true}) {
         RefPtr<Scene> scene = Scene::create();
         RefPtr<ClippingRectangleNode> scissor = ClippingRectangleNode::create(Rect(200, 200, 100, 100));
@@ -137,18 +136,19 @@ TEST_F(SpriteDrawingTest, StencilAndScissorClippingKeepPixelsOut)
         EXPECT_TRUE(near(designPixel(*frame, {250, 250}), kRed)) << useScissor;
         EXPECT_TRUE(near(designPixel(*frame, {205, 295}), kRed)) << useScissor;
         for (Vec2 outside : {Vec2(190, 250), Vec2(310, 250), Vec2(250, 190), Vec2(250, 310), Vec2(600, 1000)})
-            EXPECT_TRUE(near(designPixel(*frame, outside), kBlack)) << useScissor << " " << outside.x << "," << outside.y;
+            EXPECT_TRUE(near(designPixel(*frame, outside), kBlack))
+                << useScissor << " " << outside.x << "," << outside.y;
     }
 }
 
-TEST_F(SpriteDrawingTest, AlphaThresholdClipsToThePictureShapeAndInvertedClipsOutside)
-{
+TEST_F(SpriteDrawingTest, AlphaThresholdClipsToThePictureShapeAndInvertedClipsOutside) {
     // A mask picture: opaque left half, transparent right half.
     RefPtr<Image> maskImage = Image::create(100, 100, {255, 255, 255, 0});
     maskImage->fillRect(0, 0, 50, 100, {255, 255, 255, 255});
     for (bool inverted : {false, true}) {
         RefPtr<Scene> scene = Scene::create();
-        RefPtr<Sprite> mask = Sprite::createWithTexture(TextureCache::getInstance().addImage(maskImage, "mask"));
+        RefPtr<Sprite> mask =
+            Sprite::createWithTexture(TextureCache::getInstance().addImage(maskImage, "mask"));
         mask->setPosition(360, 640);
         RefPtr<ClippingNode> clip = ClippingNode::create(mask);
         clip->setAlphaThreshold(0.05f);
@@ -165,13 +165,12 @@ TEST_F(SpriteDrawingTest, AlphaThresholdClipsToThePictureShapeAndInvertedClipsOu
     }
 }
 
-TEST_F(SpriteDrawingTest, RenderTextureHoldsWhatWasDrawnIntoIt)
-{
+TEST_F(SpriteDrawingTest, RenderTextureHoldsWhatWasDrawnIntoIt) {
     RefPtr<RenderTexture> target = RenderTexture::create(64, 32);
     ASSERT_TRUE(target);
     RefPtr<DrawNode> shape = DrawNode::create();
     shape->drawSolidRect({0, 0}, {32, 32}, Color4F(0, 0, 1, 1)); // the left half, blue
-    target->beginWithClear(0, 1, 0, 1);                         // on green
+    target->beginWithClear(0, 1, 0, 1);                          // on green
     target->drawNode(shape);
     target->end();
     RefPtr<Image> image = target->newImage();
@@ -189,12 +188,11 @@ TEST_F(SpriteDrawingTest, RenderTextureHoldsWhatWasDrawnIntoIt)
     target->setScale(4);
     scene->addChild(target);
     RefPtr<Image> frame = drawFrame(scene);
-    EXPECT_TRUE(near(designPixel(*frame, {360, 640 + 56}), kRed));   // near the top
+    EXPECT_TRUE(near(designPixel(*frame, {360, 640 + 56}), kRed));             // near the top
     EXPECT_TRUE(near(designPixel(*frame, {300, 640 - 40}), {0, 0, 255, 255})); // lower left
 }
 
-TEST_F(SpriteDrawingTest, TruncatedOrMissingPicturesGiveThePlaceholderAndALogLine)
-{
+TEST_F(SpriteDrawingTest, TruncatedOrMissingPicturesGiveThePlaceholderAndALogLine) {
     RefPtr<Image> good = Image::create(8, 8, kRed);
     std::vector<uint8_t> png = good->encodePng();
     ASSERT_GT(png.size(), 40u);
@@ -219,8 +217,7 @@ TEST_F(SpriteDrawingTest, TruncatedOrMissingPicturesGiveThePlaceholderAndALogLin
     }
 }
 
-TEST_F(SpriteDrawingTest, SpritesOfOneTextureDrawInOneCall)
-{
+TEST_F(SpriteDrawingTest, SpritesOfOneTextureDrawInOneCall) {
     RefPtr<Scene> scene = Scene::create();
     Texture2D* texture = TextureCache::getInstance().addImage(Image::create(4, 4, kRed), "batch");
     for (int i = 0; i < 50; ++i) {

@@ -10,17 +10,17 @@ namespace {
 
 class MenuTest : public GLTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GLTest::SetUp();
         scene_ = Scene::create();
         menu_ = Menu::create();
         menu_->setPosition(0, 0);
-        Texture2D* picture = TextureCache::getInstance().addImage(Image::create(100, 50, {255, 255, 255, 255}), "b");
+        Texture2D* picture =
+            TextureCache::getInstance().addImage(Image::create(100, 50, {255, 255, 255, 255}), "b");
         for (int i = 0; i < 2; ++i) {
-            RefPtr<MenuItemSprite> item = MenuItemSprite::create(Sprite::createWithTexture(picture),
-                                                                 Sprite::createWithTexture(picture),
-                                                                 [this, i](MenuItem*) { activated_.push_back(i); });
+            RefPtr<MenuItemSprite> item =
+                MenuItemSprite::create(Sprite::createWithTexture(picture), Sprite::createWithTexture(picture),
+                                       [this, i](MenuItem*) { activated_.push_back(i); });
             item->setPosition(200.0f + 300 * i, 300);
             menu_->addItem(item);
             items_.push_back(item.get());
@@ -29,8 +29,7 @@ protected:
         Director::getInstance()->runWithScene(scene_);
         Director::getInstance()->drawScene(0); // the scene enters; the menu registers
     }
-    void touch(const std::vector<Vec2>& path)
-    {
+    void touch(const std::vector<Vec2>& path) {
         TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
         RefPtr<Touch> t = makeRef<Touch>(1, path.front());
         touches->touchBegan(t);
@@ -46,8 +45,7 @@ protected:
     std::vector<int> activated_;
 };
 
-TEST_F(MenuTest, ReleaseInsideActivatesTheItemUnderTheFinger)
-{
+TEST_F(MenuTest, ReleaseInsideActivatesTheItemUnderTheFinger) {
     EXPECT_EQ(menu_->getTouchPriority(), Menu::kDefaultTouchPriority);
     touch({{200, 300}, {200, 300}});
     touch({{520, 290}, {530, 310}});
@@ -55,8 +53,7 @@ TEST_F(MenuTest, ReleaseInsideActivatesTheItemUnderTheFinger)
     EXPECT_EQ(activated_, (std::vector<int>{0, 1, 0}));
 }
 
-TEST_F(MenuTest, DraggingOffOrOntoAnotherItemDoesNotActivateTheFirst)
-{
+TEST_F(MenuTest, DraggingOffOrOntoAnotherItemDoesNotActivateTheFirst) {
     touch({{200, 300}, {400, 300}, {400, 300}}); // off every item
     EXPECT_TRUE(activated_.empty());
     touch({{200, 300}, {500, 300}, {500, 300}}); // onto the second: it is the one under the finger
@@ -65,8 +62,7 @@ TEST_F(MenuTest, DraggingOffOrOntoAnotherItemDoesNotActivateTheFirst)
     EXPECT_EQ(activated_, (std::vector<int>{1}));
 }
 
-TEST_F(MenuTest, SelectionFollowsTheFingerAndDisabledThingsIgnoreTouches)
-{
+TEST_F(MenuTest, SelectionFollowsTheFingerAndDisabledThingsIgnoreTouches) {
     TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
     RefPtr<Touch> t = makeRef<Touch>(1, Vec2(200, 300));
     touches->touchBegan(t);

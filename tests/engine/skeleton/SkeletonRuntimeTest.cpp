@@ -11,16 +11,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace glimbo {
 namespace {
 
 // A Bézier's value at time t by dense sampling of the parametric curve: independent of the solver.
-float sampledBezier(float cx1, float cy1, float cx2, float cy2, float t)
-{
+float sampledBezier(float cx1, float cy1, float cx2, float cy2, float t) {
     float bestX = -1, bestY = 0;
     for (int i = 0; i <= 200000; ++i) {
         double s = i / 200000.0, inv = 1 - s;
@@ -33,17 +32,18 @@ float sampledBezier(float cx1, float cy1, float cx2, float cy2, float t)
     return bestY;
 }
 
-TEST(SkeletonCurve, LinearSteppedAndBezierMatchComputedValues)
-{
+TEST(SkeletonCurve, LinearSteppedAndBezierMatchComputedValues) {
     EXPECT_FLOAT_EQ(Curve::linear().apply(0.3f), 0.3f);
     EXPECT_FLOAT_EQ(Curve::stepped().apply(0.99f), 0.0f);
     EXPECT_FLOAT_EQ(Curve::stepped().apply(1.0f), 1.0f);
-    struct Case { float cx1, cy1, cx2, cy2; };
-    for (Case c : {Case{0.25f, 0, 0.75f, 1}, Case{0.1f, 0.9f, 0.3f, 1}, Case{0.8f, 0, 0.9f, 0.2f}, Case{0, 0, 1, 1},
-                   Case{0.5f, -0.4f, 0.5f, 1.4f}})
+    struct Case {
+        float cx1, cy1, cx2, cy2;
+    };
+    for (Case c : {Case{0.25f, 0, 0.75f, 1}, Case{0.1f, 0.9f, 0.3f, 1}, Case{0.8f, 0, 0.9f, 0.2f},
+                   Case{0, 0, 1, 1}, Case{0.5f, -0.4f, 0.5f, 1.4f}})
         for (float t : {0.05f, 0.25f, 0.5f, 0.8f, 0.97f})
-            EXPECT_NEAR(Curve::bezier(c.cx1, c.cy1, c.cx2, c.cy2).apply(t), sampledBezier(c.cx1, c.cy1, c.cx2, c.cy2, t),
-                        2e-4f)
+            EXPECT_NEAR(Curve::bezier(c.cx1, c.cy1, c.cx2, c.cy2).apply(t),
+                        sampledBezier(c.cx1, c.cy1, c.cx2, c.cy2, t), 2e-4f)
                 << "curve " << c.cx1 << "," << c.cy1 << "," << c.cx2 << "," << c.cy2 << " at " << t;
 }
 
@@ -77,8 +77,7 @@ const char* kDocument = R"({
 
 class SkeletonRuntimeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
         ASSERT_TRUE(Json::parse(kDocument, document_));
         data_ = SkeletonData::create(document_, {}, 1.0f, "test skeleton");
@@ -87,8 +86,7 @@ protected:
     }
     void TearDown() override { Log::setSink(nullptr); }
 
-    bool logged(const std::string& part) const
-    {
+    bool logged(const std::string& part) const {
         for (const std::string& line : log_)
             if (line.find(part) != std::string::npos) return true;
         return false;
@@ -101,8 +99,7 @@ protected:
     std::vector<std::string> log_;
 };
 
-TEST_F(SkeletonRuntimeTest, ChildBonesFollowTheirParentsRotationScaleAndPosition)
-{
+TEST_F(SkeletonRuntimeTest, ChildBonesFollowTheirParentsRotationScaleAndPosition) {
     Skeleton& skeleton = *node_->getSkeleton();
     skeleton.updateWorldTransform();
     // arm: at (10, 0), turned 90 degrees, stretched twice along its own x.
@@ -118,8 +115,7 @@ TEST_F(SkeletonRuntimeTest, ChildBonesFollowTheirParentsRotationScaleAndPosition
     EXPECT_NEAR(up.y, 12, 1e-4f);
 }
 
-TEST_F(SkeletonRuntimeTest, RegionCornersInWorldSpaceFollowBoneAndNode)
-{
+TEST_F(SkeletonRuntimeTest, RegionCornersInWorldSpaceFollowBoneAndNode) {
     node_->setPosition(100, 50);
     Vec2 corners[4];
     ASSERT_TRUE(node_->getAttachmentWorldCorners("face", corners));
@@ -132,12 +128,15 @@ TEST_F(SkeletonRuntimeTest, RegionCornersInWorldSpaceFollowBoneAndNode)
     EXPECT_FALSE(node_->getAttachmentWorldCorners("nothing", corners));
 }
 
-TEST_F(SkeletonRuntimeTest, BoneTimelinesAddToTheSetupPoseAlongTheirCurves)
-{
+TEST_F(SkeletonRuntimeTest, BoneTimelinesAddToTheSetupPoseAlongTheirCurves) {
     ASSERT_TRUE(node_->setAnimation(0, "swing", false));
-    struct Case { float time, rotation, x, y, scaleX; };
+    struct Case {
+        float time, rotation, x, y, scaleX;
+    };
     float eased = Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.25f);
-    for (Case c : {Case{0.5f, 90 + 45, 10 + 20 * eased, -10 * eased, 2 * 1.5f}, Case{1.5f, 90 + 90, 10 + 20 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.75f), -10 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.75f), 2 * 2.5f},
+    for (Case c : {Case{0.5f, 90 + 45, 10 + 20 * eased, -10 * eased, 2 * 1.5f},
+                   Case{1.5f, 90 + 90, 10 + 20 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.75f),
+                        -10 * Curve::bezier(0.25f, 0, 0.75f, 1).apply(0.75f), 2 * 2.5f},
                    Case{5.0f, 90, 30, -10, 6}}) {
         node_->setTrackTime(c.time);
         node_->applyTrack();
@@ -148,8 +147,7 @@ TEST_F(SkeletonRuntimeTest, BoneTimelinesAddToTheSetupPoseAlongTheirCurves)
     }
 }
 
-TEST_F(SkeletonRuntimeTest, RotationBetweenKeysTakesTheShortWayRound)
-{
+TEST_F(SkeletonRuntimeTest, RotationBetweenKeysTakesTheShortWayRound) {
     ASSERT_TRUE(node_->setAnimation(0, "wrap", false));
     node_->setTrackTime(0.5f);
     node_->applyTrack();
@@ -157,11 +155,14 @@ TEST_F(SkeletonRuntimeTest, RotationBetweenKeysTakesTheShortWayRound)
     EXPECT_NEAR(angle, 180, 1e-3f) << "170 to -170 passes through 180, not 0";
 }
 
-TEST_F(SkeletonRuntimeTest, AttachmentAndColourTimelines)
-{
+TEST_F(SkeletonRuntimeTest, AttachmentAndColourTimelines) {
     ASSERT_TRUE(node_->setAnimation(0, "faces", false));
     Slot* face = node_->findSlot("face");
-    struct Case { float time; const char* attachment; float alpha; };
+    struct Case {
+        float time;
+        const char* attachment;
+        float alpha;
+    };
     for (Case c : {Case{0.25f, "smile", 0.875f}, Case{0.5f, "frown", 0.75f}, Case{1.49f, "frown", 0.255f},
                    Case{1.5f, nullptr, 0.25f}}) {
         node_->setTrackTime(c.time);
@@ -180,10 +181,10 @@ TEST_F(SkeletonRuntimeTest, AttachmentAndColourTimelines)
     EXPECT_NEAR(face->color.a, 128 / 255.0f, 1e-3f) << "the slot's setup colour RRGGBBAA";
 }
 
-TEST_F(SkeletonRuntimeTest, LoopingTrackTimeGrowsPastTheDurationWhileThePoseWraps)
-{
+TEST_F(SkeletonRuntimeTest, LoopingTrackTimeGrowsPastTheDurationWhileThePoseWraps) {
     ASSERT_TRUE(node_->setAnimation(0, "swing", true));
-    for (int i = 0; i < 5; ++i) node_->update(0.5f); // 2.5 s into a 2 s animation
+    for (int i = 0; i < 5; ++i)
+        node_->update(0.5f); // 2.5 s into a 2 s animation
     EXPECT_FLOAT_EQ(node_->getTrackTime(), 2.5f);
     EXPECT_FALSE(node_->isTrackComplete());
     EXPECT_NEAR(bone("arm").rotation, 90 + 45, 1e-3f) << "posed at 0.5 s of the second pass";
@@ -192,8 +193,7 @@ TEST_F(SkeletonRuntimeTest, LoopingTrackTimeGrowsPastTheDurationWhileThePoseWrap
     EXPECT_FLOAT_EQ(node_->getTrackTime(), 3.0f);
 }
 
-TEST_F(SkeletonRuntimeTest, StartAfterEndPlaysBackwards)
-{
+TEST_F(SkeletonRuntimeTest, StartAfterEndPlaysBackwards) {
     ASSERT_TRUE(node_->setAnimation(0, "swing", false, 2.0f, 0.5f));
     EXPECT_NEAR(bone("arm").x, 30, 1e-3f) << "starts at the end";
     node_->update(1.0f); // now at 1.0 s of the animation
@@ -205,8 +205,7 @@ TEST_F(SkeletonRuntimeTest, StartAfterEndPlaysBackwards)
     EXPECT_NEAR(bone("arm").rotation, 90 + 45, 1e-3f) << "holds at the end time, 0.5 s";
 }
 
-TEST_F(SkeletonRuntimeTest, ClearingKeepsThePoseAndAnUnknownAnimationLeavesTheTrackEmpty)
-{
+TEST_F(SkeletonRuntimeTest, ClearingKeepsThePoseAndAnUnknownAnimationLeavesTheTrackEmpty) {
     ASSERT_TRUE(node_->setAnimation(0, "swing", false));
     node_->update(2.0f);
     node_->clearTrack();
@@ -220,8 +219,7 @@ TEST_F(SkeletonRuntimeTest, ClearingKeepsThePoseAndAnUnknownAnimationLeavesTheTr
     EXPECT_NEAR(bone("arm").x, 10, 1e-3f) << "a new animation starts from the setup pose of the bones";
 }
 
-TEST_F(SkeletonRuntimeTest, AttachmentsByName)
-{
+TEST_F(SkeletonRuntimeTest, AttachmentsByName) {
     EXPECT_TRUE(node_->setAttachment("hat", "cap"));
     EXPECT_EQ(node_->findSlot("hat")->getAttachment()->name, "cap");
     EXPECT_TRUE(node_->setAttachment("hat", ""));
@@ -232,9 +230,12 @@ TEST_F(SkeletonRuntimeTest, AttachmentsByName)
     EXPECT_TRUE(logged("no slot \"cape\""));
 }
 
-TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped)
-{
-    struct Case { const char* json; bool loads; const char* logLine; };
+TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped) {
+    struct Case {
+        const char* json;
+        bool loads;
+        const char* logLine;
+    };
     const Case cases[] = {
         {R"({"slots": []})", false, "no \"bones\""},
         {R"([1, 2])", false, "not a skeleton document"},
@@ -242,16 +243,20 @@ TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped)
         {R"({"bones": [{"name": "a", "x": "far"}]})", true, "\"x\" is not a number"},
         {R"({"bones": [{"name": "a", "parent": "ghost"}]})", true, "parent \"ghost\""},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "nope"}]})", true, "unknown bone"},
-        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": 7}]})", true, "is not a string"},
-        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "zz"}]})", true, "not a colour"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": 7}]})", true,
+         "is not a string"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "zz"}]})", true,
+         "not a colour"},
         {R"({"bones": [{"name": "a"}], "skins": {"default": {"s": {}}}})", true, "unknown slot \"s\""},
-        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": 5}}}}})", true, "not an array"},
-        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [3, {"time": 1}]}}}}})", true,
-         "not an object"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": 5}}}}})", true,
+         "not an array"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [3, {"time": 1}]}}}}})",
+         true, "not an object"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"b": {}}}}})", true, "unknown bone"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 0, "curve": {}}]}}}}})",
          true, "unreadable curve"},
-        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"shear": []}}}}})", true, "not played"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"shear": []}}}}})", true,
+         "not played"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
@@ -262,7 +267,8 @@ TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped)
         Log::setSink(nullptr);
         EXPECT_EQ(static_cast<bool>(data), c.loads) << c.json;
         bool found = false;
-        for (const std::string& line : lines) found = found || line.find(c.logLine) != std::string::npos;
+        for (const std::string& line : lines)
+            found = found || line.find(c.logLine) != std::string::npos;
         EXPECT_TRUE(found) << c.json << " should log: " << c.logLine;
         if (data) { // what did load still poses and plays
             RefPtr<SkeletonNode> node = SkeletonNode::createWithData(data);
@@ -272,12 +278,12 @@ TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped)
     }
 }
 
-TEST(SkeletonAtlas, NumbersBeyondAnIntAreClampedAndTheCornersStayFinite)
-{
-    RefPtr<Atlas> atlas = Atlas::createFromText("page.png\nsize: 99999999999, 64\n"
-                                                "far\n  xy: 2147483647, -99999999999\n  size: 2147483647, 10\n"
-                                                "  index: 5000000000\n",
-                                                "");
+TEST(SkeletonAtlas, NumbersBeyondAnIntAreClampedAndTheCornersStayFinite) {
+    RefPtr<Atlas> atlas =
+        Atlas::createFromText("page.png\nsize: 99999999999, 64\n"
+                              "far\n  xy: 2147483647, -99999999999\n  size: 2147483647, 10\n"
+                              "  index: 5000000000\n",
+                              "");
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->getPages()[0]->width, INT_MAX);
     const AtlasRegion* far = atlas->findRegion("far");
@@ -288,11 +294,10 @@ TEST(SkeletonAtlas, NumbersBeyondAnIntAreClampedAndTheCornersStayFinite)
     EXPECT_FLOAT_EQ(far->u2, 2.0f) << "x + width is taken in float, not as an overflowing int";
 }
 
-TEST(SkeletonAtlas, APageNamedOutsideTheAtlasFolderIsRefused)
-{
+TEST(SkeletonAtlas, APageNamedOutsideTheAtlasFolderIsRefused) {
     for (const char* page : {"../../etc/secret.png", "/etc/secret.png"}) {
-        RefPtr<Atlas> atlas = Atlas::createFromText(std::string(page) + "\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n",
-                                                    "Pet_Skeleton");
+        RefPtr<Atlas> atlas = Atlas::createFromText(
+            std::string(page) + "\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n", "Pet_Skeleton");
         ASSERT_TRUE(atlas) << page;
         EXPECT_EQ(atlas->getPages()[0]->filePath, "") << page;
     }
@@ -301,13 +306,13 @@ TEST(SkeletonAtlas, APageNamedOutsideTheAtlasFolderIsRefused)
     EXPECT_EQ(fine->getPages()[0]->filePath, "Pet_Skeleton/pet0.png");
 }
 
-TEST(SkeletonAtlas, PagesRegionsRotationAndTrim)
-{
-    const char* text = "\npage1.png\nsize: 200,100\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                       "eye\n  rotate: false\n  xy: 10, 20\n  size: 40, 30\n  orig: 50, 40\n  offset: 4, 6\n  index: -1\n"
-                       "arm\n  rotate: true\n  xy: 100, 0\n  size: 20, 60\n  orig: 20, 60\n  offset: 0, 0\n  index: -1\n"
-                       "\npage2.png\nsize: 64,64\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: xy\n"
-                       "tail\n  xy: 0, 0\n  size: 64, 64\n";
+TEST(SkeletonAtlas, PagesRegionsRotationAndTrim) {
+    const char* text =
+        "\npage1.png\nsize: 200,100\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+        "eye\n  rotate: false\n  xy: 10, 20\n  size: 40, 30\n  orig: 50, 40\n  offset: 4, 6\n  index: -1\n"
+        "arm\n  rotate: true\n  xy: 100, 0\n  size: 20, 60\n  orig: 20, 60\n  offset: 0, 0\n  index: -1\n"
+        "\npage2.png\nsize: 64,64\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: xy\n"
+        "tail\n  xy: 0, 0\n  size: 64, 64\n";
     RefPtr<Atlas> atlas = Atlas::createFromText(text, "Pets");
     ASSERT_TRUE(atlas);
     ASSERT_EQ(atlas->getPages().size(), 2u);
@@ -327,10 +332,11 @@ TEST(SkeletonAtlas, PagesRegionsRotationAndTrim)
 
     // A trimmed region keeps its place inside the original picture.
     rapidjson::Document document;
-    ASSERT_TRUE(Json::parse(R"({"bones": [{"name": "root"}], "slots": [{"name": "e", "bone": "root", "attachment": "eye"},
+    ASSERT_TRUE(Json::parse(
+        R"({"bones": [{"name": "root"}], "slots": [{"name": "e", "bone": "root", "attachment": "eye"},
         {"name": "a", "bone": "root", "attachment": "arm"}],
         "skins": {"default": {"e": {"eye": {"width": 50, "height": 40}}, "a": {"arm": {"width": 20, "height": 60}}}}})",
-                            document));
+        document));
     RefPtr<SkeletonData> data = SkeletonData::create(document, {atlas});
     ASSERT_TRUE(data);
     const RegionAttachment* attachment = data->findAttachment(data->findSlot("e"), "eye");
@@ -340,13 +346,14 @@ TEST(SkeletonAtlas, PagesRegionsRotationAndTrim)
     EXPECT_NEAR(attachment->offsets[0].y, -20 + 6, 1e-4f);
     EXPECT_NEAR(attachment->offsets[2].x, -25 + 4 + 40, 1e-4f);
     const RegionAttachment* turned = data->findAttachment(data->findSlot("a"), "arm");
-    EXPECT_EQ(turned->uvs[0], Vec2(arm->u, arm->v)) << "the upright bottom-left corner is the page's top left";
+    EXPECT_EQ(turned->uvs[0], Vec2(arm->u, arm->v))
+        << "the upright bottom-left corner is the page's top left";
     EXPECT_EQ(turned->uvs[2], Vec2(arm->u2, arm->v2));
 }
 
-TEST(SkeletonFiles, AFileIsParsedOnceAndShared)
-{
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("glimbo-skeleton-cache-test-" + std::to_string(getpid()));
+TEST(SkeletonFiles, AFileIsParsedOnceAndShared) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("glimbo-skeleton-cache-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "blob.json") << R"({"bones": [{"name": "root"}], "animations": {"idle": {}}})";
     std::ofstream(folder / "blob.txt") << "\nblob.png\nsize: 8,8\nfilter: Linear,Linear\nrepeat: none\n";

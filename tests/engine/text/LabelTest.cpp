@@ -14,8 +14,7 @@ namespace {
 
 // Letters 'a' and 'b' 10 px wide (advance 12), space advance 6, line height 20; "ab" kerns by -2.
 // 'a' is red and 'b' blue in the page.
-std::string writeFont(const std::string& folder)
-{
+std::string writeFont(const std::string& folder) {
     RefPtr<Image> page = Image::create(32, 16, {0, 0, 0, 0});
     page->fillRect(0, 0, 10, 14, {255, 0, 0, 255});
     page->fillRect(16, 0, 10, 14, {0, 0, 255, 255});
@@ -32,8 +31,7 @@ std::string writeFont(const std::string& folder)
 
 class LabelTest : public GLTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GLTest::SetUp();
         BMFontConfiguration::purgeCache();
         font_ = writeFont(folder_.path());
@@ -42,8 +40,7 @@ protected:
     std::string font_;
 };
 
-TEST_F(LabelTest, BitmapLabelMeasuresItsLinesAndWraps)
-{
+TEST_F(LabelTest, BitmapLabelMeasuresItsLinesAndWraps) {
     struct Case {
         const char* text;
         float width;
@@ -51,12 +48,10 @@ TEST_F(LabelTest, BitmapLabelMeasuresItsLinesAndWraps)
         size_t lines;
     };
     const Case cases[] = {
-        {"a", 0, {12, 20}, 1},
-        {"ab", 0, {22, 20}, 1},            // kerning -2
-        {"aa aa", 0, {54, 20}, 1},         // 12 + 12 + 6 + 12 + 12
-        {"aa\naaa", 0, {36, 40}, 2},
-        {"aa aa aa", 60, {60, 40}, 2},     // "aa aa" fits in 60, the last word wraps
-        {"aaaaaa", 40, {40, 40}, 2},       // a word wider than the line breaks between letters
+        {"a", 0, {12, 20}, 1},       {"ab", 0, {22, 20}, 1},        // kerning -2
+        {"aa aa", 0, {54, 20}, 1},                                  // 12 + 12 + 6 + 12 + 12
+        {"aa\naaa", 0, {36, 40}, 2}, {"aa aa aa", 60, {60, 40}, 2}, // "aa aa" fits in 60, the last word wraps
+        {"aaaaaa", 40, {40, 40}, 2}, // a word wider than the line breaks between letters
         {"", 0, {0, 20}, 1},
     };
     for (const Case& c : cases) {
@@ -66,8 +61,7 @@ TEST_F(LabelTest, BitmapLabelMeasuresItsLinesAndWraps)
     }
 }
 
-TEST_F(LabelTest, FontNumbersOutsideTheirRangeAreRefusedNotConverted)
-{
+TEST_F(LabelTest, FontNumbersOutsideTheirRangeAreRefusedNotConverted) {
     RefPtr<BMFontConfiguration> config = BMFontConfiguration::parse(
         "common lineHeight=nan base=1\n"
         "char id=1e30 x=0 y=0 width=4 height=4 xadvance=5\n"
@@ -80,7 +74,8 @@ TEST_F(LabelTest, FontNumbersOutsideTheirRangeAreRefusedNotConverted)
     ASSERT_TRUE(config);
     EXPECT_EQ(config->lineHeight, 16);
     std::vector<uint32_t> ids;
-    for (const auto& glyph : config->glyphs) ids.push_back(glyph.first);
+    for (const auto& glyph : config->glyphs)
+        ids.push_back(glyph.first);
     EXPECT_EQ(ids, (std::vector<uint32_t>{66, 67}));
     EXPECT_EQ(config->glyphs.at(66).page, -1); // drawn with the placeholder
     EXPECT_EQ(config->glyphs.at(67).page, 2);
@@ -88,26 +83,25 @@ TEST_F(LabelTest, FontNumbersOutsideTheirRangeAreRefusedNotConverted)
     EXPECT_EQ(config->kerning(66, 67), -1);
 }
 
-TEST_F(LabelTest, APageNamedOutsideTheFontsFolderIsNotRead)
-{
+TEST_F(LabelTest, APageNamedOutsideTheFontsFolderIsNotRead) {
     // A real picture beside the folder: only a page that climbs out of it could reach it.
     ASSERT_TRUE(Image::create(4, 4, {1, 2, 3, 255})->saveToFile(folder_.path() + "/outside.png"));
     std::filesystem::create_directories(folder_.path() + "/fonts");
     for (const char* page : {"../outside.png", "/etc/passwd"}) {
-        RefPtr<BMFontConfiguration> config = BMFontConfiguration::parse(
-            std::string("common lineHeight=20 base=16\npage id=0 file=\"") + page +
-                "\"\nchar id=97 x=0 y=0 width=4 height=4 xadvance=5 page=0\n",
-            folder_.path() + "/fonts/climb.fnt");
+        RefPtr<BMFontConfiguration> config =
+            BMFontConfiguration::parse(std::string("common lineHeight=20 base=16\npage id=0 file=\"") + page +
+                                           "\"\nchar id=97 x=0 y=0 width=4 height=4 xadvance=5 page=0\n",
+                                       folder_.path() + "/fonts/climb.fnt");
         ASSERT_TRUE(config);
         ASSERT_EQ(config->pages.size(), 1u) << page;
         EXPECT_EQ(config->pages[0].get(), TextureCache::getInstance().getPlaceholder()) << page;
     }
 }
 
-TEST_F(LabelTest, MissingCharactersAreSkippedWithOneLogLine)
-{
+TEST_F(LabelTest, MissingCharactersAreSkippedWithOneLogLine) {
     logLines_.clear();
-    RefPtr<LabelBMFont> label = LabelBMFont::create("a\xC3\xA9z a\xC3\xA9z", font_); // é and z are not in the font
+    RefPtr<LabelBMFont> label =
+        LabelBMFont::create("a\xC3\xA9z a\xC3\xA9z", font_); // é and z are not in the font
     EXPECT_EQ(label->getContentSize().width, 12 + 6 + 12);
     int reportsOfE = 0;
     for (const std::string& line : logLines_)
@@ -115,8 +109,7 @@ TEST_F(LabelTest, MissingCharactersAreSkippedWithOneLogLine)
     EXPECT_EQ(reportsOfE, 1);
 }
 
-TEST_F(LabelTest, BitmapGlyphsAreDrawnWhereTheAlignmentPutsThem)
-{
+TEST_F(LabelTest, BitmapGlyphsAreDrawnWhereTheAlignmentPutsThem) {
     for (TextAlignment alignment : {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right}) {
         RefPtr<LabelBMFont> label = LabelBMFont::create("b", font_, 100, alignment);
         label->setAnchorPoint({0, 0});
@@ -129,12 +122,12 @@ TEST_F(LabelTest, BitmapGlyphsAreDrawnWhereTheAlignmentPutsThem)
         // The glyph box: x from left + 1 (xoffset) for 10 px; y from the line top - 2 down 14 px.
         Vec2 glyphCentre(100 + (left + 1 + 5) * 2, 600 + (20 - 2 - 7) * 2);
         EXPECT_TRUE(near(designPixel(*frame, glyphCentre), {0, 0, 255, 255})) << static_cast<int>(alignment);
-        EXPECT_TRUE(near(designPixel(*frame, glyphCentre + Vec2(30, 0)), {0, 0, 0, 255})) << static_cast<int>(alignment);
+        EXPECT_TRUE(near(designPixel(*frame, glyphCentre + Vec2(30, 0)), {0, 0, 0, 255}))
+            << static_cast<int>(alignment);
     }
 }
 
-TEST_F(LabelTest, MissingFontShowsPlaceholderBoxesAndALogLine)
-{
+TEST_F(LabelTest, MissingFontShowsPlaceholderBoxesAndALogLine) {
     logLines_.clear();
     RefPtr<LabelBMFont> label = LabelBMFont::create("abc", "/no/font.fnt");
     EXPECT_TRUE(logged("/no/font.fnt"));
@@ -148,8 +141,7 @@ TEST_F(LabelTest, MissingFontShowsPlaceholderBoxesAndALogLine)
     EXPECT_TRUE(near(designPixel(*frame, firstBox), {255, 0, 255, 255}));
 }
 
-TEST_F(LabelTest, TrueTypeLabelIsAsTallAsItsLinesAndWrapsAtTheWidth)
-{
+TEST_F(LabelTest, TrueTypeLabelIsAsTallAsItsLinesAndWrapsAtTheWidth) {
     const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     RefPtr<LabelTTF> one = LabelTTF::create("Nibby", font, 32);
     RefPtr<LabelTTF> two = LabelTTF::create("Nibby\nNibby", font, 32);
@@ -175,8 +167,10 @@ TEST_F(LabelTest, TrueTypeLabelIsAsTallAsItsLinesAndWrapsAtTheWidth)
             Color4B p = frame->getPixel(x, y);
             if (p.g < 60) continue;
             Vec2 design((x + 0.5f) * 2, (frame->getHeight() - y - 0.5f) * 2);
-            if (one->getBoundingBox().containsPoint(design)) ++green;
-            else ++outside;
+            if (one->getBoundingBox().containsPoint(design))
+                ++green;
+            else
+                ++outside;
         }
     EXPECT_GT(green, 50);
     EXPECT_EQ(outside, 0);

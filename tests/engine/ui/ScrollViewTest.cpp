@@ -17,8 +17,7 @@ public:
 
 class ScrollViewTest : public test::UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         view = ScrollView::create({300, 400});
         view->setPosition(100, 100);
@@ -35,8 +34,7 @@ protected:
     const Vec2 inside{250, 300};
 };
 
-TEST_F(ScrollViewTest, TheLimitsFollowTheContentAndTheView)
-{
+TEST_F(ScrollViewTest, TheLimitsFollowTheContentAndTheView) {
     EXPECT_EQ(view->minContainerOffset(), Vec2(0, -800));
     EXPECT_EQ(view->maxContainerOffset(), Vec2(0, 0));
     view->setContentSize({300, 100}); // shorter than the view: rests at the top
@@ -46,8 +44,7 @@ TEST_F(ScrollViewTest, TheLimitsFollowTheContentAndTheView)
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 300));
 }
 
-TEST_F(ScrollViewTest, MovesUnderTheThresholdAreNotADragThenTheContentFollowsTheWholeWay)
-{
+TEST_F(ScrollViewTest, MovesUnderTheThresholdAreNotADragThenTheContentFollowsTheWholeWay) {
     down(inside);
     move(inside + Vec2(0, ScrollView::kDragThreshold - 1));
     EXPECT_FALSE(view->isDragging());
@@ -59,8 +56,7 @@ TEST_F(ScrollViewTest, MovesUnderTheThresholdAreNotADragThenTheContentFollowsThe
     EXPECT_EQ(view->getContentOffset(), middle + Vec2(0, 50));
 }
 
-TEST_F(ScrollViewTest, OnlyTouchesInsideTheViewAreClaimed)
-{
+TEST_F(ScrollViewTest, OnlyTouchesInsideTheViewAreClaimed) {
     down({50, 50});
     move({50, 200});
     EXPECT_FALSE(view->isTouching());
@@ -71,8 +67,7 @@ TEST_F(ScrollViewTest, OnlyTouchesInsideTheViewAreClaimed)
     EXPECT_FALSE(view->isTouching());
 }
 
-TEST_F(ScrollViewTest, PulledPastTheTopItSpringsBackAfterRelease)
-{
+TEST_F(ScrollViewTest, PulledPastTheTopItSpringsBackAfterRelease) {
     view->setContentOffset({0, -800}); // the top of the content on view
     down(inside);
     move(inside - Vec2(0, 100));
@@ -87,8 +82,7 @@ TEST_F(ScrollViewTest, PulledPastTheTopItSpringsBackAfterRelease)
     EXPECT_FALSE(view->isScrollingByItself());
 }
 
-TEST_F(ScrollViewTest, AFlingKeepsGoingAndSlowsDownUntilItStops)
-{
+TEST_F(ScrollViewTest, AFlingKeepsGoingAndSlowsDownUntilItStops) {
     fling(inside, inside + Vec2(0, 100), 5); // 20 px a frame
     float released = offsetY();
     EXPECT_FLOAT_EQ(released, middle.y + 100);
@@ -100,15 +94,15 @@ TEST_F(ScrollViewTest, AFlingKeepsGoingAndSlowsDownUntilItStops)
         last = offsetY();
     }
     EXPECT_GT(steps.front(), 15.0f);
-    for (size_t i = 1; i < steps.size(); ++i) EXPECT_LT(steps[i], steps[i - 1]) << "frame " << i;
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_LT(steps[i], steps[i - 1]) << "frame " << i;
     runFrames(200);
     EXPECT_FALSE(view->isScrollingByItself());
     EXPECT_GT(offsetY(), last);
     EXPECT_LE(offsetY(), 0.0f);
 }
 
-TEST_F(ScrollViewTest, AFingerThatRestedBeforeLiftingDoesNotFling)
-{
+TEST_F(ScrollViewTest, AFingerThatRestedBeforeLiftingDoesNotFling) {
     down(inside);
     move(inside + Vec2(0, 60));
     runFrames(10);
@@ -117,8 +111,7 @@ TEST_F(ScrollViewTest, AFingerThatRestedBeforeLiftingDoesNotFling)
     EXPECT_FLOAT_EQ(offsetY(), middle.y + 60);
 }
 
-TEST_F(ScrollViewTest, AFlingPastTheEndOvershootsThenComesBackToTheEnd)
-{
+TEST_F(ScrollViewTest, AFlingPastTheEndOvershootsThenComesBackToTheEnd) {
     view->setContentOffset({0, -30});
     fling(inside, inside + Vec2(0, 120), 4);
     float highest = offsetY();
@@ -130,8 +123,7 @@ TEST_F(ScrollViewTest, AFlingPastTheEndOvershootsThenComesBackToTheEnd)
     EXPECT_FLOAT_EQ(offsetY(), 0.0f);
 }
 
-TEST_F(ScrollViewTest, ANonBouncingViewNeverLeavesItsLimits)
-{
+TEST_F(ScrollViewTest, ANonBouncingViewNeverLeavesItsLimits) {
     view->setBounceable(false);
     view->setContentOffset({0, -30});
     fling(inside, inside + Vec2(0, 200), 4);
@@ -140,8 +132,7 @@ TEST_F(ScrollViewTest, ANonBouncingViewNeverLeavesItsLimits)
     EXPECT_FLOAT_EQ(offsetY(), 0.0f);
 }
 
-TEST_F(ScrollViewTest, AnimatedOffsetsArriveAfterTheDurationTellingTheDelegateOnTheWay)
-{
+TEST_F(ScrollViewTest, AnimatedOffsetsArriveAfterTheDurationTellingTheDelegateOnTheWay) {
     CountingDelegate delegate;
     view->setDelegate(&delegate);
     view->setContentOffsetInDuration({0, -700}, 0.5f);
@@ -154,8 +145,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetsArriveAfterTheDurationTellingTheDelegateOn
     view->setDelegate(nullptr);
 }
 
-TEST_F(ScrollViewTest, HorizontalViewsScrollAlongXOnly)
-{
+TEST_F(ScrollViewTest, HorizontalViewsScrollAlongXOnly) {
     view->setDirection(ScrollDirection::Horizontal);
     view->setContentSize({900, 400});
     view->setContentOffset({-100, 0});

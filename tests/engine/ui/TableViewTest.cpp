@@ -11,12 +11,10 @@ namespace {
 
 class ListSource : public TableViewDataSource, public TableViewDelegate {
 public:
-    Size tableCellSizeForIndex(TableView*, size_t idx) override
-    {
+    Size tableCellSizeForIndex(TableView*, size_t idx) override {
         return {300, heights.empty() ? 100.0f : heights[idx % heights.size()]};
     }
-    RefPtr<TableViewCell> tableCellAtIndex(TableView* table, size_t) override
-    {
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* table, size_t) override {
         RefPtr<TableViewCell> cell = table->dequeueCell();
         if (!cell) {
             cell = TableViewCell::create();
@@ -35,29 +33,26 @@ public:
 
 class TableViewTest : public test::UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         table = TableView::create(&source, {300, 350});
         table->setTableDelegate(&source);
         table->setPosition(0, 100);
         scene->addChild(table);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         table.reset();
         UiTest::TearDown();
     }
 
-    std::vector<size_t> usedIndices() const
-    {
+    std::vector<size_t> usedIndices() const {
         std::vector<size_t> out;
-        for (const auto& [idx, cell] : table->getCellsUsed()) out.push_back(idx);
+        for (const auto& [idx, cell] : table->getCellsUsed())
+            out.push_back(idx);
         return out;
     }
     // Every cell on view is a child of the container, knows its index and sits where that index goes.
-    void expectCellsConsistent() const
-    {
+    void expectCellsConsistent() const {
         for (const auto& [idx, cell] : table->getCellsUsed()) {
             EXPECT_EQ(cell->getIdx(), idx);
             EXPECT_EQ(cell->getParent(), table->getContainer());
@@ -70,8 +65,7 @@ protected:
     RefPtr<TableView> table;
 };
 
-TEST_F(TableViewTest, OnlyTheCellsOnViewExistAndTheFirstIsAtTheTop)
-{
+TEST_F(TableViewTest, OnlyTheCellsOnViewExistAndTheFirstIsAtTheTop) {
     EXPECT_EQ(usedIndices(), (std::vector<size_t>{0, 1, 2, 3}));
     EXPECT_EQ(source.made, 4);
     EXPECT_EQ(table->cellAtIndex(0)->getPosition(), Vec2(0, 100 * 99));
@@ -79,8 +73,7 @@ TEST_F(TableViewTest, OnlyTheCellsOnViewExistAndTheFirstIsAtTheTop)
     expectCellsConsistent();
 }
 
-TEST_F(TableViewTest, ScrollingRecyclesCellsAndKeepsIndicesRight)
-{
+TEST_F(TableViewTest, ScrollingRecyclesCellsAndKeepsIndicesRight) {
     Vec2 top = table->getContentOffset();
     table->setContentOffset(top + Vec2(0, 150));
     EXPECT_EQ(usedIndices(), (std::vector<size_t>{1, 2, 3, 4})) << "view spans 150..500 from the top";
@@ -94,8 +87,7 @@ TEST_F(TableViewTest, ScrollingRecyclesCellsAndKeepsIndicesRight)
     EXPECT_LE(source.made, 6) << "cells are reused, not made for every index";
 }
 
-TEST_F(TableViewTest, CellsOfDifferentHeightsAreFoundByPosition)
-{
+TEST_F(TableViewTest, CellsOfDifferentHeightsAreFoundByPosition) {
     source.heights = {50, 150, 100};
     table->reloadData();
     EXPECT_EQ(usedIndices(), (std::vector<size_t>{0, 1, 2, 3}));
@@ -106,8 +98,7 @@ TEST_F(TableViewTest, CellsOfDifferentHeightsAreFoundByPosition)
     expectCellsConsistent();
 }
 
-TEST_F(TableViewTest, ReloadDataAsksTheDataSourceAgain)
-{
+TEST_F(TableViewTest, ReloadDataAsksTheDataSourceAgain) {
     source.count = 2;
     table->reloadData();
     EXPECT_EQ(usedIndices(), (std::vector<size_t>{0, 1}));
@@ -118,8 +109,7 @@ TEST_F(TableViewTest, ReloadDataAsksTheDataSourceAgain)
     EXPECT_EQ(table->getContainer()->getChildrenCount(), 0u);
 }
 
-TEST_F(TableViewTest, ATapTouchesTheCellUnderTheFingerButADragDoesNot)
-{
+TEST_F(TableViewTest, ATapTouchesTheCellUnderTheFingerButADragDoesNot) {
     // The view spans y 100..450 in the world; cell 0 is its top 100 px, cell 2 the band 150..250.
     tap({100, 420});
     tap({100, 200});

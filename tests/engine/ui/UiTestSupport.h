@@ -11,40 +11,34 @@ namespace glimbo::test {
 
 class UiTest : public DirectorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DirectorTest::SetUp();
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         runFrames(1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (touch) up(touch->getLocation());
         scene.reset();
         DirectorTest::TearDown();
     }
 
     static TouchDispatcher* touches() { return Director::getInstance()->getTouchDispatcher(); }
-    void down(Vec2 at)
-    {
+    void down(Vec2 at) {
         touch = makeRef<Touch>(1, at);
         touches()->touchBegan(touch);
     }
-    void move(Vec2 to)
-    {
+    void move(Vec2 to) {
         touch->moveTo(to);
         touches()->touchMoved(touch);
     }
-    void up(Vec2 at)
-    {
+    void up(Vec2 at) {
         touch->moveTo(at);
         RefPtr<Touch> ending = std::move(touch);
         touches()->touchEnded(ending);
     }
     // Down at `from`, `steps` moves one frame apart to `to`, and up without resting.
-    void fling(Vec2 from, Vec2 to, int steps)
-    {
+    void fling(Vec2 from, Vec2 to, int steps) {
         down(from);
         for (int i = 1; i <= steps; ++i) {
             runFrames(1);
@@ -52,8 +46,7 @@ protected:
         }
         up(to);
     }
-    void tap(Vec2 at)
-    {
+    void tap(Vec2 at) {
         down(at);
         up(at);
     }

@@ -16,15 +16,14 @@ class AppFrameTest : public ::testing::Test {
 protected:
     void SetUp() override { fresh(); }
     void TearDown() override { fresh(); }
-    void fresh()
-    {
+    void fresh() {
         LayerBackStack::purgeInstance();
         SceneManager::getIns()->clear();
         Director::getInstance()->reset();
     }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) Director::getInstance()->drawScene(1.0f / 60.0f);
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->drawScene(1.0f / 60.0f);
     }
     void pressBack() { Director::getInstance()->getKeypadDispatcher()->dispatchBack(); }
 };
@@ -34,8 +33,7 @@ struct Screen : LayerBackStackDelegate {
     void onBackButtonPressed() override { ++presses; }
 };
 
-TEST_F(AppFrameTest, TheBackKeyReachesOnlyTheTopScreen)
-{
+TEST_F(AppFrameTest, TheBackKeyReachesOnlyTheTopScreen) {
     LayerBackStack* stack = LayerBackStack::getInst();
     Screen house, shop;
     pressBack(); // nothing open: ignored
@@ -52,8 +50,7 @@ TEST_F(AppFrameTest, TheBackKeyReachesOnlyTheTopScreen)
     EXPECT_EQ(stack->size(), 0u);
 }
 
-TEST_F(AppFrameTest, ATimedDisableEndsWithWhatWasInForceBeforeIt)
-{
+TEST_F(AppFrameTest, ATimedDisableEndsWithWhatWasInForceBeforeIt) {
     LayerBackStack* stack = LayerBackStack::getInst();
     Screen top;
     stack->push(&top);
@@ -84,8 +81,7 @@ TEST_F(AppFrameTest, ATimedDisableEndsWithWhatWasInForceBeforeIt)
     EXPECT_EQ(top.presses, 2);
 }
 
-TEST_F(AppFrameTest, TheSceneListMirrorsPushesAndKeepsItsRoot)
-{
+TEST_F(AppFrameTest, TheSceneListMirrorsPushesAndKeepsItsRoot) {
     SceneManager* scenes = SceneManager::getIns();
     Director* director = Director::getInstance();
     auto loading = Scene::create();
@@ -122,8 +118,7 @@ struct Recorder : TouchDelegate {
     bool onTouchBegan(Touch*) override { return ++began, true; }
 };
 
-TEST_F(AppFrameTest, ATouchBlockerSwallowsInsideItsRectangleAndCanBeSwitchedOff)
-{
+TEST_F(AppFrameTest, ATouchBlockerSwallowsInsideItsRectangleAndCanBeSwitchedOff) {
     auto scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     frames(1);
@@ -167,12 +162,13 @@ struct ScriptLog : InputScript::Target {
     void enterForeground() override { note("foreground"); }
     void tilt(float x, float, float) override { note("tilt " + std::to_string(int(x))); }
     void advanceClock(double minutes) override { note("clock " + std::to_string(int(minutes))); }
-    void hostAnswer(int command, const std::string& text) override { note("host " + std::to_string(command) + " " + text); }
+    void hostAnswer(int command, const std::string& text) override {
+        note("host " + std::to_string(command) + " " + text);
+    }
     void screenshot(const std::string& path) override { note("shot " + path); }
 };
 
-TEST(InputScriptTest, PlaysCommandsOnTheirFrames)
-{
+TEST(InputScriptTest, PlaysCommandsOnTheirFrames) {
     InputScript script;
     std::string error;
     ASSERT_TRUE(script.parse("# a short visit\n"
@@ -187,17 +183,18 @@ TEST(InputScriptTest, PlaysCommandsOnTheirFrames)
                              error))
         << error;
     ScriptLog log;
-    while (script.step(log)) ++log.frame;
+    while (script.step(log))
+        ++log.frame;
     std::vector<std::string> expected = {
-        "0 down 100,200", "1 up 100,200", "3 down 0,0",    "4 move 10,0",   "5 move 20,0",
-        "6 move 30,0",    "6 up 30,0",    "6 back",        "6 background",  "6 clock 90",
-        "6 foreground",   "6 host 2 {\"result\": 1}",      "6 shot out/shot.png",
+        "0 down 100,200",      "1 up 100,200", "3 down 0,0",   "4 move 10,0",
+        "5 move 20,0",         "6 move 30,0",  "6 up 30,0",    "6 back",
+        "6 background",        "6 clock 90",   "6 foreground", "6 host 2 {\"result\": 1}",
+        "6 shot out/shot.png",
     };
     EXPECT_EQ(log.events, expected);
 }
 
-TEST(InputScriptTest, RefusesABadLineNamingIt)
-{
+TEST(InputScriptTest, RefusesABadLineNamingIt) {
     const struct {
         const char* text;
         const char* error;

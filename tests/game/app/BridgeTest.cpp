@@ -13,13 +13,14 @@ namespace {
 
 class BridgeTest : public GameDataFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameDataFixture::SetUp();
         PlatformInterface::purgeInstance();
         writePet("[0,0,0,0]");
-        writeTable("text.json", R"({"Text": {"m_69": "Thank you!", "m_70": "The purchase did not go through."}})");
-        writeTable("getcoin.json", R"({"GetcoinConfig": {"2": {"name": "Handful", "payment": 0.99, "gold": 2000},
+        writeTable("text.json",
+                   R"({"Text": {"m_69": "Thank you!", "m_70": "The purchase did not go through."}})");
+        writeTable("getcoin.json",
+                   R"({"GetcoinConfig": {"2": {"name": "Handful", "payment": 0.99, "gold": 2000},
                                                            "3": {"name": "Pouch", "payment": 2.99, "gold": 6500}}})");
         ConfigLoader::getInstance()->loadTextConfig();
         GetCoinVO::GetIns()->loadData();
@@ -30,15 +31,13 @@ protected:
             pendingOk_ = std::move(onOk);
         };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         PlatformInterface::messageBox() = nullptr;
         PlatformInterface::purgeInstance();
         GameDataFixture::TearDown();
     }
     PlatformInterface* bridge() { return PlatformInterface::getIns(); }
-    void pressOk()
-    {
+    void pressOk() {
         auto ok = std::move(pendingOk_);
         pendingOk_ = nullptr;
         if (ok) ok();
@@ -49,15 +48,16 @@ protected:
     std::function<void()> pendingOk_;
 };
 
-TEST_F(BridgeTest, EveryCommandIsOneCompactMessage)
-{
+TEST_F(BridgeTest, EveryCommandIsOneCompactMessage) {
     const struct {
         std::function<void(PlatformInterface*)> send;
         const char* message;
     } cases[] = {
         {[](PlatformInterface* p) { p->callOutPayment(3); }, R"({"functionName":2,"params":[3,"GLMB"]})"},
-        {[](PlatformInterface*) { ModelLocator::callOutCommon(false); }, R"({"functionName":12,"params":[0,0,""]})"},
-        {[](PlatformInterface* p) { p->callOutCheckNetworkConnection(); }, R"({"functionName":13,"params":[]})"},
+        {[](PlatformInterface*) { ModelLocator::callOutCommon(false); },
+         R"({"functionName":12,"params":[0,0,""]})"},
+        {[](PlatformInterface* p) { p->callOutCheckNetworkConnection(); },
+         R"({"functionName":13,"params":[]})"},
         {[](PlatformInterface*) { ModelLocator::callOutSaveData("/w/a.jpg", "/sdcard/Vexa/", "a.jpg"); },
          R"({"functionName":15,"params":["/w/a.jpg","/sdcard/Vexa/","a.jpg"]})"},
         {[](PlatformInterface* p) { p->setWakeLock(-1); }, R"({"functionName":17,"params":[-1]})"},
@@ -67,13 +67,16 @@ TEST_F(BridgeTest, EveryCommandIsOneCompactMessage)
          R"({"functionName":21,"params":["https://example.org/a?b=1&c=2"]})"},
         {[](PlatformInterface* p) { p->callOutBigSale(2, 4.5f); }, R"({"functionName":23,"params":[2,4.5]})"},
         {[](PlatformInterface* p) { p->showInterstitialAdmob(); }, R"({"functionName":25,"params":[]})"},
-        {[](PlatformInterface* p) { p->setBannerAdmobVisible(true, 1); }, R"({"functionName":26,"params":[true,1]})"},
-        {[](PlatformInterface* p) { p->callOutAnalyticScene(2); }, R"({"functionName":100,"params":["bath"]})"},
+        {[](PlatformInterface* p) { p->setBannerAdmobVisible(true, 1); },
+         R"({"functionName":26,"params":[true,1]})"},
+        {[](PlatformInterface* p) { p->callOutAnalyticScene(2); },
+         R"({"functionName":100,"params":["bath"]})"},
         {[](PlatformInterface* p) { p->callOutAnalyticAction(109, "KILL_FLY", 5); },
          R"({"functionName":109,"params":["KILL_FLY",5]})"},
         {[](PlatformInterface* p) { p->callOutAnalyticAction(104, "0", 150, 4); },
          R"({"functionName":104,"params":["0",150,4]})"},
-        {[](PlatformInterface* p) { p->callOutAnalyticAction(105, "skip"); }, R"({"functionName":105,"params":["skip"]})"},
+        {[](PlatformInterface* p) { p->callOutAnalyticAction(105, "skip"); },
+         R"({"functionName":105,"params":["skip"]})"},
     };
     for (const auto& c : cases) {
         host_.messages.clear();
@@ -84,8 +87,7 @@ TEST_F(BridgeTest, EveryCommandIsOneCompactMessage)
     }
 }
 
-TEST_F(BridgeTest, AnswersAreReadSafely)
-{
+TEST_F(BridgeTest, AnswersAreReadSafely) {
     struct Turn : RotationListener {
         std::string text;
         void onRotationDone(const std::string& t) override { text = t; }
@@ -118,8 +120,7 @@ TEST_F(BridgeTest, AnswersAreReadSafely)
     EXPECT_EQ(bridge()->getDeviceID(), "test-device");
 }
 
-TEST_F(BridgeTest, TheNetworkCheckIsAnsweredInsideTheCall)
-{
+TEST_F(BridgeTest, TheNetworkCheckIsAnsweredInsideTheCall) {
     host_.answerInsideCall = true;
     host_.answers[13] = "True";
     EXPECT_TRUE(bridge()->callOutIsNetworkAvailible());
@@ -127,8 +128,7 @@ TEST_F(BridgeTest, TheNetworkCheckIsAnsweredInsideTheCall)
     EXPECT_FALSE(bridge()->callOutIsNetworkAvailible());
 }
 
-TEST_F(BridgeTest, APurchaseCreditsItsPackOnceAndCallsTheScreenBack)
-{
+TEST_F(BridgeTest, APurchaseCreditsItsPackOnceAndCallsTheScreenBack) {
     auto screen = Scene::create();
     Director::getInstance()->runWithScene(screen);
     Director::getInstance()->drawScene(1 / 60.f);
@@ -154,8 +154,7 @@ TEST_F(BridgeTest, APurchaseCreditsItsPackOnceAndCallsTheScreenBack)
     EXPECT_EQ(host_.messages.size(), sent);
 }
 
-TEST_F(BridgeTest, DeclinedUnknownAndLateAnswersCreditNothingOrCallNobody)
-{
+TEST_F(BridgeTest, DeclinedUnknownAndLateAnswersCreditNothingOrCallNobody) {
     int gold = UserVO::getGold();
     const char* declined[] = {R"({"packId": -1})", R"({"packId": 99})", R"({"packId": "3"})", "not json"};
     for (const char* answer : declined) {
@@ -179,8 +178,7 @@ TEST_F(BridgeTest, DeclinedUnknownAndLateAnswersCreditNothingOrCallNobody)
     EXPECT_EQ(UserVO::getGold(), gold + 2000);
 }
 
-TEST_F(BridgeTest, ABigSaleGrantsAPetOnlyOnSuccess)
-{
+TEST_F(BridgeTest, ABigSaleGrantsAPetOnlyOnSuccess) {
     auto screen = Scene::create();
     Director::getInstance()->runWithScene(screen);
     Director::getInstance()->drawScene(1 / 60.f);
@@ -196,7 +194,8 @@ TEST_F(BridgeTest, ABigSaleGrantsAPetOnlyOnSuccess)
     };
     for (const auto& c : cases) {
         int granted = -99;
-        bridge()->setCallBackFc(screen, [&granted](Node*, void* data) { granted = *static_cast<int*>(data); });
+        bridge()->setCallBackFc(screen,
+                                [&granted](Node*, void* data) { granted = *static_cast<int*>(data); });
         bridge()->callOutBigSale(0, 1.99f);
         bridge()->callIn(kCmdBigSale, c.answer);
         pressOk();
@@ -205,8 +204,7 @@ TEST_F(BridgeTest, ABigSaleGrantsAPetOnlyOnSuccess)
     }
 }
 
-TEST_F(BridgeTest, SocialAnswersGoToTheDelegatesWaitingForThem)
-{
+TEST_F(BridgeTest, SocialAnswersGoToTheDelegatesWaitingForThem) {
     struct Waiting : PlatformDelegate {
         std::vector<std::string> heard;
         void platformCallBack(std::string text) override { heard.push_back(text); }
@@ -229,8 +227,7 @@ TEST_F(BridgeTest, SocialAnswersGoToTheDelegatesWaitingForThem)
     EXPECT_EQ(shown_, std::vector<std::string>{"Your photo has been shared."});
 }
 
-TEST_F(BridgeTest, ASaveSendsTheSoonestReminderToTheHost)
-{
+TEST_F(BridgeTest, ASaveSendsTheSoonestReminderToTheHost) {
     writePet("[36,60,100,200]");
     NotificationManager::getInstance()->setSender([](int slot, long delay, const std::string& text) {
         PlatformInterface::getIns()->pushNotification(slot, delay, text);

@@ -1,34 +1,32 @@
 #include "game/app/CommandLine.h"
 
-#include <algorithm>
 #include "game/app/GameApp.h"
 #include "game/app/TableViewManager.h"
 #include "tests/game/app/RecordingHost.h"
 #include "tests/game/data/GameDataFixture.h"
+#include <algorithm>
 
 namespace glimbo::test {
 namespace {
 
 class GameAppTest : public GameDataFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameDataFixture::SetUp();
         writePet("[60,60,60,60]");
         GameApp::setLoadingFinished(false);
-
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GameApp::setLoadingFinished(false);
         GameDataFixture::TearDown();
     }
-    int adverts() const { return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25)); }
+    int adverts() const {
+        return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25));
+    }
     RecordingHost host_;
 };
 
-TEST_F(GameAppTest, EveryThirdReturnAfterLoadingShowsAnAdvert)
-{
+TEST_F(GameAppTest, EveryThirdReturnAfterLoadingShowsAnAdvert) {
     GameApp app{GameOptions()};
     app.applicationWillEnterForeground(); // before loading: neither counted nor shown
     EXPECT_EQ(app.getForegroundCount(), 0);
@@ -42,12 +40,12 @@ TEST_F(GameAppTest, EveryThirdReturnAfterLoadingShowsAnAdvert)
     EXPECT_EQ(advertsAfter, (std::vector<int>{0, 0, 1, 1, 1, 2, 2}));
 
     KeyValueStore::getInstance().setBoolForKey("payment", true); // a paying player sees none
-    for (int i = 0; i < 3; ++i) app.applicationWillEnterForeground();
+    for (int i = 0; i < 3; ++i)
+        app.applicationWillEnterForeground();
     EXPECT_EQ(adverts(), 2);
 }
 
-TEST_F(GameAppTest, GoingToTheBackgroundSavesTheNeedsAndStopsTheFrames)
-{
+TEST_F(GameAppTest, GoingToTheBackgroundSavesTheNeedsAndStopsTheFrames) {
     GameApp app{GameOptions()};
     GameApp::setLoadingFinished(true);
     ProfileInfo::getInstance()->fun().setValue(42);
@@ -63,8 +61,7 @@ struct CountingTable : ReloadableTable {
     void reloadData() override { ++reloads; }
 };
 
-TEST_F(GameAppTest, ComingBackReloadsEveryListEvenBeforeLoading)
-{
+TEST_F(GameAppTest, ComingBackReloadsEveryListEvenBeforeLoading) {
     GameApp app{GameOptions()};
     CountingTable first, second;
     TableViewManager::getIns()->push(&first);
@@ -78,10 +75,10 @@ TEST_F(GameAppTest, ComingBackReloadsEveryListEvenBeforeLoading)
     EXPECT_EQ(second.reloads, 2);
 }
 
-TEST(CommandLineTest, ReadsEveryOptionAndRefusesWhatItCannotRead)
-{
-    const char* argv[] = {"glimbo", "--headless", "--data-dir", "/tmp/d", "--frames", "1300", "--seed", "7",
-                          "--now", "2027-01-05T10:00:00Z", "--store", "approve", "--trace"};
+TEST(CommandLineTest, ReadsEveryOptionAndRefusesWhatItCannotRead) {
+    const char* argv[] = {"glimbo",  "--headless", "--data-dir", "/tmp/d", "--frames",
+                          "1300",    "--seed",     "7",          "--now",  "2027-01-05T10:00:00Z",
+                          "--store", "approve",    "--trace"};
     GameOptions options;
     std::string error;
     ASSERT_TRUE(CommandLine::parse(13, argv, options, error)) << error;

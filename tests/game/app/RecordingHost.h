@@ -19,8 +19,7 @@ public:
     RecordingHost() { nativeInitActiveObject(this); }
     ~RecordingHost() override { nativeInitActiveObject(nullptr); }
 
-    std::string callOut(const std::string& message) override
-    {
+    std::string callOut(const std::string& message) override {
         messages.push_back(message);
         rapidjson::Document doc;
         Json::parse(message, doc, "recorded command");
@@ -42,8 +41,7 @@ public:
     std::string socialGetStatus() override { return "OPENED"; }
 
     // Delivers the answers held back, in order.
-    void deliver()
-    {
+    void deliver() {
         while (!queued.empty()) {
             auto [command, text] = queued.front();
             queued.pop_front();

@@ -7,14 +7,15 @@ namespace {
 
 class ConfigTablesTest : public GameDataFixture {};
 
-TEST_F(ConfigTablesTest, LevelsFollowTheTableThenRepeatTheLastStep)
-{
-    writeTable("level.json", R"([{"exp": 100, "coin": 10}, {"exp": 300, "coin": 20}, {"exp": 600, "coin": 30}])");
+TEST_F(ConfigTablesTest, LevelsFollowTheTableThenRepeatTheLastStep) {
+    writeTable("level.json",
+               R"([{"exp": 100, "coin": 10}, {"exp": 300, "coin": 20}, {"exp": 600, "coin": 30}])");
     LevelConfig::getInstance()->loadLookupData();
     const struct {
         int exp, level;
     } cases[] = {{0, 0}, {99, 0}, {100, 1}, {599, 2}, {600, 2}, {601, 3}, {1200, 3}, {1201, 4}};
-    for (const auto& c : cases) EXPECT_EQ(LevelConfig::getInstance()->getLevel(c.exp), c.level) << c.exp;
+    for (const auto& c : cases)
+        EXPECT_EQ(LevelConfig::getInstance()->getLevel(c.exp), c.level) << c.exp;
 
     const struct {
         int level, exp, coin;
@@ -25,8 +26,7 @@ TEST_F(ConfigTablesTest, LevelsFollowTheTableThenRepeatTheLastStep)
     }
 }
 
-TEST_F(ConfigTablesTest, GetItemFindsArrayElementsByIdAndObjectMembersByDecimalName)
-{
+TEST_F(ConfigTablesTest, GetItemFindsArrayElementsByIdAndObjectMembersByDecimalName) {
     rapidjson::Document doc;
     doc.Parse(R"({"list": [{"id": 7, "n": "a"}, {"id": 3, "n": "b"}, {"n": "no id"}],
                   "map": {"7": {"n": "c"}, "12": {"n": "d"}}})");
@@ -50,8 +50,7 @@ TEST_F(ConfigTablesTest, GetItemFindsArrayElementsByIdAndObjectMembersByDecimalN
     EXPECT_EQ(ConfigLoader::getItem(doc["list"][0]["n"], 1), nullptr);
 }
 
-TEST_F(ConfigTablesTest, MissingOrBrokenTablesLogAndGiveDefaults)
-{
+TEST_F(ConfigTablesTest, MissingOrBrokenTablesLogAndGiveDefaults) {
     LogCapture log;
     auto logged = [&log](const char* part) {
         return log.count(LogLevel::Warning, part) + log.count(LogLevel::Error, part) > 0;
@@ -80,8 +79,7 @@ TEST_F(ConfigTablesTest, MissingOrBrokenTablesLogAndGiveDefaults)
     EXPECT_EQ(ConfigLoader::getInstance()->CFS("m_8"), "");
 }
 
-TEST_F(ConfigTablesTest, ConstantsButtonsAndLamps)
-{
+TEST_F(ConfigTablesTest, ConstantsButtonsAndLamps) {
     ConfigConstance* constants = ConfigConstance::getIns();
     EXPECT_EQ(constants->getConstant("R_BEDROOM"), 3);
     EXPECT_EQ(constants->getConstant("R_GARDEN"), 0);
@@ -94,8 +92,7 @@ TEST_F(ConfigTablesTest, ConstantsButtonsAndLamps)
 }
 
 // Minutes from 2014 on 365-day years; a leap day counts from March of a year divisible by 4.
-TEST(MinuteClockTest, CountsMinutesOnTheGameCalendar)
-{
+TEST(MinuteClockTest, CountsMinutesOnTheGameCalendar) {
     const struct {
         int year, month, day, hour, minute;
         uint32_t minutes;
@@ -113,7 +110,8 @@ TEST(MinuteClockTest, CountsMinutesOnTheGameCalendar)
     };
     for (const auto& c : cases) {
         Clock::useVirtualTime(utc(c.year, c.month, c.day, c.hour, c.minute));
-        EXPECT_EQ(DateTimeUtil::getCurrentTimeInLocal(), c.minutes) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(DateTimeUtil::getCurrentTimeInLocal(), c.minutes)
+            << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(DateTimeUtil::getDateInLocal(), c.dayOfYear) << c.year << "-" << c.month << "-" << c.day;
     }
     Clock::useVirtualTime(utc(2016, 12, 31, 23, 59));

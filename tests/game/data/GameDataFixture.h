@@ -22,8 +22,7 @@
 namespace glimbo::test {
 
 // Seconds since 1970 of a UTC date and time.
-inline double utc(int year, int month, int day, int hour = 0, int minute = 0)
-{
+inline double utc(int year, int month, int day, int hour = 0, int minute = 0) {
     std::tm parts{};
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
@@ -35,8 +34,7 @@ inline double utc(int year, int month, int day, int hour = 0, int minute = 0)
 
 class GameDataFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("TZ", "UTC", 1); // reminders use local time: make it UTC for the test
         tzset();
         Director::getInstance()->reset();
@@ -54,8 +52,7 @@ protected:
         ConfigConstance::getIns()->loadData();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ProfileInfo::purgeInstance();
         ProfileInfo::links() = NeedsLinks();
         NotificationManager::getInstance()->setSender(nullptr);
@@ -64,15 +61,13 @@ protected:
         Clock::useRealTime();
     }
 
-    void writeTable(const std::string& name, const std::string& text)
-    {
+    void writeTable(const std::string& name, const std::string& text) {
         std::ofstream(content_.path() + "/kanu/" + name) << text;
     }
 
     // One pet whose needs fall at the given seconds per point, awake, asleep and playing.
     void writePet(const std::string& normal, const std::string& sleep = "[0,0,0,0]",
-                  const std::string& playing = "[0,0,0,0]", const std::string& health = "[2,2,2,2]")
-    {
+                  const std::string& playing = "[0,0,0,0]", const std::string& health = "[2,2,2,2]") {
         writeTable("transform.json", R"([{"id": 0, "type": 2000, "name": "Nibby", "normal": )" + normal +
                                          R"(, "sleep": )" + sleep + R"(, "playing": )" + playing +
                                          R"(, "health": )" + health + "}]");

@@ -16,35 +16,34 @@ struct SentReminder {
 
 class NeedsModelTest : public GameDataFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameDataFixture::SetUp();
-        NotificationManager::getInstance()->setSender(
-            [this](int slot, long delay, const std::string& text) { sent_.push_back({slot, delay, text}); });
+        NotificationManager::getInstance()->setSender([this](int slot, long delay, const std::string& text) {
+            sent_.push_back({slot, delay, text});
+        });
     }
 
     ProfileInfo* needs() { return ProfileInfo::getInstance(); }
     KeyValueStore& store() { return KeyValueStore::getInstance(); }
     void advanceMinutes(int minutes) { Clock::advance(minutes * 60.0); }
     // Runs the engine for whole seconds of 1/60 s frames.
-    void runSeconds(int seconds)
-    {
-        for (int i = 0; i < seconds * 60; ++i) Director::getInstance()->drawScene(1.0f / 60.0f);
+    void runSeconds(int seconds) {
+        for (int i = 0; i < seconds * 60; ++i)
+            Director::getInstance()->drawScene(1.0f / 60.0f);
     }
 
     std::vector<SentReminder> sent_;
 };
 
-TEST_F(NeedsModelTest, AFreshInstallStartsFromTheDefaults)
-{
+TEST_F(NeedsModelTest, AFreshInstallStartsFromTheDefaults) {
     writePet("[0,0,0,0]");
     const float expected[] = {75, 0, 25, 50, 100};
-    for (int tag = 0; tag < 5; ++tag) EXPECT_FLOAT_EQ(needs()->need(tag).getStatusValue(), expected[tag]) << tag;
+    for (int tag = 0; tag < 5; ++tag)
+        EXPECT_FLOAT_EQ(needs()->need(tag).getStatusValue(), expected[tag]) << tag;
     EXPECT_FLOAT_EQ(needs()->hunger().getMaxValue(), 150);
 }
 
-TEST_F(NeedsModelTest, EachTickAppliesTheRateOfTheCurrentState)
-{
+TEST_F(NeedsModelTest, EachTickAppliesTheRateOfTheCurrentState) {
     writePet("[36,10,20,40]", "[100,50,200,-20]", "[-5,8,16,32]");
     store().setFloatForKey("statusHungryKey", 100);
     ProfileInfo* model = needs(); // init applies one second awake
@@ -65,7 +64,8 @@ TEST_F(NeedsModelTest, EachTickAppliesTheRateOfTheCurrentState)
         model->fun().setIsActive(s.playing);
         model->energy().setIsActive(s.asleep);
         float before[4];
-        for (int tag = 0; tag < 4; ++tag) before[tag] = model->need(tag).getStatusValue();
+        for (int tag = 0; tag < 4; ++tag)
+            before[tag] = model->need(tag).getStatusValue();
         model->tick(1);
         const float change[] = {s.fun, s.hunger, s.dirt, s.energy};
         for (int tag = 0; tag < 4; ++tag)
@@ -75,8 +75,7 @@ TEST_F(NeedsModelTest, EachTickAppliesTheRateOfTheCurrentState)
     EXPECT_FLOAT_EQ(model->health().getStatusValue(), 100); // health has no rate of its own
 }
 
-TEST_F(NeedsModelTest, TicksComeOnceASecondAndSaveEveryTwentyOfThem)
-{
+TEST_F(NeedsModelTest, TicksComeOnceASecondAndSaveEveryTwentyOfThem) {
     writePet("[36,0,0,0]");
     needs(); // fun 75 - 1/36 from the initial state
     runSeconds(19);
@@ -87,8 +86,7 @@ TEST_F(NeedsModelTest, TicksComeOnceASecondAndSaveEveryTwentyOfThem)
     EXPECT_NEAR(store().getFloatForKey("statusFunKey"), 75 - 21 / 36.f, 1e-4);
 }
 
-TEST_F(NeedsModelTest, ANeedAtZeroCostsHealthAfterTwoHoursThenHourly)
-{
+TEST_F(NeedsModelTest, ANeedAtZeroCostsHealthAfterTwoHoursThenHourly) {
     writePet("[0,1,0,0]", "[0,0,0,0]", "[0,0,0,0]", "[0,3,0,0]"); // hunger falls at once, 3 health a unit
     store().setIntegerForKey("lastTimeHungry", static_cast<int>(DateTimeUtil::getCurrentTimeInLocal()));
     ProfileInfo* model = needs();
@@ -107,8 +105,7 @@ TEST_F(NeedsModelTest, ANeedAtZeroCostsHealthAfterTwoHoursThenHourly)
     }
 }
 
-TEST_F(NeedsModelTest, ADeadPetRevivesInTheFifteenthMinuteEveryTime)
-{
+TEST_F(NeedsModelTest, ADeadPetRevivesInTheFifteenthMinuteEveryTime) {
     writePet("[0,0,0,0]");
     std::vector<std::string> calls;
     ProfileInfo::links().clearBacteria = [&calls] { calls.push_back("clear"); };
@@ -120,7 +117,8 @@ TEST_F(NeedsModelTest, ADeadPetRevivesInTheFifteenthMinuteEveryTime)
         EXPECT_NE(model->getDeathTime(), -1) << "death " << death;
         advanceMinutes(14);
         model->tick(1);
-        EXPECT_FLOAT_EQ(model->health().getStatusValue(), 0) << "still dead after 14 minutes, death " << death;
+        EXPECT_FLOAT_EQ(model->health().getStatusValue(), 0)
+            << "still dead after 14 minutes, death " << death;
         advanceMinutes(1);
         model->tick(1);
         EXPECT_FLOAT_EQ(model->health().getStatusValue(), 100) << "revived, death " << death;
@@ -131,8 +129,7 @@ TEST_F(NeedsModelTest, ADeadPetRevivesInTheFifteenthMinuteEveryTime)
     EXPECT_EQ(calls, (std::vector<std::string>{"germs", "clear", "clear"})); // germs come once a run
 }
 
-TEST_F(NeedsModelTest, CatchUpAppliesTheTimeAwayOnce)
-{
+TEST_F(NeedsModelTest, CatchUpAppliesTheTimeAwayOnce) {
     writePet("[600,600,600,600]"); // a point every ten minutes
     ProfileInfo* model = needs();
     model->tick(1); // records the login time
@@ -144,25 +141,24 @@ TEST_F(NeedsModelTest, CatchUpAppliesTheTimeAwayOnce)
     EXPECT_FLOAT_EQ(model->hunger().getStatusValue(), 0); // clamped at empty
     EXPECT_NEAR(store().getFloatForKey("statusFunKey"), fun - 9, 1e-3);
     EXPECT_FLOAT_EQ(model->health().getStatusValue(), 100); // nothing sat at 0 for two hours
-    model->loadStatus();                                     // a second return before any tick
+    model->loadStatus();                                    // a second return before any tick
     EXPECT_NEAR(model->fun().getStatusValue(), fun - 9, 1e-3);
 }
 
-TEST_F(NeedsModelTest, ThirtyDaysAwayEmptiesTheNeedsAndCostsHealth)
-{
+TEST_F(NeedsModelTest, ThirtyDaysAwayEmptiesTheNeedsAndCostsHealth) {
     writePet("[600,600,600,600]", "[0,0,0,0]", "[0,0,0,0]", "[1,1,1,1]");
     ProfileInfo* model = needs();
     model->tick(1);
     model->saveData();
     advanceMinutes(30 * 24 * 60);
     model->loadStatus();
-    for (int tag = 0; tag < 4; ++tag) EXPECT_FLOAT_EQ(model->need(tag).getStatusValue(), 0) << tag;
+    for (int tag = 0; tag < 4; ++tag)
+        EXPECT_FLOAT_EQ(model->need(tag).getStatusValue(), 0) << tag;
     EXPECT_FLOAT_EQ(model->health().getStatusValue(), 0);
     EXPECT_FLOAT_EQ(store().getFloatForKey("statusHealthKey", -1), 0);
 }
 
-TEST_F(NeedsModelTest, AtLoginANeedAtZeroForTwoHoursCostsOnceAndMovesItsZeroTime)
-{
+TEST_F(NeedsModelTest, AtLoginANeedAtZeroForTwoHoursCostsOnceAndMovesItsZeroTime) {
     writePet("[0,0,0,0]", "[0,0,0,0]", "[0,0,0,0]", "[0,5,0,0]");
     ProfileInfo* model = needs();
     model->hunger().setValue(0);
@@ -177,8 +173,7 @@ TEST_F(NeedsModelTest, AtLoginANeedAtZeroForTwoHoursCostsOnceAndMovesItsZeroTime
     EXPECT_FLOAT_EQ(model->health().getStatusValue(), 85); // two units, as a live penalty costs
 }
 
-TEST_F(NeedsModelTest, RemindersKeepToDaytimeTheSoonestAndATwoMinuteMinimum)
-{
+TEST_F(NeedsModelTest, RemindersKeepToDaytimeTheSoonestAndATwoMinuteMinimum) {
     NotificationManager* reminders = NotificationManager::getInstance();
     const struct {
         int hour, minute;
@@ -186,12 +181,12 @@ TEST_F(NeedsModelTest, RemindersKeepToDaytimeTheSoonestAndATwoMinuteMinimum)
         bool sent;
         long delay;
     } cases[] = {
-        {10, 0, 60, true, 120},            // due soon: two minutes at least
-        {10, 0, 3600, true, 3600},         // 11:00
-        {20, 30, 29 * 60, true, 29 * 60},  // 20:59 is still day
-        {20, 30, 30 * 60, false, 0},       // 21:00 is night
-        {6, 0, 3600, false, 0},            // 07:00
-        {6, 0, 2 * 3600, true, 2 * 3600},  // 08:00
+        {10, 0, 60, true, 120},           // due soon: two minutes at least
+        {10, 0, 3600, true, 3600},        // 11:00
+        {20, 30, 29 * 60, true, 29 * 60}, // 20:59 is still day
+        {20, 30, 30 * 60, false, 0},      // 21:00 is night
+        {6, 0, 3600, false, 0},           // 07:00
+        {6, 0, 2 * 3600, true, 2 * 3600}, // 08:00
     };
     for (const auto& c : cases) {
         Clock::useVirtualTime(utc(2027, 1, 5, c.hour, c.minute));
@@ -214,8 +209,7 @@ TEST_F(NeedsModelTest, RemindersKeepToDaytimeTheSoonestAndATwoMinuteMinimum)
     EXPECT_EQ(sent_.back().text, "Bath me! Bath me!");
 }
 
-TEST_F(NeedsModelTest, ASleepingPetIsWokenWhenItsEnergyWillBeFull)
-{
+TEST_F(NeedsModelTest, ASleepingPetIsWokenWhenItsEnergyWillBeFull) {
     writePet("[0,0,0,0]", "[0,0,0,-10]"); // energy rises a point every 10 s asleep
     store().setBoolForKey("logoutIsSleep", true);
     store().setFloatForKey("statusEnergyKey", 40);
@@ -227,14 +221,14 @@ TEST_F(NeedsModelTest, ASleepingPetIsWokenWhenItsEnergyWillBeFull)
     EXPECT_NEAR(sent_[0].delay, (100 - energy) * 10, 1.0);
 }
 
-TEST_F(NeedsModelTest, ANeedThatIsBeingMetSendsNoReminder)
-{
+TEST_F(NeedsModelTest, ANeedThatIsBeingMetSendsNoReminder) {
     writePet("[0,0,0,0]", "[0,0,0,0]", "[-5,0,0,0]"); // playing a mini-game: fun rises
     ProfileInfo* model = needs();
     model->fun().setIsActive(true);
     model->tick(1);
     model->saveData();
-    for (const SentReminder& reminder : sent_) EXPECT_NE(reminder.text, "NiBby sad, play with me!");
+    for (const SentReminder& reminder : sent_)
+        EXPECT_NE(reminder.text, "NiBby sad, play with me!");
     writePet("[60,0,0,0]");
     model->fun().setIsActive(false);
     model->reloadPetConfig();
@@ -244,8 +238,7 @@ TEST_F(NeedsModelTest, ANeedThatIsBeingMetSendsNoReminder)
     EXPECT_EQ(sent_.back().text, "NiBby sad, play with me!");
 }
 
-TEST_F(NeedsModelTest, AVisitNeverTouchesThePlayersOwnNeeds)
-{
+TEST_F(NeedsModelTest, AVisitNeverTouchesThePlayersOwnNeeds) {
     writePet("[60,60,60,60]");
     ProfileInfo* model = needs();
     model->tick(1);
@@ -268,8 +261,7 @@ TEST_F(NeedsModelTest, AVisitNeverTouchesThePlayersOwnNeeds)
     EXPECT_NEAR(model->fun().getStatusValue(), ownFun - 1 / 60.f, 1e-3); // ticking again
 }
 
-TEST_F(NeedsModelTest, SkinDirtFollowsCleanlinessOutsideTheBathroom)
-{
+TEST_F(NeedsModelTest, SkinDirtFollowsCleanlinessOutsideTheBathroom) {
     writePet("[0,0,0,0]");
     float strength = -1;
     int room = 0;

@@ -205,7 +205,8 @@ TEST_F(UserVOTest, OnlyALevelNeverReachedBeforeMarksItsUnlocks) {
                              "item": {"2001": {"id": 2001, "type": 20, "level": 4}}})");
     ConfigLoader::getInstance()->loadLookupData();
     auto newBadges = [] {
-        return std::vector<int>{FoodVO::getNewItemByType(1000), ItemRoomVO::getIns()->getTotalNewItemByType(20)};
+        return std::vector<int>{FoodVO::getNewItemByType(1000),
+                                ItemRoomVO::getIns()->getTotalNewItemByType(20)};
     };
     setExp(550);                // level 2
     UserVO::addExp(100, false); // level 3: a rise, but already reached

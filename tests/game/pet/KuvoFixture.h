@@ -23,8 +23,7 @@ namespace glimbo::test {
 class RecordingBubble : public ThinkBubble {
 public:
     static RefPtr<RecordingBubble> create() { return RefPtr<RecordingBubble>(new RecordingBubble()); }
-    void showThink(const std::string& shown, float seconds) override
-    {
+    void showThink(const std::string& shown, float seconds) override {
         picture = shown;
         duration = seconds;
     }
@@ -43,8 +42,7 @@ struct GoldBonus {
 
 class KuvoFixture : public GameDataFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GameDataFixture::SetUp();
         namespace fs = std::filesystem;
         const fs::path built = GLIMBO_CONTENT_ROOT;
@@ -69,8 +67,7 @@ protected:
         pet()->setPosition(360, 300);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Kuvo::purgeInstance();
         Kuvo::links() = KuvoLinks();
         scene_.reset();
@@ -81,8 +78,7 @@ protected:
     }
 
     // The tables as the game loads them, then a fresh roster and needs model.
-    void loadTables()
-    {
+    void loadTables() {
         ConfigConstance::getIns()->loadData();
         ConfigLoader::getInstance()->loadLookupTransformPet();
         ConfigLoader::getInstance()->loadLookupData();
@@ -95,36 +91,33 @@ protected:
     static ProfileInfo* model() { return ProfileInfo::getInstance(); }
 
     // Fun, hunger, dirt (cleanliness), energy, health.
-    static void setNeeds(float fun, float hunger, float dirt, float energy, float health = 100)
-    {
+    static void setNeeds(float fun, float hunger, float dirt, float energy, float health = 100) {
         const float values[] = {fun, hunger, dirt, energy, health};
         for (int tag = 0; tag < 5; ++tag) {
             ProfileBase& need = model()->need(tag);
             need.updateValue(values[tag] - need.getStatusValue());
         }
     }
-    static void setRoom(const char* roomKey)
-    {
+    static void setRoom(const char* roomKey) {
         int room = ConfigConstance::getIns()->getConstant(roomKey);
         ProfileInfo::links().currentRoom = [room] { return room; };
     }
 
-    static void frames(int count, float dt = static_cast<float>(Clock::kFrameSeconds))
-    {
-        for (int i = 0; i < count; ++i) Director::getInstance()->drawScene(dt);
+    static void frames(int count, float dt = static_cast<float>(Clock::kFrameSeconds)) {
+        for (int i = 0; i < count; ++i)
+            Director::getInstance()->drawScene(dt);
     }
     static void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
 
     // The names the skeleton's queue now holds.
-    static std::vector<std::string> queued()
-    {
+    static std::vector<std::string> queued() {
         std::vector<std::string> names;
-        for (const st_SkeAnimList& entry : pet()->getSkeleton()->getAnimList()) names.push_back(entry.name);
+        for (const st_SkeAnimList& entry : pet()->getSkeleton()->getAnimList())
+            names.push_back(entry.name);
         return names;
     }
     // Something moves: an animation on the track that loops or has not reached its end.
-    static bool isAnimating()
-    {
+    static bool isAnimating() {
         MySkeleton* skeleton = pet()->getSkeleton();
         return skeleton->getCurrentAnimation() && (skeleton->isLooping() || !skeleton->isTrackComplete());
     }

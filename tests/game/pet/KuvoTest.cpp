@@ -21,11 +21,11 @@ using Outcome = std::pair<Anim_PET_STATE, std::string>; // the state and the fir
 
 // ---- The happy level
 
-TEST(KuvoHappyLevel, RoundsFunToTheNearestPointBeforeBanding)
-{
+TEST(KuvoHappyLevel, RoundsFunToTheNearestPointBeforeBanding) {
     const std::pair<float, int> cases[] = {{0, 0},      {14.4f, 0},  {14.5f, 25}, {39.4f, 25},  {39.5f, 50},
                                            {64.4f, 50}, {64.5f, 75}, {89.4f, 75}, {89.5f, 100}, {100, 100}};
-    for (auto [fun, level] : cases) EXPECT_EQ(Kuvo::happyLevelOf(fun), level) << "fun " << fun;
+    for (auto [fun, level] : cases)
+        EXPECT_EQ(Kuvo::happyLevelOf(fun), level) << "fun " << fun;
 }
 
 // ---- The idle decision
@@ -39,14 +39,15 @@ struct IdleCase {
     std::set<Outcome> outcomes; // every one must come up, and nothing else
 };
 
-void PrintTo(const IdleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IdleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KuvoIdle : public KuvoFixture, public ::testing::WithParamInterface<IdleCase> {};
 
 // Before each decision the pet is put in a state no decision sets, with an empty queue, so a
 // decision that plays nothing shows as {ANIM_TAP, ""}.
-TEST_P(KuvoIdle, PicksOnlyTheAnimationsItsRuleAllowsAndEachOfThem)
-{
+TEST_P(KuvoIdle, PicksOnlyTheAnimationsItsRuleAllowsAndEachOfThem) {
     const IdleCase& c = GetParam();
     setNeeds(c.fun, c.hunger, c.dirt, c.energy, c.health);
     model()->energy().setIsActive(c.asleep);
@@ -66,35 +67,152 @@ const Outcome kThink{ANIM_THINK, "think"};
 const Outcome kHappyBounce{ANIM_DRAG_DOWN, "tap0"};
 const Outcome kHappyIdle{ANIM_IDLE_75, "idle75v2"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Needs, KuvoIdle,
-    ::testing::Values(
-        IdleCase{"FunAtFourteenAndAHalfIdlesAtTwentyFive", 14.5f, 50, 50, 50, 100, false, false, "R_HALL",
-                 {{ANIM_IDLE_25, "idle25"}, kThink}},
-        IdleCase{"FunBelowTheBandIdlesSad", 5, 50, 50, 50, 100, false, false, "R_HALL", {{ANIM_IDLE_0, "idle0"}, kThink}},
-        IdleCase{"FunAt89_4IdlesAtSeventyFiveOnce", 89.4f, 50, 50, 50, 100, false, false, "R_HALL",
-                 {{ANIM_IDLE_75, "idle75"}}},
-        IdleCase{"FunAt89_5IsOverjoyed", 89.5f, 50, 50, 50, 100, false, false, "R_HALL", {kHappyBounce, kHappyIdle}},
-        IdleCase{"SickPetFeversOrThinks", 50, 10, 50, 50, 0.5f, false, false, "R_HALL", {{ANIM_FEVER, "fever"}, kThink}},
-        IdleCase{"SickPetWithNothingToThinkAboutStillFevers", 50, 50, 50, 50, 0.5f, false, false, "R_HALL",
-                 {{ANIM_FEVER, "fever"}}},
-        IdleCase{"CheerfulSickPetSkipsTheSickRule", 50, 50, 50, 50, 0.5f, true, false, "R_HALL",
-                 {kHappyBounce, kHappyIdle}},
-        IdleCase{"TiredPetIsSleepyOrYawnsOrThinks", 19.5f, 19.5f, 19.5f, 0.5f, 100, false, false, "R_HALL",
-                 {{ANIM_SLEEPY, "sleepy"}, {ANIM_YAWN, "yawn"}, kThink}},
-        IdleCase{"TiredRuleNeedsCleanlinessOf19_5", 19.5f, 19.5f, 19.4f, 0.5f, 100, false, false, "R_HALL",
-                 {{ANIM_IDLE_25, "idle25"}, kThink}},
-        IdleCase{"TiredPetWithNothingToThinkAboutStaysSleepy", 50, 50, 50, 0.5f, 100, false, false, "R_HALL",
-                 {{ANIM_SLEEPY, "sleepy"}, {ANIM_YAWN, "yawn"}, kThink}},
-        IdleCase{"StarvingPetIsHungryOrThinks", 50, 0.5f, 50, 50, 100, false, false, "R_HALL",
-                 {{ANIM_HUNGRY, "hungry"}, kThink}},
-        IdleCase{"CheerfulStarvingPetIsHappy", 50, 0.5f, 50, 50, 100, true, false, "R_HALL", {kHappyBounce, kHappyIdle}},
-        IdleCase{"SleepingPetInTheBedroomSleeps", 50, 50, 50, 50, 100, false, true, "R_BEDROOM", {{ANIM_SLEEP, "sleep"}}},
-        IdleCase{"SleepingPetInTheKitchenIsLeftAlone", 50, 50, 50, 50, 100, false, true, "R_KITCHEN", {{ANIM_TAP, ""}}}),
-    [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Needs, KuvoIdle,
+                         ::testing::Values(IdleCase{"FunAtFourteenAndAHalfIdlesAtTwentyFive",
+                                                    14.5f,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_IDLE_25, "idle25"}, kThink}},
+                                           IdleCase{"FunBelowTheBandIdlesSad",
+                                                    5,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_IDLE_0, "idle0"}, kThink}},
+                                           IdleCase{"FunAt89_4IdlesAtSeventyFiveOnce",
+                                                    89.4f,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_IDLE_75, "idle75"}}},
+                                           IdleCase{"FunAt89_5IsOverjoyed",
+                                                    89.5f,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {kHappyBounce, kHappyIdle}},
+                                           IdleCase{"SickPetFeversOrThinks",
+                                                    50,
+                                                    10,
+                                                    50,
+                                                    50,
+                                                    0.5f,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_FEVER, "fever"}, kThink}},
+                                           IdleCase{"SickPetWithNothingToThinkAboutStillFevers",
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    0.5f,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_FEVER, "fever"}}},
+                                           IdleCase{"CheerfulSickPetSkipsTheSickRule",
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    0.5f,
+                                                    true,
+                                                    false,
+                                                    "R_HALL",
+                                                    {kHappyBounce, kHappyIdle}},
+                                           IdleCase{"TiredPetIsSleepyOrYawnsOrThinks",
+                                                    19.5f,
+                                                    19.5f,
+                                                    19.5f,
+                                                    0.5f,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_SLEEPY, "sleepy"}, {ANIM_YAWN, "yawn"}, kThink}},
+                                           IdleCase{"TiredRuleNeedsCleanlinessOf19_5",
+                                                    19.5f,
+                                                    19.5f,
+                                                    19.4f,
+                                                    0.5f,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_IDLE_25, "idle25"}, kThink}},
+                                           IdleCase{"TiredPetWithNothingToThinkAboutStaysSleepy",
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    0.5f,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_SLEEPY, "sleepy"}, {ANIM_YAWN, "yawn"}, kThink}},
+                                           IdleCase{"StarvingPetIsHungryOrThinks",
+                                                    50,
+                                                    0.5f,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    false,
+                                                    false,
+                                                    "R_HALL",
+                                                    {{ANIM_HUNGRY, "hungry"}, kThink}},
+                                           IdleCase{"CheerfulStarvingPetIsHappy",
+                                                    50,
+                                                    0.5f,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    true,
+                                                    false,
+                                                    "R_HALL",
+                                                    {kHappyBounce, kHappyIdle}},
+                                           IdleCase{"SleepingPetInTheBedroomSleeps",
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    false,
+                                                    true,
+                                                    "R_BEDROOM",
+                                                    {{ANIM_SLEEP, "sleep"}}},
+                                           IdleCase{"SleepingPetInTheKitchenIsLeftAlone",
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    50,
+                                                    100,
+                                                    false,
+                                                    true,
+                                                    "R_KITCHEN",
+                                                    {{ANIM_TAP, ""}}}),
+                         [](const ::testing::TestParamInfo<IdleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST_F(KuvoFixture, HappyBranchPlaysThreePassesAndEveryIdleEndsBackInTheDecision)
-{
+TEST_F(KuvoFixture, HappyBranchPlaysThreePassesAndEveryIdleEndsBackInTheDecision) {
     setNeeds(95, 50, 50, 50);
     int bounces = 0;
     for (int i = 0; i < 50; ++i) {
@@ -110,8 +228,7 @@ TEST_F(KuvoFixture, HappyBranchPlaysThreePassesAndEveryIdleEndsBackInTheDecision
     EXPECT_GT(bounces, 0);
 }
 
-TEST_F(KuvoFixture, ASadIdleSometimesSaysOneOfTheSixSadLines)
-{
+TEST_F(KuvoFixture, ASadIdleSometimesSaysOneOfTheSixSadLines) {
     setNeeds(5, 50, 50, 50);
     int sadIdles = 0;
     for (int i = 0; i < 200; ++i) {
@@ -119,7 +236,8 @@ TEST_F(KuvoFixture, ASadIdleSometimesSaysOneOfTheSixSadLines)
         ++sadIdles;
     }
     std::set<std::string> lines(voices_.begin(), voices_.end());
-    for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("sounds/sad_")) << line;
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("sounds/sad_")) << line;
     EXPECT_EQ(lines.size(), 6u);
     EXPECT_GT(voices_.size(), sadIdles / 4u);
     EXPECT_LT(voices_.size(), sadIdles * 3u / 4u);
@@ -127,18 +245,15 @@ TEST_F(KuvoFixture, ASadIdleSometimesSaysOneOfTheSixSadLines)
 
 // ---- Thinking
 
-TEST(KuvoThinkPicture, ShowsTheFirstLowNeedInTheOrderFoodDirtFunSleep)
-{
+TEST(KuvoThinkPicture, ShowsTheFirstLowNeedInTheOrderFoodDirtFunSleep) {
     struct Case {
         float hunger, dirt, fun, energy;
         const char* picture;
     };
-    const Case cases[] = {{10, 50, 10, 50, "Pet_Skeleton/think_food.png"},
-                          {20, 5, 5, 5, "Pet_Skeleton/think_food.png"},
-                          {21, 20, 5, 0, "Pet_Skeleton/think_dirty.png"},
-                          {50, 50, 20, 0, "Pet_Skeleton/think_fun.png"},
-                          {50, 50, 50, 20, "Pet_Skeleton/think_sleep.png"},
-                          {20.1f, 21, 50, 50, ""}};
+    const Case cases[] = {
+        {10, 50, 10, 50, "Pet_Skeleton/think_food.png"},  {20, 5, 5, 5, "Pet_Skeleton/think_food.png"},
+        {21, 20, 5, 0, "Pet_Skeleton/think_dirty.png"},   {50, 50, 20, 0, "Pet_Skeleton/think_fun.png"},
+        {50, 50, 50, 20, "Pet_Skeleton/think_sleep.png"}, {20.1f, 21, 50, 50, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(Kuvo::thinkPictureFor(c.hunger, c.dirt, c.fun, c.energy), c.picture)
             << c.hunger << " " << c.dirt << " " << c.fun << " " << c.energy;
@@ -146,8 +261,7 @@ TEST(KuvoThinkPicture, ShowsTheFirstLowNeedInTheOrderFoodDirtFunSleep)
 
 class KuvoThink : public KuvoFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         KuvoFixture::SetUp();
         Kuvo::links().createThinkBubble = [this](Size) {
             bubbles_.push_back(RecordingBubble::create());
@@ -157,8 +271,7 @@ protected:
     std::vector<RefPtr<RecordingBubble>> bubbles_;
 };
 
-TEST_F(KuvoThink, AHungryAndBoredPetThinksOfFoodForAsLongAsItsThinkAnimation)
-{
+TEST_F(KuvoThink, AHungryAndBoredPetThinksOfFoodForAsLongAsItsThinkAnimation) {
     setNeeds(10, 10, 50, 50);
     ASSERT_TRUE(pet()->logicAnimThink());
     ASSERT_EQ(bubbles_.size(), 1u);
@@ -170,8 +283,7 @@ TEST_F(KuvoThink, AHungryAndBoredPetThinksOfFoodForAsLongAsItsThinkAnimation)
     EXPECT_EQ(pet()->getThinkNodes().size(), 1u);
 }
 
-TEST_F(KuvoThink, ThinkingIsRefusedWhereItWouldGetInTheWay)
-{
+TEST_F(KuvoThink, ThinkingIsRefusedWhereItWouldGetInTheWay) {
     setNeeds(10, 10, 50, 50);
     ProfileInfo::links().isTutorialComplete = [] { return false; };
     EXPECT_FALSE(pet()->logicAnimThink());
@@ -187,8 +299,7 @@ TEST_F(KuvoThink, ThinkingIsRefusedWhereItWouldGetInTheWay)
 
 // A greeting waits for the player's touch through a refused thought, unless the pet may not think at
 // all (no health left, a visit, the tutorial): then it goes back to its idle decision.
-TEST_F(KuvoThink, AGreetingOutlastsARefusedThoughtOnlyWhileThePetCouldThink)
-{
+TEST_F(KuvoThink, AGreetingOutlastsARefusedThoughtOnlyWhileThePetCouldThink) {
     struct Case {
         const char* name;
         float health;
@@ -210,8 +321,7 @@ TEST_F(KuvoThink, AGreetingOutlastsARefusedThoughtOnlyWhileThePetCouldThink)
     EXPECT_TRUE(bubbles_.empty());
 }
 
-TEST_F(KuvoThink, NothingToThinkAboutGoesBackToIdling)
-{
+TEST_F(KuvoThink, NothingToThinkAboutGoesBackToIdling) {
     setNeeds(50, 50, 50, 50);
     pet()->setAnimState(ANIM_TAP);
     pet()->getSkeleton()->clearList();
@@ -220,8 +330,7 @@ TEST_F(KuvoThink, NothingToThinkAboutGoesBackToIdling)
     EXPECT_FALSE(queued().empty());
 }
 
-TEST_F(KuvoThink, CrackingABubbleReturnsToIdleAndRemovesItTwoSecondsLater)
-{
+TEST_F(KuvoThink, CrackingABubbleReturnsToIdleAndRemovesItTwoSecondsLater) {
     setNeeds(50, 10, 50, 50);
     ASSERT_TRUE(pet()->logicAnimThink());
     setNeeds(50, 50, 50, 50);
@@ -236,8 +345,7 @@ TEST_F(KuvoThink, CrackingABubbleReturnsToIdleAndRemovesItTwoSecondsLater)
     EXPECT_EQ(bubbles_[0]->getParent(), nullptr);
 }
 
-TEST_F(KuvoThink, CrackingTheBubbleOfAPetWithNoHealthLeftPlaysTheFever)
-{
+TEST_F(KuvoThink, CrackingTheBubbleOfAPetWithNoHealthLeftPlaysTheFever) {
     setNeeds(50, 10, 50, 50);
     ASSERT_TRUE(pet()->logicAnimThink());
     setNeeds(50, 10, 50, 50, 0);
@@ -248,8 +356,7 @@ TEST_F(KuvoThink, CrackingTheBubbleOfAPetWithNoHealthLeftPlaysTheFever)
 
 // ---- Overlays
 
-TEST_F(KuvoFixture, SwitchingPetsTakesTheSkinDirtFromTheCleanlinessNeed)
-{
+TEST_F(KuvoFixture, SwitchingPetsTakesTheSkinDirtFromTheCleanlinessNeed) {
     const std::pair<float, float> cases[] = {{49, 0.51f}, {50, 0}, {0, 1}, {80, 0}};
     for (auto [cleanliness, strength] : cases) {
         setNeeds(50, 50, cleanliness, 50);
@@ -260,8 +367,7 @@ TEST_F(KuvoFixture, SwitchingPetsTakesTheSkinDirtFromTheCleanlinessNeed)
     }
 }
 
-TEST_F(KuvoFixture, TheNeedsModelDrawsTheDirtOnThePetAndSavesIt)
-{
+TEST_F(KuvoFixture, TheNeedsModelDrawsTheDirtOnThePetAndSavesIt) {
     ProfileInfo::links().setSkinDirt(0.6f);
     EXPECT_NEAR(pet()->getDirty("banL"), 0.6f, 1e-6);
     EXPECT_NEAR(pet()->getDirty("banR"), 0.6f, 1e-6);
@@ -277,8 +383,7 @@ TEST_F(KuvoFixture, TheNeedsModelDrawsTheDirtOnThePetAndSavesIt)
     EXPECT_NEAR(pet()->getDirty("banL"), 0.6f, 1e-6);
 }
 
-TEST_F(KuvoFixture, FeverShowsTheStatusTextureUntilTheNextIdleDecision)
-{
+TEST_F(KuvoFixture, FeverShowsTheStatusTextureUntilTheNextIdleDecision) {
     Slot* status = pet()->getSkeleton()->findSlot("status");
     ASSERT_NE(status, nullptr);
     EXPECT_FLOAT_EQ(status->color.a, 0);
@@ -289,8 +394,7 @@ TEST_F(KuvoFixture, FeverShowsTheStatusTextureUntilTheNextIdleDecision)
     EXPECT_FLOAT_EQ(status->color.a, 0);
 }
 
-TEST_F(KuvoFixture, TheMirrorImageFlipsTheSkeletonAndSwapsTheBodyPictures)
-{
+TEST_F(KuvoFixture, TheMirrorImageFlipsTheSkeletonAndSwapsTheBodyPictures) {
     MySkeleton* skeleton = pet()->getSkeleton();
     const RegionAttachment* body = skeleton->findSlot("body")->getAttachment();
     pet()->setFlipPet(true);
@@ -304,14 +408,12 @@ TEST_F(KuvoFixture, TheMirrorImageFlipsTheSkeletonAndSwapsTheBodyPictures)
 
 // ---- Rectangles in world space
 
-TEST(KuvoFeedZone, WidensTheBodyForFoodComingNear)
-{
+TEST(KuvoFeedZone, WidensTheBodyForFoodComingNear) {
     EXPECT_EQ(Kuvo::feedZoneOf(Rect(100, 200, 80, 120)), Rect(25, 200, 230, 270));
 }
 
 // Holds the pet in the first pose of its plain idle, so two measurements see the same pose.
-void holdPose()
-{
+void holdPose() {
     MySkeleton* skeleton = Kuvo::getInst()->getSkeleton();
     skeleton->clearList();
     skeleton->unscheduleUpdate();
@@ -320,8 +422,7 @@ void holdPose()
     skeleton->applyTrack();
 }
 
-TEST_F(KuvoFixture, BodyAndMouthRectanglesFollowThePetOnScreen)
-{
+TEST_F(KuvoFixture, BodyAndMouthRectanglesFollowThePetOnScreen) {
     holdPose();
     Rect body = pet()->getBodyRect(), mouth = pet()->getMouthRect();
     ASSERT_GT(body.size.width, 0);
@@ -343,7 +444,8 @@ TEST_F(KuvoFixture, BodyAndMouthRectanglesFollowThePetOnScreen)
     Rect bigBody = pet()->getBodyRect();
     EXPECT_NEAR(bigBody.size.width, body.size.width * 2, 0.5);
     EXPECT_NEAR(bigBody.midX(), 380, 4);
-    EXPECT_NEAR(bigBody.minY() - 340, (body.minY() - 300) * 2, 1) << "the body does not scale about the pet's centre";
+    EXPECT_NEAR(bigBody.minY() - 340, (body.minY() - 300) * 2, 1)
+        << "the body does not scale about the pet's centre";
     Rect zone = pet()->getFeedZone();
     EXPECT_NEAR(zone.minX(), bigBody.minX() - 75, 1e-3);
     EXPECT_NEAR(zone.size.height, bigBody.size.height + 150, 1e-3);
@@ -354,8 +456,7 @@ TEST_F(KuvoFixture, BodyAndMouthRectanglesFollowThePetOnScreen)
 class KuvoGreeting : public KuvoFixture, public ::testing::WithParamInterface<int> {};
 
 // Every kind, and a kind the game does not know, greets and ends up waiting for the player's touch.
-TEST_P(KuvoGreeting, EndsWaitingForATouch)
-{
+TEST_P(KuvoGreeting, EndsWaitingForATouch) {
     std::string table;
     {
         std::ifstream in(content_.path() + "/kanu/transform.json");
@@ -374,7 +475,8 @@ TEST_P(KuvoGreeting, EndsWaitingForATouch)
     EXPECT_EQ(pet()->getAnimState(), ANIM_LOGIN);
     for (int i = 0; i < 60 * 12; ++i) {
         frames(1);
-        if (const Animation* animation = pet()->getSkeleton()->getCurrentAnimation()) played.insert(animation->getName());
+        if (const Animation* animation = pet()->getSkeleton()->getCurrentAnimation())
+            played.insert(animation->getName());
     }
     EXPECT_TRUE(pet()->getAnimState() == ANIM_LOGIN_WAIT || pet()->getAnimState() == ANIM_LOGIN_TAP)
         << "state " << pet()->getAnimState();
@@ -389,8 +491,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KuvoGreeting, ::testing::Values(2000, 2001, 2002
 
 // Nibby and the goat come to the front: the shadow slides away and hides, then settles back under
 // the container, which returns to the middle at its own height.
-TEST_F(KuvoFixture, ComingToTheFrontPutsTheShadowBackUnderTheContainer)
-{
+TEST_F(KuvoFixture, ComingToTheFrontPutsTheShadowBackUnderTheContainer) {
     for (int petId : {0, 3}) {
         ASSERT_TRUE(PetVO::getIns()->switchPet(petId));
         pet()->switchPet(false);
@@ -405,8 +506,7 @@ TEST_F(KuvoFixture, ComingToTheFrontPutsTheShadowBackUnderTheContainer)
     }
 }
 
-TEST_F(KuvoFixture, ACheeredUpBoredPetGreetsInTheHallOnce)
-{
+TEST_F(KuvoFixture, ACheeredUpBoredPetGreetsInTheHallOnce) {
     setRoom("R_HALL");
     setNeeds(10, 50, 50, 50);
     Kuvo::purgeInstance();
@@ -422,25 +522,25 @@ TEST_F(KuvoFixture, ACheeredUpBoredPetGreetsInTheHallOnce)
 
 // ---- The goat's refund
 
-TEST(KuvoRefund, TheFlyingCoinsAddUpToTheRefund)
-{
+TEST(KuvoRefund, TheFlyingCoinsAddUpToTheRefund) {
     struct Case {
         int spent, petId, amount;
         size_t coins;
     };
-    const Case cases[] = {{300, 3, 15, 15}, {299, 3, 14, 14}, {300, 7, 75, 15}, {1000, 3, 50, 15}, {10, 3, 0, 0}};
+    const Case cases[] = {
+        {300, 3, 15, 15}, {299, 3, 14, 14}, {300, 7, 75, 15}, {1000, 3, 50, 15}, {10, 3, 0, 0}};
     for (const Case& c : cases) {
         st_Refund refund = Kuvo::refundOf(c.spent, c.petId);
         EXPECT_EQ(refund.amount, c.amount) << c.spent << " by pet " << c.petId;
         EXPECT_EQ(refund.coins.size(), c.coins) << c.spent << " by pet " << c.petId;
         EXPECT_EQ(std::accumulate(refund.coins.begin(), refund.coins.end(), 0), c.amount);
-        for (int coin : refund.coins) EXPECT_GT(coin, 0);
+        for (int coin : refund.coins)
+            EXPECT_GT(coin, 0);
     }
     EXPECT_EQ(Kuvo::refundOf(300, 7).coins, std::vector<int>(15, 5));
 }
 
-TEST_F(KuvoFixture, AGoatComingBackFromDecoratingHandsBackCoins)
-{
+TEST_F(KuvoFixture, AGoatComingBackFromDecoratingHandsBackCoins) {
     std::vector<int> analytics;
     UserVO::links().analyticAction = [&](int id, const std::string& text, int a, int) {
         if (id == 109 && text == "TAKE_BACK") analytics.push_back(a);
@@ -475,8 +575,7 @@ TEST_F(KuvoFixture, AGoatComingBackFromDecoratingHandsBackCoins)
     UserVO::links() = ProfileLinks();
 }
 
-TEST_F(KuvoFixture, NibbyKeepsNoRefundAndGoesStraightToIdle)
-{
+TEST_F(KuvoFixture, NibbyKeepsNoRefundAndGoesStraightToIdle) {
     pet()->setRewardCoins(300);
     pet()->addToParent(scene_);
     seconds(1);
@@ -486,8 +585,7 @@ TEST_F(KuvoFixture, NibbyKeepsNoRefundAndGoesStraightToIdle)
 
 // ---- Life in a room
 
-TEST_F(KuvoFixture, StandsOnItsShadowAtItsRoomPlace)
-{
+TEST_F(KuvoFixture, StandsOnItsShadowAtItsRoomPlace) {
     const st_PetDataConfig& config = pet()->getConfig();
     EXPECT_EQ(pet()->getContentSize(), config.size);
     pet()->setPosAtRoom(1);
@@ -501,8 +599,7 @@ TEST_F(KuvoFixture, StandsOnItsShadowAtItsRoomPlace)
     EXPECT_TRUE(pet()->isTouchEnabled());
 }
 
-TEST_F(KuvoFixture, MovingToAnotherRoomResetsThePetAndKeepsItAnimating)
-{
+TEST_F(KuvoFixture, MovingToAnotherRoomResetsThePetAndKeepsItAnimating) {
     pet()->getContainer()->setPosition(40, 300);
     pet()->getFrontLayer()->addChild(Node::create());
     pet()->setKuvoScale(1.5f);
@@ -518,8 +615,7 @@ TEST_F(KuvoFixture, MovingToAnotherRoomResetsThePetAndKeepsItAnimating)
 }
 
 // Needs, rooms and sleep change at random for 10,000 seconds: at no frame may the pet hold still.
-TEST_F(KuvoThink, NeverStandsStillOverTenThousandSeconds)
-{
+TEST_F(KuvoThink, NeverStandsStillOverTenThousandSeconds) {
     const char* rooms[] = {"R_HALL", "R_KITCHEN", "R_BATHROOM", "R_BEDROOM"};
     const float dt = 1.0f / 30;
     std::map<Anim_PET_STATE, int> states;
@@ -545,7 +641,8 @@ TEST_F(KuvoThink, NeverStandsStillOverTenThousandSeconds)
         ASSERT_TRUE(isAnimating()) << "still after " << frame * dt << " s in state " << pet()->getAnimState();
         ++states[pet()->getAnimState()];
     }
-    for (Anim_PET_STATE state : {ANIM_THINK, ANIM_FEVER, ANIM_HUNGRY, ANIM_SLEEP, ANIM_IDLE_50, ANIM_DRAG_DOWN})
+    for (Anim_PET_STATE state :
+         {ANIM_THINK, ANIM_FEVER, ANIM_HUNGRY, ANIM_SLEEP, ANIM_IDLE_50, ANIM_DRAG_DOWN})
         EXPECT_GT(states[state], 0) << "state " << state << " never came up";
 }
 

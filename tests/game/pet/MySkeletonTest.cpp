@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace glimbo {
@@ -40,10 +40,10 @@ public:
 
 class MySkeletonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // One folder a process: CTest runs the cases side by side.
-        folder_ = std::filesystem::temp_directory_path() / ("glimbo-myskeleton-test-" + std::to_string(getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("glimbo-myskeleton-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "blob.json") << kSkeleton;
         std::ofstream(folder_ / "blob.txt") << "\nblob.png\nsize: 8,8\nfilter: Linear,Linear\nrepeat: none\n";
@@ -60,8 +60,7 @@ protected:
         frame();
         receiver_ = RefPtr<Receiver>(new Receiver());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Log::setSink(nullptr);
         Director::getInstance()->reset();
         SkeletonManager::getIns()->purge();
@@ -70,19 +69,17 @@ protected:
     }
 
     // One frame; records what the track shows after it.
-    void frame()
-    {
+    void frame() {
         Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
         const Animation* animation = skeleton_ ? skeleton_->getCurrentAnimation() : nullptr;
         std::string shown = animation ? animation->getName() + (skeleton_->isLooping() ? "~" : "") : "-";
         if (trace_.empty() || trace_.back() != shown) trace_.push_back(shown);
     }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) frame();
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            frame();
     }
-    bool logged(const std::string& part) const
-    {
+    bool logged(const std::string& part) const {
         for (const std::string& line : log_)
             if (line.find(part) != std::string::npos) return true;
         return false;
@@ -97,8 +94,7 @@ protected:
     std::vector<std::string> log_;
 };
 
-TEST_F(MySkeletonTest, OncePlaysOneNonLoopingPassThenCallsBackOnce)
-{
+TEST_F(MySkeletonTest, OncePlaysOneNonLoopingPassThenCallsBackOnce) {
     skeleton_->setAnimation("a", 1, receiver_.get(), &Receiver::done);
     trace_.clear();
     frames(25);
@@ -110,8 +106,7 @@ TEST_F(MySkeletonTest, OncePlaysOneNonLoopingPassThenCallsBackOnce)
     EXPECT_EQ(trace_, (std::vector<std::string>{"a"})) << "non-looping, held after the end";
 }
 
-TEST_F(MySkeletonTest, QueuePlaysPassesAndACallbackStopsIt)
-{
+TEST_F(MySkeletonTest, QueuePlaysPassesAndACallbackStopsIt) {
     skeleton_->clearList();
     skeleton_->addAnimationToList("a", 1);
     skeleton_->addAnimationToList("b", 3, receiver_.get(), &Receiver::done);
@@ -128,13 +123,13 @@ TEST_F(MySkeletonTest, QueuePlaysPassesAndACallbackStopsIt)
     EXPECT_GE(framesToCallback, 74);
     EXPECT_LE(framesToCallback, 80);
     frames(120);
-    EXPECT_EQ(trace_, (std::vector<std::string>{"a", "b~", "b"})) << "the last pass does not loop; c never plays";
+    EXPECT_EQ(trace_, (std::vector<std::string>{"a", "b~", "b"}))
+        << "the last pass does not loop; c never plays";
     EXPECT_EQ(skeleton_->getCurrentIndex(), 2);
     EXPECT_FALSE(skeleton_->isQueueChecking());
 }
 
-TEST_F(MySkeletonTest, EntriesWithoutCallbackChainAndTheQueueEndsHoldingThePose)
-{
+TEST_F(MySkeletonTest, EntriesWithoutCallbackChainAndTheQueueEndsHoldingThePose) {
     skeleton_->clearList();
     skeleton_->addAnimationToList("a", 1);
     skeleton_->addAnimationToList("b", 2);
@@ -146,8 +141,7 @@ TEST_F(MySkeletonTest, EntriesWithoutCallbackChainAndTheQueueEndsHoldingThePose)
     EXPECT_FALSE(skeleton_->isQueueChecking());
 }
 
-TEST_F(MySkeletonTest, LoopForeverRunsNoCheckAndNeverCallsBack)
-{
+TEST_F(MySkeletonTest, LoopForeverRunsNoCheckAndNeverCallsBack) {
     skeleton_->setAnimation("b", -1, receiver_.get(), &Receiver::done);
     EXPECT_FALSE(skeleton_->isQueueChecking());
     trace_.clear();
@@ -157,8 +151,7 @@ TEST_F(MySkeletonTest, LoopForeverRunsNoCheckAndNeverCallsBack)
     EXPECT_GT(skeleton_->getTrackTime(), 3.0f) << "a looping track's time keeps growing";
 }
 
-TEST_F(MySkeletonTest, AClearedQueueHoldsThePoseAndDoesNothing)
-{
+TEST_F(MySkeletonTest, AClearedQueueHoldsThePoseAndDoesNothing) {
     skeleton_->setAnimation("b", 3, receiver_.get(), &Receiver::done);
     frames(20);
     skeleton_->clearList();
@@ -168,8 +161,7 @@ TEST_F(MySkeletonTest, AClearedQueueHoldsThePoseAndDoesNothing)
     EXPECT_TRUE(skeleton_->getAnimList().empty());
 }
 
-TEST_F(MySkeletonTest, AMissingAnimationIsSkippedAndItsCallbackStillRuns)
-{
+TEST_F(MySkeletonTest, AMissingAnimationIsSkippedAndItsCallbackStillRuns) {
     skeleton_->clearList();
     skeleton_->addAnimationToList("nope", 1);
     skeleton_->addAnimationToList("nope", -1, receiver_.get(), &Receiver::done);
@@ -180,15 +172,17 @@ TEST_F(MySkeletonTest, AMissingAnimationIsSkippedAndItsCallbackStillRuns)
 
     // A callback that asks for the missing animation again loops frame by frame, never recursing.
     int calls = 0;
-    std::function<void()> again = [&] { ++calls; skeleton_->setAnimation("nope", 1, nullptr, again); };
+    std::function<void()> again = [&] {
+        ++calls;
+        skeleton_->setAnimation("nope", 1, nullptr, again);
+    };
     skeleton_->setAnimation("nope", 1, nullptr, again);
     frames(10);
     EXPECT_GE(calls, 4);
     EXPECT_LE(calls, 10);
 }
 
-TEST_F(MySkeletonTest, TimeDuringAnswersTheDurationAndRestartsTheCurrentEntry)
-{
+TEST_F(MySkeletonTest, TimeDuringAnswersTheDurationAndRestartsTheCurrentEntry) {
     EXPECT_FLOAT_EQ(skeleton_->getTimeDuring("c"), 0.5f);
     EXPECT_FLOAT_EQ(skeleton_->getTimeDuring("nope"), 0.0f) << "never negative";
     skeleton_->setAnimation("a", 1, receiver_.get(), &Receiver::done);
@@ -203,8 +197,7 @@ TEST_F(MySkeletonTest, TimeDuringAnswersTheDurationAndRestartsTheCurrentEntry)
     EXPECT_EQ(receiver_->calls, 1);
 }
 
-TEST_F(MySkeletonTest, LeavingTheStageStopsTheQueueAndReenteringAnimatesAgain)
-{
+TEST_F(MySkeletonTest, LeavingTheStageStopsTheQueueAndReenteringAnimatesAgain) {
     skeleton_->setAnimation("b", 5, receiver_.get(), &Receiver::done);
     frames(5);
     RefPtr<MySkeleton> keep = skeleton_;
@@ -217,8 +210,7 @@ TEST_F(MySkeletonTest, LeavingTheStageStopsTheQueueAndReenteringAnimatesAgain)
     EXPECT_FALSE(skeleton_->isQueueChecking());
 }
 
-TEST_F(MySkeletonTest, SlotRectangleOpacityAndTheirFailures)
-{
+TEST_F(MySkeletonTest, SlotRectangleOpacityAndTheirFailures) {
     skeleton_->setPosition(200, 100);
     skeleton_->setScale(2);
     Rect rect = skeleton_->getRectBySlotName("face");
@@ -237,8 +229,7 @@ TEST_F(MySkeletonTest, SlotRectangleOpacityAndTheirFailures)
     skeleton_->setOpacityBySlotName("tail", 0.5f); // ignored
 }
 
-TEST_F(MySkeletonTest, TheSameFileIsParsedOnce)
-{
+TEST_F(MySkeletonTest, TheSameFileIsParsedOnce) {
     RefPtr<MySkeleton> second = MySkeleton::createWithFile("blob.json", "blob.txt", 1.0f);
     ASSERT_TRUE(second);
     EXPECT_EQ(SkeletonManager::getIns()->parseCount(), 1);

@@ -14,24 +14,28 @@ namespace glimbo {
 namespace {
 
 const std::vector<std::string> kAnimations = {
-    "idle0", "idle0v2", "idle25", "idle25v2", "idle50", "idle75", "idle75v2", "touch", "touchv2", "power0", "power",
-    "tap0", "tap", "grab", "grabv2", "onair", "out", "throw", "hit", "stun", "land", "fall", "down", "highfall", "sitv0",
-    "sit", "sitv2", "close", "angry", "hungry", "drink", "chew", "deny", "open", "feedme", "fever", "laugh", "shampoo",
-    "shower", "sleep", "gotosleep", "sleepy", "yawn", "sleeptap", "think", "come", "up", "wait", "lick", "jumparound",
-    "hello", "lixi", "fly", "jump", "jump2", "jump3", "angryidle", "idle"};
+    "idle0",  "idle0v2", "idle25",    "idle25v2", "idle50",     "idle75",   "idle75v2", "touch",    "touchv2",
+    "power0", "power",   "tap0",      "tap",      "grab",       "grabv2",   "onair",    "out",      "throw",
+    "hit",    "stun",    "land",      "fall",     "down",       "highfall", "sitv0",    "sit",      "sitv2",
+    "close",  "angry",   "hungry",    "drink",    "chew",       "deny",     "open",     "feedme",   "fever",
+    "laugh",  "shampoo", "shower",    "sleep",    "gotosleep",  "sleepy",   "yawn",     "sleeptap", "think",
+    "come",   "up",      "wait",      "lick",     "jumparound", "hello",    "lixi",     "fly",      "jump",
+    "jump2",  "jump3",   "angryidle", "idle"};
 
 struct SlotNeed {
     const char* slot;
     std::vector<const char*> attachments;
 };
-const std::vector<SlotNeed> kSlots = {{"body", {"body", "body2"}}, {"banL", {"banL", "banL2"}},
-                                      {"banR", {"banR", "banR2"}}, {"status", {"textureom"}},
-                                      {"mom", {}},                 {"nuocdai", {}}};
+const std::vector<SlotNeed> kSlots = {{"body", {"body", "body2"}},
+                                      {"banL", {"banL", "banL2"}},
+                                      {"banR", {"banR", "banR2"}},
+                                      {"status", {"textureom"}},
+                                      {"mom", {}},
+                                      {"nuocdai", {}}};
 
 class PetSkeletonContent : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FileUtils& files = FileUtils::getInstance();
         oldRoot_ = files.getContentRoot();
         oldPaths_ = files.getSearchPaths();
@@ -45,8 +49,7 @@ protected:
         data_ = SkeletonData::create(document_, {atlas_}, 1.0f, base);
         ASSERT_TRUE(data_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FileUtils::getInstance().setContentRoot(oldRoot_);
         FileUtils::getInstance().setSearchPaths(oldPaths_);
         Atlas::purgeCache();
@@ -58,8 +61,7 @@ protected:
     RefPtr<SkeletonData> data_;
 };
 
-TEST_P(PetSkeletonContent, EveryAnimationThePetPlaysExists)
-{
+TEST_P(PetSkeletonContent, EveryAnimationThePetPlaysExists) {
     for (const std::string& name : kAnimations) {
         const Animation* animation = data_->findAnimation(name);
         ASSERT_NE(animation, nullptr) << name;
@@ -69,8 +71,7 @@ TEST_P(PetSkeletonContent, EveryAnimationThePetPlaysExists)
     EXPECT_GT(data_->findAnimation("think")->getDuration(), 1.0f);
 }
 
-TEST_P(PetSkeletonContent, EverySlotTheCodeSetsHasItsAttachmentsFromTheAtlas)
-{
+TEST_P(PetSkeletonContent, EverySlotTheCodeSetsHasItsAttachmentsFromTheAtlas) {
     for (const SlotNeed& need : kSlots) {
         int slot = data_->findSlot(need.slot);
         ASSERT_GE(slot, 0) << need.slot;
@@ -80,15 +81,16 @@ TEST_P(PetSkeletonContent, EverySlotTheCodeSetsHasItsAttachmentsFromTheAtlas)
     EXPECT_FALSE(data_->getAttachments(data_->findSlot("mom")).empty());
     for (const SlotData& slot : data_->getSlots())
         for (const auto& [name, attachment] : data_->getAttachments(slot.index))
-            EXPECT_NE(attachment.region, nullptr) << slot.name << "/" << name << " has no picture in the atlas";
+            EXPECT_NE(attachment.region, nullptr)
+                << slot.name << "/" << name << " has no picture in the atlas";
 }
 
-TEST_P(PetSkeletonContent, AnimationsLeaveAloneWhatTheCodeSets)
-{
+TEST_P(PetSkeletonContent, AnimationsLeaveAloneWhatTheCodeSets) {
     auto slot = [&](const char* name) { return data_->findSlot(name); };
     for (const auto& animation : data_->getAnimations()) {
         for (const char* name : {"banL", "banR", "status", "nuocdai"})
-            EXPECT_FALSE(animation->keys(Timeline::Kind::Color, slot(name))) << animation->getName() << " colours " << name;
+            EXPECT_FALSE(animation->keys(Timeline::Kind::Color, slot(name)))
+                << animation->getName() << " colours " << name;
         for (const char* name : {"body", "banL", "banR", "status"})
             EXPECT_FALSE(animation->keys(Timeline::Kind::Attachment, slot(name)))
                 << animation->getName() << " swaps the attachment of " << name;

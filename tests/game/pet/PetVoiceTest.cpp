@@ -10,19 +10,18 @@ namespace {
 
 class PetVoice : public RoomBonusFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RoomBonusFixture::SetUp();
         PetSoundManager::purgeInstance();
-        voice()->setOutput({[this](const std::string& path, int) {
-                                heard_.push_back("play " + path);
-                                return st_PlayingSound{{++channels_, 1}, path};
-                            },
-                            [this](const st_PlayingSound& sound) { heard_.push_back("stop " + sound.path); }});
+        voice()->setOutput(
+            {[this](const std::string& path, int) {
+                 heard_.push_back("play " + path);
+                 return st_PlayingSound{{++channels_, 1}, path};
+             },
+             [this](const st_PlayingSound& sound) { heard_.push_back("stop " + sound.path); }});
         scene_->addChild(voice());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         PetSoundManager::purgeInstance();
         RoomBonusFixture::TearDown();
     }
@@ -38,8 +37,7 @@ const std::string kLick = st_SoundPath::PET_LICK;
 const std::string kImpact = st_SoundPath::IMPACT;
 const std::string kEat = st_SoundPath::EAT;
 
-TEST_F(PetVoice, TheShorterDelayStartsFirstAndIsCutByTheLonger)
-{
+TEST_F(PetVoice, TheShorterDelayStartsFirstAndIsCutByTheLonger) {
     voice()->playSound(kSad, 0.5f);
     voice()->playSound(kLick, 0.2f);
     seconds(0.1f);
@@ -51,8 +49,7 @@ TEST_F(PetVoice, TheShorterDelayStartsFirstAndIsCutByTheLonger)
     EXPECT_EQ(voice()->getSoundPlaying(), kSad);
 }
 
-TEST_F(PetVoice, ASecondImpactIsDroppedOnlyWhileTheFirstWaits)
-{
+TEST_F(PetVoice, ASecondImpactIsDroppedOnlyWhileTheFirstWaits) {
     voice()->playSound(kImpact, 0.3f);
     voice()->playSound(kImpact, 0.1f);
     EXPECT_TRUE(voice()->isImpactPending());
@@ -63,8 +60,7 @@ TEST_F(PetVoice, ASecondImpactIsDroppedOnlyWhileTheFirstWaits)
     EXPECT_EQ(heard_, (Heard{"play " + kImpact, "stop " + kImpact, "play " + kImpact}));
 }
 
-TEST_F(PetVoice, EatDropsTheWaitingLineButCutsThePlayingOneOnlyWhenItStarts)
-{
+TEST_F(PetVoice, EatDropsTheWaitingLineButCutsThePlayingOneOnlyWhenItStarts) {
     voice()->playSound(kSad, 0.5f);
     voice()->playSound(kEat);
     seconds(1);
@@ -80,8 +76,7 @@ TEST_F(PetVoice, EatDropsTheWaitingLineButCutsThePlayingOneOnlyWhenItStarts)
     EXPECT_EQ(heard_, (Heard{"play " + kSad, "stop " + kSad, "play " + kEat}));
 }
 
-TEST_F(PetVoice, TheLastLineIsNamedUntilAStop)
-{
+TEST_F(PetVoice, TheLastLineIsNamedUntilAStop) {
     voice()->playSound(kLick);
     seconds(5); // long after the sound itself has ended
     EXPECT_EQ(voice()->getSoundPlaying(), kLick);
@@ -89,8 +84,7 @@ TEST_F(PetVoice, TheLastLineIsNamedUntilAStop)
     EXPECT_EQ(voice()->getSoundPlaying(), "");
 }
 
-TEST_F(PetVoice, StopAllDropsWaitingLinesAndSwallowStopsOnlyWhileSwallowing)
-{
+TEST_F(PetVoice, StopAllDropsWaitingLinesAndSwallowStopsOnlyWhileSwallowing) {
     bool swallowing = false;
     voice()->setSwallowingCheck([&] { return swallowing; });
     voice()->playSound(kSad);
@@ -104,8 +98,7 @@ TEST_F(PetVoice, StopAllDropsWaitingLinesAndSwallowStopsOnlyWhileSwallowing)
     EXPECT_EQ(voice()->getSoundPlaying(), "");
 }
 
-TEST_F(PetVoice, LeavingTheStageForgetsTheWaitingImpact)
-{
+TEST_F(PetVoice, LeavingTheStageForgetsTheWaitingImpact) {
     voice()->playSound(kImpact, 0.5f);
     RefPtr<Node> keep(voice());
     voice()->removeFromParent(); // the pet moves to another room

@@ -1,8 +1,8 @@
 // The think bubble: it grows in 0.4 s, bursts by itself 1 s before the thought ends and hides 1 s
 // after the burst; a player's interruption bursts it at once; a burst bubble can think again; it is
 // laid out for a pet 360 high.
-#include "engine/scene/Sprite.h"
 #include "game/pet/ThinkNode.h"
+#include "engine/scene/Sprite.h"
 #include "tests/game/rooms/RoomBonusFixture.h"
 
 namespace glimbo::test {
@@ -10,16 +10,14 @@ namespace {
 
 class ThinkBubbleTest : public RoomBonusFixture {
 protected:
-    ThinkNode* bubble(Size pet = {220, 240})
-    {
+    ThinkNode* bubble(Size pet = {220, 240}) {
         RefPtr<ThinkNode> node = ThinkNode::create(pet);
         scene_->addChild(node);
         return node;
     }
 };
 
-TEST_F(ThinkBubbleTest, ATwoSecondThoughtCracksAfterOneSecondAndHidesAtTwo)
-{
+TEST_F(ThinkBubbleTest, ATwoSecondThoughtCracksAfterOneSecondAndHidesAtTwo) {
     ThinkNode* node = bubble();
     node->showThink(ThinkNode::kFood, 2);
     seconds(0.5f);
@@ -42,8 +40,7 @@ TEST_F(ThinkBubbleTest, ATwoSecondThoughtCracksAfterOneSecondAndHidesAtTwo)
     EXPECT_FALSE(node->isVisible());
 }
 
-TEST_F(ThinkBubbleTest, AnInterruptionBurstsAtOnceAndTheBubbleCanThinkAgain)
-{
+TEST_F(ThinkBubbleTest, AnInterruptionBurstsAtOnceAndTheBubbleCanThinkAgain) {
     ThinkNode* node = bubble();
     node->showThink(ThinkNode::kSleep, 3);
     seconds(0.3f);
@@ -64,8 +61,7 @@ TEST_F(ThinkBubbleTest, AnInterruptionBurstsAtOnceAndTheBubbleCanThinkAgain)
     EXPECT_EQ(node->getBigBubble()->getChildrenCount(), 1u) << "the old picture is replaced";
 }
 
-TEST_F(ThinkBubbleTest, ABubbleTakenAwayStopsItsTimers)
-{
+TEST_F(ThinkBubbleTest, ABubbleTakenAwayStopsItsTimers) {
     RefPtr<ThinkNode> node = bubble();
     node->showThink(ThinkNode::kDirty, 2);
     node->removeFromParent();
@@ -74,8 +70,7 @@ TEST_F(ThinkBubbleTest, ABubbleTakenAwayStopsItsTimers)
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(ThinkBubbleTest, TheBubbleSitsLowerBesideASmallerPet)
-{
+TEST_F(ThinkBubbleTest, TheBubbleSitsLowerBesideASmallerPet) {
     EXPECT_FLOAT_EQ(bubble({300, 360})->getPositionY(), 0);
     ThinkNode* small = bubble({220, 240});
     EXPECT_LT(small->getPositionY(), 0);

@@ -24,8 +24,7 @@ using test::RecordingHost;
 
 class SettingTest : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         setenv("TZ", "UTC", 1); // reminders are only sent in the daytime
         tzset();
@@ -39,8 +38,7 @@ protected:
                 PlatformInterface::getIns()->pushNotification(slot, delay, text);
             }));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         window_.reset();
         NotificationManager::getInstance()->setSender(nullptr);
         NotificationManager::getInstance()->clearMarker();
@@ -49,8 +47,7 @@ protected:
         Clock::useRealTime();
         UiTest::TearDown();
     }
-    Setting* open()
-    {
+    Setting* open() {
         window_ = Setting::create();
         EXPECT_TRUE(window_);
         scene_->addChild(window_, Setting::kZOrderInHouse);
@@ -58,28 +55,27 @@ protected:
         return window_.get();
     }
     // Closing the window and starting the game again: the store is read afresh.
-    void restart()
-    {
+    void restart() {
         if (window_ && window_->getParent()) window_->removeFromParent();
         window_.reset();
         KeyValueStore::getInstance().close();
         ASSERT_TRUE(KeyValueStore::getInstance().open(data_.path()));
         SoundManager::getInstance()->loadSetting();
     }
-    static Vec2 centreOf(Node* node)
-    {
+    static Vec2 centreOf(Node* node) {
         Size s = node->getContentSize();
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
-    int sent(int command) const { return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), command)); }
+    int sent(int command) const {
+        return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), command));
+    }
 
     glimbo::test::TempDir data_;
     RecordingHost host_;
     RefPtr<Setting> window_;
 };
 
-TEST_F(SettingTest, EverySwitchIsKeptAcrossARestart)
-{
+TEST_F(SettingTest, EverySwitchIsKeptAcrossARestart) {
     Setting* window = open();
     for (auto kind : {Setting::kSound, Setting::kMusic, Setting::kNotification})
         EXPECT_EQ(window->getSwitch(kind)->getTag(), 0) << "a first start has everything on";
@@ -102,14 +98,14 @@ TEST_F(SettingTest, EverySwitchIsKeptAcrossARestart)
     EXPECT_FALSE(Setting::isNotificationEnabled());
 }
 
-TEST_F(SettingTest, TheSwitchesAreCentredOnOneColumnAtTheirRowsHeights)
-{
+TEST_F(SettingTest, TheSwitchesAreCentredOnOneColumnAtTheirRowsHeights) {
     Setting* window = open();
     const Size panel = Setting::kPanelSize;
     const struct {
         Setting::SwitchKind kind;
         float y;
-    } rows[] = {{Setting::kSound, panel.height - 140}, {Setting::kMusic, panel.height - 320},
+    } rows[] = {{Setting::kSound, panel.height - 140},
+                {Setting::kMusic, panel.height - 320},
                 {Setting::kNotification, panel.height - 500}};
     for (const auto& row : rows) {
         MenuItemSprite* toggle = window->getSwitch(row.kind);
@@ -120,8 +116,7 @@ TEST_F(SettingTest, TheSwitchesAreCentredOnOneColumnAtTheirRowsHeights)
     }
 }
 
-TEST_F(SettingTest, RemindersAreNotScheduledWhileTheSwitchIsOff)
-{
+TEST_F(SettingTest, RemindersAreNotScheduledWhileTheSwitchIsOff) {
     NotificationManager* reminders = NotificationManager::getInstance();
     ASSERT_TRUE(reminders->offer(102, 3600));
     EXPECT_EQ(sent(kCmdPushNotification), 1) << "on by default";
@@ -144,8 +139,7 @@ TEST_F(SettingTest, RemindersAreNotScheduledWhileTheSwitchIsOff)
     EXPECT_EQ(sent(kCmdPushNotification), 2);
 }
 
-TEST_F(SettingTest, TheWindowShowsTheBannerAndClosesByButtonOrBackKey)
-{
+TEST_F(SettingTest, TheWindowShowsTheBannerAndClosesByButtonOrBackKey) {
     open();
     EXPECT_EQ(sent(kCmdBanner), 1);
     EXPECT_EQ(LayerBackStack::getInst()->top(), window_.get());
@@ -161,8 +155,7 @@ TEST_F(SettingTest, TheWindowShowsTheBannerAndClosesByButtonOrBackKey)
     EXPECT_EQ(window_->getParent(), nullptr);
 }
 
-TEST_F(SettingTest, RatingOpensTheStorePageAndEitherButtonCloses)
-{
+TEST_F(SettingTest, RatingOpensTheStorePageAndEitherButtonCloses) {
     for (bool rate : {true, false}) {
         RefPtr<AskRating> ask = AskRating::create();
         ASSERT_TRUE(ask);

@@ -19,36 +19,31 @@ using test::RecordingHost;
 
 class StatusBarTest : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         PlatformInterface::purgeInstance();
         ProfileView::links() = StatusBarLinks();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ProfileView::purgeInstance();
         ProfileView::links() = StatusBarLinks();
         PlatformInterface::purgeInstance();
         UiTest::TearDown();
     }
-    RefPtr<StatusProgress> gauge()
-    {
+    RefPtr<StatusProgress> gauge() {
         RefPtr<StatusProgress> made = StatusProgress::create(kNeedFun, nullptr);
         EXPECT_TRUE(made);
         scene_->addChild(made);
         return made;
     }
     static void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
-    static Vec2 centreOf(Node* node)
-    {
+    static Vec2 centreOf(Node* node) {
         Size s = node->getContentSize();
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
 };
 
-TEST_F(StatusBarTest, ARiseWithItsLabelTakesThreeHundredthsASecondPerPoint)
-{
+TEST_F(StatusBarTest, ARiseWithItsLabelTakesThreeHundredthsASecondPerPoint) {
     RefPtr<StatusProgress> fun = gauge();
     fun->setProgressTo(40, false, true);
     fun->setProgressTo(70, true, false);
@@ -67,8 +62,7 @@ TEST_F(StatusBarTest, ARiseWithItsLabelTakesThreeHundredthsASecondPerPoint)
     EXPECT_EQ(fun->getPlate()->getOpacity(), 0) << "the plate fades once the count is over";
 }
 
-TEST_F(StatusBarTest, AChangeBelowOnePointIsSetAtOnceAndShownOnce)
-{
+TEST_F(StatusBarTest, AChangeBelowOnePointIsSetAtOnceAndShownOnce) {
     RefPtr<StatusProgress> fun = gauge();
     fun->setProgressTo(40, false, true);
     fun->setProgressTo(40.6f, true, false);
@@ -81,8 +75,7 @@ TEST_F(StatusBarTest, AChangeBelowOnePointIsSetAtOnceAndShownOnce)
     EXPECT_EQ(fun->getLabel()->getString(), "") << "shown once only";
 }
 
-TEST_F(StatusBarTest, PercentageLabelRoundsAndStopsAtAHundred)
-{
+TEST_F(StatusBarTest, PercentageLabelRoundsAndStopsAtAHundred) {
     RefPtr<StatusProgress> fun = gauge();
     const struct {
         float value;
@@ -94,23 +87,22 @@ TEST_F(StatusBarTest, PercentageLabelRoundsAndStopsAtAHundred)
     }
 }
 
-TEST_F(StatusBarTest, HouseSlidesTheShortWayRoundTheFourRooms)
-{
+TEST_F(StatusBarTest, HouseSlidesTheShortWayRoundTheFourRooms) {
     using Plan = std::vector<RoomSlide>;
     const Plan leftOnce{{true, 0.3f, 0}}, rightOnce{{false, 0.3f, 0}};
-    const Plan leftTwice{{true, 0.1f, 0}, {true, 0.15f, 0.1f}}, rightTwice{{false, 0.1f, 0}, {false, 0.15f, 0.1f}};
+    const Plan leftTwice{{true, 0.1f, 0}, {true, 0.15f, 0.1f}},
+        rightTwice{{false, 0.1f, 0}, {false, 0.15f, 0.1f}};
     const struct {
         int current, target;
         Plan plan;
-    } cases[] = {{1, 0, leftOnce},   {0, 3, leftOnce},   {2, 0, leftTwice}, {3, 1, leftTwice},
-                 {0, 1, rightOnce},  {3, 0, rightOnce},  {1, 3, rightTwice}, {0, 2, rightTwice},
-                 {2, 2, Plan{}}};
+    } cases[] = {{1, 0, leftOnce},   {0, 3, leftOnce},   {2, 0, leftTwice},
+                 {3, 1, leftTwice},  {0, 1, rightOnce},  {3, 0, rightOnce},
+                 {1, 3, rightTwice}, {0, 2, rightTwice}, {2, 2, Plan{}}};
     for (const auto& c : cases)
         EXPECT_EQ(ProfileView::slidePlan(c.current, c.target), c.plan) << c.current << " -> " << c.target;
 }
 
-TEST_F(StatusBarTest, PressingAGaugeSlidesTheHouseToItsRoomAndTheArrowFollowsTheRoom)
-{
+TEST_F(StatusBarTest, PressingAGaugeSlidesTheHouseToItsRoomAndTheArrowFollowsTheRoom) {
     int onScreen = kNeedHunger; // the kitchen
     std::vector<std::pair<int, std::vector<RoomSlide>>> slides;
     StatusBarLinks& links = ProfileView::links();
@@ -136,8 +128,7 @@ TEST_F(StatusBarTest, PressingAGaugeSlidesTheHouseToItsRoomAndTheArrowFollowsThe
         EXPECT_EQ(bar->getGauge(need)->getPlate()->getOpacity(), 255) << need;
 }
 
-TEST_F(StatusBarTest, TheTutorialUnlocksOnlyTheGaugeItsStepAsksFor)
-{
+TEST_F(StatusBarTest, TheTutorialUnlocksOnlyTheGaugeItsStepAsksFor) {
     bool complete = false;
     int step = 3;
     ProfileView::links().isTutorialComplete = [&] { return complete; };
@@ -158,13 +149,13 @@ TEST_F(StatusBarTest, TheTutorialUnlocksOnlyTheGaugeItsStepAsksFor)
         EXPECT_TRUE(bar->getGauge(need)->getButton()->isEnabled()) << need;
 }
 
-TEST_F(StatusBarTest, EveryThirdLevelUpShowsAnAdvertAndHealthMovesNoGauge)
-{
+TEST_F(StatusBarTest, EveryThirdLevelUpShowsAnAdvertAndHealthMovesNoGauge) {
     int levelUpScreens = 0;
     ProfileView::links().showLevelUp = [&] { ++levelUpScreens; };
     ProfileView* bar = ProfileView::getIns();
     RecordingHost host;
-    for (int i = 0; i < 3; ++i) bar->showLevelUpLayout();
+    for (int i = 0; i < 3; ++i)
+        bar->showLevelUpLayout();
     EXPECT_EQ(levelUpScreens, 3);
     EXPECT_EQ(std::count(host.commands.begin(), host.commands.end(), int(kCmdInterstitial)), 1);
 
@@ -177,8 +168,7 @@ TEST_F(StatusBarTest, EveryThirdLevelUpShowsAnAdvertAndHealthMovesNoGauge)
         EXPECT_FLOAT_EQ(bar->getGauge(need)->getFill()->getPercentage(), before[need]) << need;
 }
 
-TEST_F(StatusBarTest, DuringAVisitGainedExperienceMovesOnlyThePressedBadge)
-{
+TEST_F(StatusBarTest, DuringAVisitGainedExperienceMovesOnlyThePressedBadge) {
     ProfileView* bar = ProfileView::getIns();
     scene_->addChild(bar);
     bar->getExpFill()->setPercentage(20);

@@ -18,8 +18,7 @@ struct QuestReport {
 
 class Flies : public RoomBonusFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RoomBonusFixture::SetUp();
         FlyManager::links().reportQuest = [this](const std::string& quest, int value, int amount) {
             quests_.push_back({quest, value, amount});
@@ -28,8 +27,7 @@ protected:
     }
     static float energy() { return ProfileInfo::getInstance()->energy().getStatusValue(); }
     static void setEnergy(float value) { ProfileInfo::getInstance()->energy().updateValue(value - energy()); }
-    FlyItem* addLayer()
-    {
+    FlyItem* addLayer() {
         RefPtr<FlyItem> layer = FlyItem::create();
         scene_->addChild(layer);
         return layer;
@@ -39,10 +37,10 @@ protected:
     std::vector<QuestReport> quests_;
 };
 
-TEST_F(Flies, FiveFliesSwattedOneAfterAnotherPayAndStayFive)
-{
+TEST_F(Flies, FiveFliesSwattedOneAfterAnotherPayAndStayFive) {
     std::vector<FlyItem*> layers;
-    for (int i = 0; i < 5; ++i) layers.push_back(addLayer());
+    for (int i = 0; i < 5; ++i)
+        layers.push_back(addLayer());
     seconds(2); // every fly is on its path
     for (FlyItem* layer : layers) {
         int gold = UserVO::getGold();
@@ -69,10 +67,10 @@ TEST_F(Flies, FiveFliesSwattedOneAfterAnotherPayAndStayFive)
     EXPECT_EQ(FlyManager::getIns()->getFlies().size(), 5u);
 }
 
-TEST_F(Flies, ARestedPetSendsTheOthersAwayAndTheSwatStillPays)
-{
+TEST_F(Flies, ARestedPetSendsTheOthersAwayAndTheSwatStillPays) {
     std::vector<FlyItem*> layers;
-    for (int i = 0; i < 3; ++i) layers.push_back(addLayer());
+    for (int i = 0; i < 3; ++i)
+        layers.push_back(addLayer());
     seconds(2);
     setEnergy(99.6f);
     int gold = UserVO::getGold();
@@ -87,8 +85,7 @@ TEST_F(Flies, ARestedPetSendsTheOthersAwayAndTheSwatStillPays)
     EXPECT_EQ(scene_->getChildrenCount(), 0u);
 }
 
-TEST_F(Flies, AMissGoesToTheLayersBelow)
-{
+TEST_F(Flies, AMissGoesToTheLayersBelow) {
     FlyItem* layer = addLayer();
     seconds(2);
     struct Catcher : Layer {

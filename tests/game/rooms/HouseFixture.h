@@ -36,8 +36,7 @@ protected:
     static constexpr Vec2 kFriendsButton{70, 70};
     static constexpr Vec2 kEmptyWall{360, 800};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         GameDataFixture::SetUp();
         namespace fs = std::filesystem;
         const fs::path built = GLIMBO_CONTENT_ROOT;
@@ -57,14 +56,12 @@ protected:
         host_.answers[kCmdNetwork] = "True";
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         resetWorld();
         GameDataFixture::TearDown();
     }
 
-    void resetWorld()
-    {
+    void resetWorld() {
         MainView::purgeInstance();
         SceneManager::getIns()->clear();
         Kuvo::purgeInstance();
@@ -82,19 +79,17 @@ protected:
     }
 
     // The house as start-up opens it.
-    void openHouse()
-    {
+    void openHouse() {
         SceneManager::getIns()->replace(MainView::scene().get());
         frames(1);
     }
 
-    static void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
     }
     static void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
-    static void tap(Vec2 point)
-    {
+    static void tap(Vec2 point) {
         TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
         RefPtr<Touch> touch = makeRef<Touch>(1, point);
         touches->touchBegan(touch);
@@ -104,7 +99,9 @@ protected:
     static RoomNavigator* navigator() { return RoomNavigator::getInst(); }
     static RoomView* rooms() { return RoomView::getInstance(); }
     static BaseRoom* room(int number) { return rooms()->getRoomAt(number); }
-    int adverts() const { return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25)); }
+    int adverts() const {
+        return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25));
+    }
 
     RecordingHost host_;
 };

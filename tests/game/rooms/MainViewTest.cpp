@@ -15,8 +15,7 @@ namespace {
 
 using MainViewTest = HouseFixture;
 
-TEST_F(MainViewTest, StartUpOpensTheHallInTheRootSceneAndCountsTheGameAsLoaded)
-{
+TEST_F(MainViewTest, StartUpOpensTheHallInTheRootSceneAndCountsTheGameAsLoaded) {
     GameApp::setLoadingFinished(false);
     openHouse();
     Scene* running = Director::getInstance()->getRunningScene();
@@ -36,8 +35,7 @@ TEST_F(MainViewTest, StartUpOpensTheHallInTheRootSceneAndCountsTheGameAsLoaded)
     EXPECT_EQ(ProfileInfo::links().currentRoom(), RoomView::kHall);
 }
 
-TEST_F(MainViewTest, APetAsleepAtLogoutIsInTheBedroomAndTheOtherRoomsPointThere)
-{
+TEST_F(MainViewTest, APetAsleepAtLogoutIsInTheBedroomAndTheOtherRoomsPointThere) {
     KeyValueStore::getInstance().setBoolForKey("logoutIsSleep", true);
     ProfileInfo::getInstance()->energy().setIsActive(true);
     openHouse();
@@ -65,8 +63,7 @@ TEST_F(MainViewTest, APetAsleepAtLogoutIsInTheBedroomAndTheOtherRoomsPointThere)
     }
 }
 
-TEST_F(MainViewTest, TheBackKeyAsksBeforeLeavingTheGame)
-{
+TEST_F(MainViewTest, TheBackKeyAsksBeforeLeavingTheGame) {
     openHouse();
     Director::getInstance()->getKeypadDispatcher()->dispatchBack();
     frames(2);

@@ -17,8 +17,7 @@ namespace glimbo::test {
 
 class RoomBonusFixture : public ProfileFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ProfileFixture::SetUp();
         std::filesystem::create_symlink(std::filesystem::path(GLIMBO_CONTENT_ROOT) / "static",
                                         std::filesystem::path(content_.path()) / "static");
@@ -32,8 +31,7 @@ protected:
         frames(1);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         GoldBonusManager::getIns()->purge();
         FlyManager::getIns()->purge();
         FlyManager::links() = FlyLinks();
@@ -41,14 +39,13 @@ protected:
         ProfileFixture::TearDown();
     }
 
-    static void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
     }
     static int framesFor(float seconds) { return static_cast<int>(seconds * 60 + 0.5f); }
     static void seconds(float s) { frames(framesFor(s)); }
-    static void tap(Vec2 point)
-    {
+    static void tap(Vec2 point) {
         TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
         RefPtr<Touch> touch = makeRef<Touch>(1, point);
         touches->touchBegan(touch);

@@ -16,8 +16,7 @@ using RoomBonus = RoomBonusFixture;
 
 // ---- FlyInBox
 
-TEST_F(RoomBonus, BounceStaysBetweenTheWallsAndSettlesOnTheFloorOnce)
-{
+TEST_F(RoomBonus, BounceStaysBetweenTheWallsAndSettlesOnTheFloorOnce) {
     RefPtr<Node> ball = Node::create();
     ball->setContentSize({40, 40});
     ball->setPosition(300, 600);
@@ -43,8 +42,7 @@ TEST_F(RoomBonus, BounceStaysBetweenTheWallsAndSettlesOnTheFloorOnce)
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(RoomBonus, BounceDiesWithItsNode)
-{
+TEST_F(RoomBonus, BounceDiesWithItsNode) {
     RefPtr<Node> ball = Node::create();
     scene_->addChild(ball);
     int finished = 0;
@@ -61,21 +59,18 @@ TEST_F(RoomBonus, BounceDiesWithItsNode)
 
 class Coins : public RoomBonusFixture {
 protected:
-    GoldItem* launchOne(int value)
-    {
+    GoldItem* launchOne(int value) {
         GoldBonus* bonus = GoldBonusManager::getIns()->launchIn(scene_, 1, value, {300, 400}, 5);
         EXPECT_NE(bonus, nullptr);
         return static_cast<GoldItem*>(bonus->getChildren().front().get());
     }
-    static Vec2 centreOf(GoldItem* coin)
-    {
+    static Vec2 centreOf(GoldItem* coin) {
         Size size = coin->getContentSize();
         return coin->convertToWorldSpace({size.width / 2, size.height / 2});
     }
 };
 
-TEST_F(Coins, AnUntouchedCoinIsCollectedThreeSecondsAfterItSettles)
-{
+TEST_F(Coins, AnUntouchedCoinIsCollectedThreeSecondsAfterItSettles) {
     int gold = UserVO::getGold();
     RefPtr<GoldItem> coin = launchOne(7);
     int bounceFrames = 0;
@@ -96,8 +91,7 @@ TEST_F(Coins, AnUntouchedCoinIsCollectedThreeSecondsAfterItSettles)
     EXPECT_EQ(coin->getParent(), nullptr);
 }
 
-TEST_F(Coins, ATapInMidAirCollectsAtOnceAndFliesToTheCounter)
-{
+TEST_F(Coins, ATapInMidAirCollectsAtOnceAndFliesToTheCounter) {
     Vec2 counter(80, 1100);
     GoldBonusManager::getIns()->setCounterPoint([counter] { return counter; });
     int gold = UserVO::getGold();
@@ -118,8 +112,7 @@ TEST_F(Coins, ATapInMidAirCollectsAtOnceAndFliesToTheCounter)
     EXPECT_EQ(UserVO::getGold(), gold + 4);
 }
 
-TEST_F(Coins, ARoomChangePaysTheWaitingCoinsOnceWithoutTheFlight)
-{
+TEST_F(Coins, ARoomChangePaysTheWaitingCoinsOnceWithoutTheFlight) {
     int gold = UserVO::getGold();
     GoldBonusManager::getIns()->launchIn(scene_, 5, 3, {200, 300}, 0);
     RefPtr<GoldItem> tapped = launchOne(10);
@@ -134,8 +127,7 @@ TEST_F(Coins, ARoomChangePaysTheWaitingCoinsOnceWithoutTheFlight)
     EXPECT_EQ(scene_->getChildrenCount(), 0u) << "every coin and its holder leave the screen";
 }
 
-TEST_F(Coins, NothingToLaunchIsRefused)
-{
+TEST_F(Coins, NothingToLaunchIsRefused) {
     EXPECT_EQ(GoldBonusManager::getIns()->launchIn(nullptr, 3, 1, {}, 0), nullptr);
     EXPECT_EQ(GoldBonusManager::getIns()->launchIn(scene_, 0, 1, {}, 0), nullptr);
     EXPECT_TRUE(GoldBonusManager::getIns()->getCoins().empty());
@@ -145,8 +137,7 @@ TEST_F(Coins, NothingToLaunchIsRefused)
 
 class Stars : public RoomBonusFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RoomBonusFixture::SetUp();
         bonusNode_ = Node::create();
         scene_->addChild(bonusNode_, 7);
@@ -158,8 +149,7 @@ protected:
     ExpBonusList list_;
 };
 
-TEST_F(Stars, AStarTappedTwiceIsCollectedOnce)
-{
+TEST_F(Stars, AStarTappedTwiceIsCollectedOnce) {
     int exp = UserVO::getExp();
     RefPtr<ExpBonus> star = launch({300, 500});
     frames(5);
@@ -174,11 +164,11 @@ TEST_F(Stars, AStarTappedTwiceIsCollectedOnce)
     EXPECT_EQ(star->getParent(), nullptr);
 }
 
-TEST_F(Stars, AStarNobodyTouchesIsCollectedFiveSecondsAfterItSettles)
-{
+TEST_F(Stars, AStarNobodyTouchesIsCollectedFiveSecondsAfterItSettles) {
     int exp = UserVO::getExp();
     RefPtr<ExpBonus> star = launch({300, 500});
-    for (int frame = 0; frame < framesFor(ExpBonus::kLatestCollect) && star->getFlyInBox()->isRunning(); ++frame)
+    for (int frame = 0; frame < framesFor(ExpBonus::kLatestCollect) && star->getFlyInBox()->isRunning();
+         ++frame)
         frames(1);
     ASSERT_FALSE(star->getFlyInBox()->isRunning()) << "the star never settled";
     seconds(ExpBonus::kRestBeforeCollect - 0.1f);
@@ -188,8 +178,7 @@ TEST_F(Stars, AStarNobodyTouchesIsCollectedFiveSecondsAfterItSettles)
     EXPECT_EQ(list_.size(), 0u);
 }
 
-TEST_F(Stars, AStarStillBouncingIsCollectedTenSecondsAfterItsLaunch)
-{
+TEST_F(Stars, AStarStillBouncingIsCollectedTenSecondsAfterItsLaunch) {
     int exp = UserVO::getExp();
     RefPtr<ExpBonus> star = launch({300, 500});
     star->getFlyInBox()->setGravity({0, 0}); // keeps flying up: it never settles
@@ -201,8 +190,7 @@ TEST_F(Stars, AStarStillBouncingIsCollectedTenSecondsAfterItsLaunch)
     EXPECT_EQ(UserVO::getExp(), exp + 1);
 }
 
-TEST_F(Stars, ARoomChangePaysEveryListedStarOnce)
-{
+TEST_F(Stars, ARoomChangePaysEveryListedStarOnce) {
     int exp = UserVO::getExp();
     RefPtr<ExpBonus> flying = launch({200, 500});
     launch({400, 500});

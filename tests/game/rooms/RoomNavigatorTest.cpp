@@ -19,15 +19,13 @@ namespace {
 
 class RoomNavigatorTest : public HouseFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HouseFixture::SetUp();
         openHouse();
     }
 
     // The room numbers the house passes through, frame by frame, until it stops sliding.
-    static std::vector<int> roomsUntilStill(std::vector<int> seen, int maxFrames = 120)
-    {
+    static std::vector<int> roomsUntilStill(std::vector<int> seen, int maxFrames = 120) {
         if (seen.back() != RoomNavigator::currentRoom) seen.push_back(RoomNavigator::currentRoom);
         for (int i = 0; i < maxFrames && navigator()->isSliding(); ++i) {
             frames(1);
@@ -35,8 +33,7 @@ protected:
         }
         return seen;
     }
-    static int framesUntilStill()
-    {
+    static int framesUntilStill() {
         int count = 0;
         while (navigator()->isSliding() && count < 600) {
             frames(1);
@@ -45,8 +42,7 @@ protected:
         return count;
     }
     // The room is laid out: itself in the middle, its neighbours beside it, and the pet in it.
-    static void expectLaidOut(int number)
-    {
+    static void expectLaidOut(int number) {
         int next = (number + 1) % 4, previous = (number + 3) % 4;
         EXPECT_EQ(navigator()->getCurrentRoomNode(), room(number));
         EXPECT_EQ(navigator()->getNextRoomNode(), room(next));
@@ -59,8 +55,7 @@ protected:
     }
 };
 
-TEST_F(RoomNavigatorTest, TheArrowsWalkThroughTheRoomsInTheirOrderAndWrapAround)
-{
+TEST_F(RoomNavigatorTest, TheArrowsWalkThroughTheRoomsInTheirOrderAndWrapAround) {
     expectLaidOut(RoomView::kHall);
     EXPECT_EQ(room(0)->getRoomNumber(), 0);
     std::vector<int> visited;
@@ -77,8 +72,7 @@ TEST_F(RoomNavigatorTest, TheArrowsWalkThroughTheRoomsInTheirOrderAndWrapAround)
     expectLaidOut(RoomView::kBedRoom);
 }
 
-TEST_F(RoomNavigatorTest, ASlideAskedForWhileOneRunsIsRefused)
-{
+TEST_F(RoomNavigatorTest, ASlideAskedForWhileOneRunsIsRefused) {
     tap(kRightArrow);
     frames(5);
     tap(kRightArrow);
@@ -92,12 +86,13 @@ struct JumpCase {
     std::vector<int> passes; // the rooms the house passes through, the start included
 };
 
-void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.from << " to " << c.to; }
+void PrintTo(const JumpCase& c, std::ostream* os) {
+    *os << c.from << " to " << c.to;
+}
 
 class RoomJump : public RoomNavigatorTest, public ::testing::WithParamInterface<JumpCase> {};
 
-TEST_P(RoomJump, TakesTheShortWayRoundOneOrTwoSlides)
-{
+TEST_P(RoomJump, TakesTheShortWayRoundOneOrTwoSlides) {
     const JumpCase& c = GetParam();
     rooms()->changeRoom(c.from);
     navigator()->goToRoom(c.to);
@@ -108,11 +103,11 @@ TEST_P(RoomJump, TakesTheShortWayRoundOneOrTwoSlides)
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomJump,
                          ::testing::Values(JumpCase{0, 2, {0, 1, 2}}, JumpCase{2, 0, {2, 1, 0}},
                                            JumpCase{1, 3, {1, 2, 3}}, JumpCase{3, 1, {3, 2, 1}},
-                                           JumpCase{0, 1, {0, 1}}, JumpCase{1, 0, {1, 0}}, JumpCase{0, 3, {0, 3}},
-                                           JumpCase{3, 0, {3, 0}}, JumpCase{2, 2, {2}}));
+                                           JumpCase{0, 1, {0, 1}}, JumpCase{1, 0, {1, 0}},
+                                           JumpCase{0, 3, {0, 3}}, JumpCase{3, 0, {3, 0}},
+                                           JumpCase{2, 2, {2}}));
 
-TEST_F(RoomNavigatorTest, TheTwoRoomJumpIsAQuickSlideThenASlightlyLongerOne)
-{
+TEST_F(RoomNavigatorTest, TheTwoRoomJumpIsAQuickSlideThenASlightlyLongerOne) {
     navigator()->goToRoom(RoomView::kBathRoom);
     frames(4); // 0.067 s: still in the first slide
     EXPECT_EQ(RoomNavigator::currentRoom, RoomView::kKitchen);
@@ -130,8 +125,7 @@ TEST_F(RoomNavigatorTest, TheTwoRoomJumpIsAQuickSlideThenASlightlyLongerOne)
     EXPECT_LE(single, 19);
 }
 
-TEST_F(RoomNavigatorTest, TheMenusHideAfterTwentyQuietSecondsAndComeBackOnATouch)
-{
+TEST_F(RoomNavigatorTest, TheMenusHideAfterTwentyQuietSecondsAndComeBackOnATouch) {
     Node* top = navigator()->getTopGroup();
     Node* bottom = navigator()->getTouchLayer();
     Node* right = navigator()->getRightMenu();
@@ -160,10 +154,10 @@ TEST_F(RoomNavigatorTest, TheMenusHideAfterTwentyQuietSecondsAndComeBackOnATouch
     EXPECT_FALSE(navigator()->isGuiShown());
 }
 
-TEST_F(RoomNavigatorTest, StarsLeftInARoomArePaidOneExperienceEachWhenTheRoomChanges)
-{
+TEST_F(RoomNavigatorTest, StarsLeftInARoomArePaidOneExperienceEachWhenTheRoomChanges) {
     int before = UserVO::getExp();
-    for (int i = 0; i < 3; ++i) navigator()->addExpStar(ExpBonus::create(navigator()->getBonusNode()).get());
+    for (int i = 0; i < 3; ++i)
+        navigator()->addExpStar(ExpBonus::create(navigator()->getBonusNode()).get());
     EXPECT_EQ(navigator()->getExpStarCount(), 3u);
     tap(kRightArrow);
     framesUntilStill();
@@ -177,8 +171,7 @@ TEST_F(RoomNavigatorTest, StarsLeftInARoomArePaidOneExperienceEachWhenTheRoomCha
     EXPECT_EQ(UserVO::getExp(), before + 3);
 }
 
-TEST_F(RoomNavigatorTest, EveryThirdFriendsPressShowsAnAdvertisement)
-{
+TEST_F(RoomNavigatorTest, EveryThirdFriendsPressShowsAnAdvertisement) {
     std::vector<int> advertsAfter;
     for (int i = 0; i < 7; ++i) {
         tap(kFriendsButton);
@@ -193,8 +186,7 @@ TEST_F(RoomNavigatorTest, EveryThirdFriendsPressShowsAnAdvertisement)
     EXPECT_FALSE(LayerBackStack::getInst()->isDisable());
 }
 
-TEST_F(RoomNavigatorTest, FriendsWithoutANetworkExplainsWhyAndOpensNothing)
-{
+TEST_F(RoomNavigatorTest, FriendsWithoutANetworkExplainsWhyAndOpensNothing) {
     host_.answers[kCmdNetwork] = "False";
     bool opened = false;
     RoomNavigator::links().openFriends = [&opened](bool) { return opened = true; };
@@ -208,14 +200,13 @@ TEST_F(RoomNavigatorTest, FriendsWithoutANetworkExplainsWhyAndOpensNothing)
 
 class VisitTest : public RoomNavigatorTest {
 protected:
-    static std::vector<std::string> itemsOf(int number)
-    {
+    static std::vector<std::string> itemsOf(int number) {
         std::vector<std::string> ids;
-        for (const auto& [type, item] : room(number)->getItems()) ids.push_back(item->getName());
+        for (const auto& [type, item] : room(number)->getItems())
+            ids.push_back(item->getName());
         return ids;
     }
-    static FriendHouse fixtureFriend()
-    {
+    static FriendHouse fixtureFriend() {
         FriendHouse house;
         house.socialId = "fb-4242";
         house.name = "Mira";
@@ -229,8 +220,7 @@ protected:
     }
 };
 
-TEST_F(VisitTest, AFriendsHouseShowsTheFriendsFurnitureAndSkipsUnknownIds)
-{
+TEST_F(VisitTest, AFriendsHouseShowsTheFriendsFurnitureAndSkipsUnknownIds) {
     ASSERT_EQ(itemsOf(RoomView::kHall), (std::vector<std::string>{"2000", "2300"}));
     LogCapture log;
     navigator()->onVisitFriends(fixtureFriend());
@@ -254,8 +244,7 @@ TEST_F(VisitTest, AFriendsHouseShowsTheFriendsFurnitureAndSkipsUnknownIds)
     expectLaidOut(RoomView::kKitchen);
 }
 
-TEST_F(VisitTest, ComingHomeRestoresTheHouseAndLeavesThePlayersValuesUntouched)
-{
+TEST_F(VisitTest, ComingHomeRestoresTheHouseAndLeavesThePlayersValuesUntouched) {
     UserVO::updateGold(55);
     ProfileInfo::getInstance()->fun().updateValue(-30);
     int gold = UserVO::getGold(), exp = UserVO::getExp(), pet = PetVO::getIns()->getMyPetUsing();
@@ -264,7 +253,7 @@ TEST_F(VisitTest, ComingHomeRestoresTheHouseAndLeavesThePlayersValuesUntouched)
     std::vector<std::string> bedroom = itemsOf(RoomView::kBedRoom);
 
     navigator()->onVisitFriends(fixtureFriend());
-    seconds(30); // a while in the friend's house: the player's needs stand still
+    seconds(30);             // a while in the friend's house: the player's needs stand still
     UserVO::addExp(4, true); // cleaning up there banks experience for the return
     navigator()->onGoHome();
 

@@ -19,28 +19,24 @@ namespace {
 
 class CounterTest : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         BaseMoneyView::links() = CounterLinks();
         BaseMoneyView::links().openCoinShop = [this] { ++shopOpened_; };
         QLAudioEngine::getIns()->reset();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         BaseMoneyView::links() = CounterLinks();
         QLAudioEngine::getIns()->reset();
         UiTest::TearDown();
     }
-    RefPtr<BaseMoneyView> view(long long number, bool shopMode)
-    {
+    RefPtr<BaseMoneyView> view(long long number, bool shopMode) {
         RefPtr<BaseMoneyView> counter = BaseMoneyView::create(MoneyLayer::kCoinIcon, number, -10, shopMode);
         EXPECT_TRUE(counter);
         scene_->addChild(counter);
         return counter;
     }
-    static Vec2 centreOf(Node* node)
-    {
+    static Vec2 centreOf(Node* node) {
         Size s = node->getContentSize();
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
@@ -49,16 +45,16 @@ protected:
     int shopOpened_ = 0;
 };
 
-TEST_F(CounterTest, ChangeCountsForTheTimeItsSizeAndModeCallFor)
-{
+TEST_F(CounterTest, ChangeCountsForTheTimeItsSizeAndModeCallFor) {
     const struct {
         bool shopMode;
         long long held;
         long delta;
         float seconds;
     } cases[] = {
-        {true, 500, 30, 0.2f},   {true, 500, 100, 0.5f}, {true, 500, 2, 0.1f},  {true, 500, -50, 0.1f},
-        {false, 100, 40, 0.5f},  {false, 100, 20, 20 / 150.0f}, {false, 100, -90, 0.1f},
+        {true, 500, 30, 0.2f},   {true, 500, 100, 0.5f}, {true, 500, 2, 0.1f},
+        {true, 500, -50, 0.1f},  {false, 100, 40, 0.5f}, {false, 100, 20, 20 / 150.0f},
+        {false, 100, -90, 0.1f},
     };
     for (const auto& c : cases) {
         RefPtr<BaseMoneyView> counter = view(c.held, c.shopMode);
@@ -69,8 +65,7 @@ TEST_F(CounterTest, ChangeCountsForTheTimeItsSizeAndModeCallFor)
     }
 }
 
-TEST_F(CounterTest, CountingShowsWholeNumbersOnTheWayAndEndsOnTheTarget)
-{
+TEST_F(CounterTest, CountingShowsWholeNumbersOnTheWayAndEndsOnTheTarget) {
     RefPtr<BaseMoneyView> counter = view(100, false);
     counter->setNumber(40);
     std::vector<std::string> shown;
@@ -80,18 +75,17 @@ TEST_F(CounterTest, CountingShowsWholeNumbersOnTheWayAndEndsOnTheTarget)
     }
     EXPECT_EQ(shown.back(), "140");
     EXPECT_GT(std::set<std::string>(shown.begin(), shown.end()).size(), 5u) << "it counts, it does not jump";
-    for (const std::string& text : shown) EXPECT_EQ(text.find('.'), std::string::npos) << text;
+    for (const std::string& text : shown)
+        EXPECT_EQ(text.find('.'), std::string::npos) << text;
     EXPECT_FLOAT_EQ(counter->getLabel()->getScale(), 0.975f) << "the swell is over";
 }
 
-TEST_F(CounterTest, GameModeShowsTheShortFormAndShopModeTheFullOne)
-{
+TEST_F(CounterTest, GameModeShowsTheShortFormAndShopModeTheFullOne) {
     EXPECT_EQ(view(2500000, false)->getLabel()->getString(), "2.5M");
     EXPECT_EQ(view(2500000, true)->getLabel()->getString(), "2.500.000");
 }
 
-TEST_F(CounterTest, AVeryLongNumberShrinksTheGameCounterTo200Wide)
-{
+TEST_F(CounterTest, AVeryLongNumberShrinksTheGameCounterTo200Wide) {
     const long long huge = 123456789000000LL; // "123456.8B"
     RefPtr<BaseMoneyView> game = view(huge, false);
     EXPECT_NEAR(game->getContentSize().width, BaseMoneyView::kMaxGameWidth, 0.01f);
@@ -105,8 +99,7 @@ TEST_F(CounterTest, AVeryLongNumberShrinksTheGameCounterTo200Wide)
     EXPECT_NEAR(growing->getContentSize().width, BaseMoneyView::kMaxGameWidth, 0.01f);
 }
 
-TEST_F(CounterTest, EveryLiveCounterMovesByTheSameChange)
-{
+TEST_F(CounterTest, EveryLiveCounterMovesByTheSameChange) {
     const int before = GoldUpdateDispatcher::getIns()->getListenerCount();
     RefPtr<MoneyLayer> list = MoneyLayer::createAtShop(-10);
     RefPtr<MoneyLayer> booth = MoneyLayer::createAtGame(-20);
@@ -121,8 +114,7 @@ TEST_F(CounterTest, EveryLiveCounterMovesByTheSameChange)
     EXPECT_EQ(list->getView()->getNumber(), listStart - 30);
 }
 
-TEST_F(CounterTest, TapsOpenTheCoinShopOnlyAfterTheTutorialAndNeverDuringAVisit)
-{
+TEST_F(CounterTest, TapsOpenTheCoinShopOnlyAfterTheTutorialAndNeverDuringAVisit) {
     RefPtr<MoneyLayer> coins = MoneyLayer::createAtGame(-10);
     coins->setPosition(100, 600);
     scene_->addChild(coins);
@@ -161,8 +153,7 @@ TEST_F(CounterTest, TapsOpenTheCoinShopOnlyAfterTheTutorialAndNeverDuringAVisit)
     EXPECT_EQ(clicks(), 3);
 }
 
-TEST_F(CounterTest, CandyKeepsFullNumbersAndWidensOnceItHasChanged)
-{
+TEST_F(CounterTest, CandyKeepsFullNumbersAndWidensOnceItHasChanged) {
     RefPtr<Candy> candy = Candy::create(-10);
     scene_->addChild(candy);
     const float labelWidth = candy->getLabel()->getContentSize().width * candy->getLabel()->getScale();

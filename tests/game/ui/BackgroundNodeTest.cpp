@@ -10,11 +10,12 @@ namespace {
 class BackgroundNodeTest : public UiTest {
 protected:
     // Anything but the black the window is cleared to.
-    static bool drawnAt(const Image& frame, Vec2 design) { return !near(designPixel(frame, design), {0, 0, 0, 255}, 2); }
+    static bool drawnAt(const Image& frame, Vec2 design) {
+        return !near(designPixel(frame, design), {0, 0, 0, 255}, 2);
+    }
 };
 
-TEST_F(BackgroundNodeTest, TheDividerPlacesOneDashPerTwentyFivePixelsRounded)
-{
+TEST_F(BackgroundNodeTest, TheDividerPlacesOneDashPerTwentyFivePixelsRounded) {
     struct Case {
         float width;
         size_t dashes;
@@ -31,19 +32,20 @@ TEST_F(BackgroundNodeTest, TheDividerPlacesOneDashPerTwentyFivePixelsRounded)
     }
 }
 
-TEST_F(BackgroundNodeTest, BackgroundsHaveTheSizeAsked)
-{
+TEST_F(BackgroundNodeTest, BackgroundsHaveTheSizeAsked) {
     const Size size(400, 300);
     EXPECT_EQ(BackgroundNode::getRepeatedSpriteBackground(size)->getContentSize(), size);
-    EXPECT_EQ(BackgroundNode::getRepeatedSpriteBackground(size, BackgroundNode::kPlaid)->getContentSize(), size);
+    EXPECT_EQ(BackgroundNode::getRepeatedSpriteBackground(size, BackgroundNode::kPlaid)->getContentSize(),
+              size);
     EXPECT_EQ(BackgroundNode::createBgMarked(size, "all_gui/texture.png")->getContentSize(), size);
     EXPECT_EQ(BackgroundNode::createBg1Marked(size, "all_gui/texture.png")->getContentSize(), size);
-    EXPECT_EQ(BackgroundNode::createBgNotShadowMarked(size, "all_gui/texture.png", true, true)->getContentSize(), size);
+    EXPECT_EQ(
+        BackgroundNode::createBgNotShadowMarked(size, "all_gui/texture.png", true, true)->getContentSize(),
+        size);
     EXPECT_EQ(DailyBackground::create(size, true)->getContentSize(), size);
 }
 
-TEST_F(BackgroundNodeTest, APanelDrawsInsideItsBoxOnly)
-{
+TEST_F(BackgroundNodeTest, APanelDrawsInsideItsBoxOnly) {
     struct Case {
         RefPtr<Node> panel;
         const char* name;
@@ -71,8 +73,7 @@ TEST_F(BackgroundNodeTest, APanelDrawsInsideItsBoxOnly)
     }
 }
 
-TEST_F(BackgroundNodeTest, TheOrnamentAddsCornersAndStitchesOnlyWhenAsked)
-{
+TEST_F(BackgroundNodeTest, TheOrnamentAddsCornersAndStitchesOnlyWhenAsked) {
     RefPtr<DailyBackground> plain = DailyBackground::create({633, 483}, false);
     RefPtr<DailyBackground> ornate = DailyBackground::create({633, 483}, true);
     // Rosette quarters, corner brackets and one batch of stitches.

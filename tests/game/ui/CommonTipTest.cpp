@@ -9,22 +9,19 @@ namespace {
 
 class CommonTipTest : public UiTest {
 protected:
-    static LabelBMFont* numberOf(Node* group)
-    {
+    static LabelBMFont* numberOf(Node* group) {
         for (const RefPtr<Node>& child : group->getChildren())
             if (auto* label = dynamic_cast<LabelBMFont*>(child.get())) return label;
         return nullptr;
     }
-    static Sprite* iconOf(Node* group)
-    {
+    static Sprite* iconOf(Node* group) {
         for (const RefPtr<Node>& child : group->getChildren())
             if (auto* sprite = dynamic_cast<Sprite*>(child.get())) return sprite;
         return nullptr;
     }
 };
 
-TEST_F(CommonTipTest, ACoinTipShowsTheAmountBesideTheCoinFromTwoCoinsOn)
-{
+TEST_F(CommonTipTest, ACoinTipShowsTheAmountBesideTheCoinFromTwoCoinsOn) {
     struct Case {
         int amount;
         bool numberShown;
@@ -56,8 +53,7 @@ TEST_F(CommonTipTest, ACoinTipShowsTheAmountBesideTheCoinFromTwoCoinsOn)
     EXPECT_GT(iconOf(fifty)->getPositionX(), iconOf(two)->getPositionX());
 }
 
-TEST_F(CommonTipTest, TheLevelBadgeIsSeventyHighAndTheNumberMatchesIt)
-{
+TEST_F(CommonTipTest, TheLevelBadgeIsSeventyHighAndTheNumberMatchesIt) {
     RefPtr<Node> tip = CommonTip::createBonusExpTip(15, {100, 100});
     Sprite* badge = iconOf(tip);
     LabelBMFont* number = numberOf(tip);
@@ -67,8 +63,7 @@ TEST_F(CommonTipTest, TheLevelBadgeIsSeventyHighAndTheNumberMatchesIt)
     EXPECT_NEAR(badge->getPositionX(), number->getContentSize().width * number->getScaleX() + 3, 1e-3f);
 }
 
-TEST_F(CommonTipTest, RewardTipsJumpFadeAndRemoveThemselves)
-{
+TEST_F(CommonTipTest, RewardTipsJumpFadeAndRemoveThemselves) {
     RefPtr<Node> tip = CommonTip::createBonusEnergyTip(5, {360, 600});
     Sprite* bolt = iconOf(tip);
     frames(30); // 0.5 s: still whole, higher up
@@ -82,8 +77,7 @@ TEST_F(CommonTipTest, RewardTipsJumpFadeAndRemoveThemselves)
     EXPECT_NEAR(tip->getPositionY(), 700, 0.5f);
 }
 
-TEST_F(CommonTipTest, ATextTipIsCentredOnItsPointAndLeavesAfterItsJump)
-{
+TEST_F(CommonTipTest, ATextTipIsCentredOnItsPointAndLeavesAfterItsJump) {
     RefPtr<Node> tip = CommonTip::createLabelTip("Nibby loves it!", {360, 500}, {255, 220, 120}, 300);
     ASSERT_NE(tip, nullptr);
     LabelBMFont* label = numberOf(tip);
@@ -98,8 +92,7 @@ TEST_F(CommonTipTest, ATextTipIsCentredOnItsPointAndLeavesAfterItsJump)
     EXPECT_EQ(tip->getParent(), nullptr);
 }
 
-TEST(CommonTipWithoutScene, GivesNothingAndSaysSo)
-{
+TEST(CommonTipWithoutScene, GivesNothingAndSaysSo) {
     Director::getInstance()->reset();
     EXPECT_EQ(CommonTip::createLabelTip("hi", {0, 0}, {255, 255, 255}, 100), nullptr);
 }

@@ -11,27 +11,23 @@ namespace {
 
 class DialogUtilTest : public UiTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         PlatformInterface::messageBox() = saved_;
         UiTest::TearDown();
     }
     // The recording callbacks "first" and "second", with what they were given.
-    DialogUtil::Callback record(const std::string& name)
-    {
+    DialogUtil::Callback record(const std::string& name) {
         return [this, name](Node* button) {
             calls_.push_back(name);
             buttons_.push_back(button);
         };
     }
-    static std::string captionOf(MenuItem* button)
-    {
+    static std::string captionOf(MenuItem* button) {
         for (const RefPtr<Node>& child : button->getChildren())
             if (auto* label = dynamic_cast<LabelBMFont*>(child.get())) return label->getString();
         return "";
     }
-    static Vec2 centreOf(Node* node)
-    {
+    static Vec2 centreOf(Node* node) {
         Size s = node->getContentSize();
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
@@ -42,8 +38,7 @@ protected:
     PlatformInterface::MessageBox saved_ = PlatformInterface::messageBox();
 };
 
-TEST_F(DialogUtilTest, EachKindShowsItsButtonsInOrderOnTheNextFrame)
-{
+TEST_F(DialogUtilTest, EachKindShowsItsButtonsInOrderOnTheNextFrame) {
     struct Case {
         int kind;
         std::string first, second;
@@ -82,8 +77,7 @@ TEST_F(DialogUtilTest, EachKindShowsItsButtonsInOrderOnTheNextFrame)
     }
 }
 
-TEST_F(DialogUtilTest, TheBackKeyPressesTheLastButtonOrTheOnlyOne)
-{
+TEST_F(DialogUtilTest, TheBackKeyPressesTheLastButtonOrTheOnlyOne) {
     struct Case {
         int kind;
         bool withSecond;
@@ -98,8 +92,8 @@ TEST_F(DialogUtilTest, TheBackKeyPressesTheLastButtonOrTheOnlyOne)
     for (const Case& c : cases) {
         calls_.clear();
         buttons_.clear();
-        RefPtr<DialogUtil> dialog =
-            DialogUtil::showDialog("Buy it?", record("first"), c.withSecond ? record("second") : nullptr, c.kind);
+        RefPtr<DialogUtil> dialog = DialogUtil::showDialog("Buy it?", record("first"),
+                                                           c.withSecond ? record("second") : nullptr, c.kind);
         frames(1);
         back();
         EXPECT_EQ(calls_, c.expected) << "kind " << c.kind;
@@ -116,8 +110,7 @@ TEST_F(DialogUtilTest, TheBackKeyPressesTheLastButtonOrTheOnlyOne)
 // Claims every touch, below the dialogs.
 class TouchCounter : public Layer {
 public:
-    static RefPtr<TouchCounter> create()
-    {
+    static RefPtr<TouchCounter> create() {
         RefPtr<TouchCounter> layer(new TouchCounter());
         layer->setTouchEnabled(true);
         return layer;
@@ -126,16 +119,15 @@ public:
     int touches = 0;
 };
 
-TEST_F(DialogUtilTest, ItSwallowsEveryTouchButItsOwnButton)
-{
+TEST_F(DialogUtilTest, ItSwallowsEveryTouchButItsOwnButton) {
     RefPtr<TouchCounter> below = TouchCounter::create();
     scene_->addChild(below);
     frames(1);
     tap({100, 100});
     ASSERT_EQ(below->touches, 1);
 
-    RefPtr<DialogUtil> dialog = DialogUtil::showDialog("Your photo has been shared.", record("first"), nullptr,
-                                                       DialogUtil::kOk);
+    RefPtr<DialogUtil> dialog =
+        DialogUtil::showDialog("Your photo has been shared.", record("first"), nullptr, DialogUtil::kOk);
     settle();
     tap({100, 100});
     tap({360, 1200});
@@ -150,10 +142,11 @@ TEST_F(DialogUtilTest, ItSwallowsEveryTouchButItsOwnButton)
     EXPECT_EQ(below->touches, 2);
 }
 
-TEST_F(DialogUtilTest, TwoDialogsAskedInOneFrameStackAndOnlyTheTopOneAnswers)
-{
-    RefPtr<DialogUtil> lower = DialogUtil::showDialog("First", record("lower"), record("lower-no"), DialogUtil::kYesNo);
-    RefPtr<DialogUtil> upper = DialogUtil::showDialog("Second", record("upper"), record("upper-no"), DialogUtil::kYesNo);
+TEST_F(DialogUtilTest, TwoDialogsAskedInOneFrameStackAndOnlyTheTopOneAnswers) {
+    RefPtr<DialogUtil> lower =
+        DialogUtil::showDialog("First", record("lower"), record("lower-no"), DialogUtil::kYesNo);
+    RefPtr<DialogUtil> upper =
+        DialogUtil::showDialog("Second", record("upper"), record("upper-no"), DialogUtil::kYesNo);
     settle();
     ASSERT_EQ(DialogUtil::openDialogs().size(), 2u);
     EXPECT_EQ(DialogUtil::openDialogs()[1], upper.get());
@@ -183,8 +176,7 @@ public:
         int yes = 0, no = 0;
         bool destroyed = false;
     };
-    static RefPtr<AskingScreen> create(Record* record)
-    {
+    static RefPtr<AskingScreen> create(Record* record) {
         RefPtr<AskingScreen> screen(new AskingScreen());
         screen->record_ = record;
         return screen;
@@ -197,8 +189,7 @@ private:
     Record* record_ = nullptr;
 };
 
-TEST_F(DialogUtilTest, TheScreenThatAskedIsCalledWhileItIsThereAndNeverAfterItWent)
-{
+TEST_F(DialogUtilTest, TheScreenThatAskedIsCalledWhileItIsThereAndNeverAfterItWent) {
     AskingScreen::Record record;
     RefPtr<AskingScreen> screen = AskingScreen::create(&record);
     scene_->addChild(screen);
@@ -209,8 +200,8 @@ TEST_F(DialogUtilTest, TheScreenThatAskedIsCalledWhileItIsThereAndNeverAfterItWe
     EXPECT_EQ(record.no, 1);
 
     // The screen closes between the question and its dialog's tick, and nobody else holds it.
-    RefPtr<DialogUtil> orphan = DialogUtil::showDialog("Accept the challenge?", screen.get(), &AskingScreen::onYes,
-                                                      nullptr, DialogUtil::kYesNo);
+    RefPtr<DialogUtil> orphan = DialogUtil::showDialog("Accept the challenge?", screen.get(),
+                                                       &AskingScreen::onYes, nullptr, DialogUtil::kYesNo);
     screen->removeFromParent();
     screen.reset();
     EXPECT_FALSE(record.destroyed); // the dialog holds it until it closes
@@ -222,17 +213,16 @@ TEST_F(DialogUtilTest, TheScreenThatAskedIsCalledWhileItIsThereAndNeverAfterItWe
     EXPECT_TRUE(record.destroyed);
 }
 
-TEST_F(DialogUtilTest, ANullTargetOnlyCloses)
-{
-    RefPtr<DialogUtil> dialog = DialogUtil::showDialog("Sold out.", static_cast<AskingScreen*>(nullptr),
-                                                       &AskingScreen::onYes, &AskingScreen::onNo, DialogUtil::kYesNo);
+TEST_F(DialogUtilTest, ANullTargetOnlyCloses) {
+    RefPtr<DialogUtil> dialog =
+        DialogUtil::showDialog("Sold out.", static_cast<AskingScreen*>(nullptr), &AskingScreen::onYes,
+                               &AskingScreen::onNo, DialogUtil::kYesNo);
     frames(1);
     dialog->pressButton(0, dialog->getButton(0));
     EXPECT_TRUE(dialog->isClosed());
 }
 
-TEST_F(DialogUtilTest, AsTheGamesMessageBoxItShowsOneButtonNextFrameAndBackIsOk)
-{
+TEST_F(DialogUtilTest, AsTheGamesMessageBoxItShowsOneButtonNextFrameAndBackIsOk) {
     DialogUtil::installAsMessageBox();
     int okays = 0;
     PlatformInterface::messageBox()("Purchase complete.", [&okays] { ++okays; });
@@ -247,8 +237,7 @@ TEST_F(DialogUtilTest, AsTheGamesMessageBoxItShowsOneButtonNextFrameAndBackIsOk)
     EXPECT_TRUE(DialogUtil::openDialogs().empty());
 }
 
-TEST_F(DialogUtilTest, AnUnknownKindBecomesAOneButtonMessage)
-{
+TEST_F(DialogUtilTest, AnUnknownKindBecomesAOneButtonMessage) {
     RefPtr<DialogUtil> dialog = DialogUtil::showDialog("?", nullptr, nullptr, 7);
     EXPECT_EQ(dialog->getKind(), DialogUtil::kOk);
     EXPECT_TRUE(logged("unknown dialog kind 7"));

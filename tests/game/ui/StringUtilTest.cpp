@@ -6,29 +6,35 @@
 namespace glimbo {
 namespace {
 
-TEST(StringUtilTest, FullFormGroupsThreeDigitsAndKeepsOnlyTheWholePart)
-{
+TEST(StringUtilTest, FullFormGroupsThreeDigitsAndKeepsOnlyTheWholePart) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0, "0"}, {7, "7"}, {999, "999"}, {1000, "1.000"}, {2500000, "2.500.000"},
-                 {1234567, "1.234.567"}, {-1234, "-1.234"}, {102.9, "102"}, {-0.4, "0"}};
-    for (const auto& c : cases) EXPECT_EQ(StringUtil::formatNumber(c.value), c.text) << c.value;
+    } cases[] = {{0, "0"},
+                 {7, "7"},
+                 {999, "999"},
+                 {1000, "1.000"},
+                 {2500000, "2.500.000"},
+                 {1234567, "1.234.567"},
+                 {-1234, "-1.234"},
+                 {102.9, "102"},
+                 {-0.4, "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StringUtil::formatNumber(c.value), c.text) << c.value;
 }
 
-TEST(StringUtilTest, ShortFormPicksTheUnitAndOneDecimalOnlyWhenItIsNotZero)
-{
+TEST(StringUtilTest, ShortFormPicksTheUnitAndOneDecimalOnlyWhenItIsNotZero) {
     const struct {
         long long value;
         const char* text;
-    } cases[] = {{0, "0"},         {999, "999"},         {1000, "1000"},      {1001, "1K"},
-                 {1234, "1.2K"},   {1999, "2K"},         {2500000, "2.5M"},   {12345678, "12.4M"},
+    } cases[] = {{0, "0"},         {999, "999"},         {1000, "1000"},        {1001, "1K"},
+                 {1234, "1.2K"},   {1999, "2K"},         {2500000, "2.5M"},     {12345678, "12.4M"},
                  {-1234, "-1.2K"}, {3000000000LL, "3B"}, {1500000000LL, "1.5B"}};
-    for (const auto& c : cases) EXPECT_EQ(StringUtil::formatMoneyNumber(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(StringUtil::formatMoneyNumber(c.value), c.text) << c.value;
 }
 
-TEST(StringUtilTest, ShortFormNeverShowsAFigureOfTheNextUnit)
-{
+TEST(StringUtilTest, ShortFormNeverShowsAFigureOfTheNextUnit) {
     EXPECT_EQ(StringUtil::formatMoneyNumber(999999), "999.9K");
     EXPECT_EQ(StringUtil::formatMoneyNumber(999950), "999.9K");
     EXPECT_EQ(StringUtil::formatMoneyNumber(1000000), "1M");

@@ -17,8 +17,7 @@ namespace glimbo::testing {
 
 class UiTest : public GLTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GLTest::SetUp();
         FileUtils::getInstance().setContentRoot(GLIMBO_CONTENT_ROOT);
         FileUtils::getInstance().setSearchPaths({"static", "kanu"});
@@ -30,20 +29,18 @@ protected:
         frames(1); // the scene is on stage
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         scene_.reset();
         LayerBackStack::purgeInstance();
         BMFontConfiguration::purgeCache();
         GLTest::TearDown();
     }
 
-    static void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
     }
-    static void tap(Vec2 point)
-    {
+    static void tap(Vec2 point) {
         TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
         RefPtr<Touch> touch = makeRef<Touch>(1, point);
         touches->touchBegan(touch);
