@@ -25,6 +25,19 @@ public:
             if (lineLevel == level && text.find(part) != std::string::npos) ++n;
         return n;
     }
+    // The warning and error lines, in order.
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        for (const auto& [level, text] : lines_)
+            if (level >= LogLevel::Warning) out.push_back(text);
+        return out;
+    }
+    // Whether a warning or error line contains `part`.
+    bool mentions(const std::string& part) const {
+        for (const std::string& line : warnings())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
     void clear() { lines_.clear(); }
 
 private:

@@ -19,10 +19,10 @@ std::string plist(const std::string& entries) {
 
 TEST(ParticleConfigTest, ReadsEveryKeyOfAFullPlist) {
     ParticleConfig config;
-    test::LogCatcher log;
+    test::LogCapture log;
     ASSERT_TRUE(ParticleConfig::fromPlistFile(
         std::string(GLIMBO_TEST_FIXTURES) + "/../../content/particles/particle/exp.plist", config));
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.warnings().empty()) << (log.warnings().empty() ? "" : log.warnings().front());
     EXPECT_EQ(config.maxParticles, 40);
     EXPECT_FLOAT_EQ(config.duration, 1);
     EXPECT_EQ(config.mode, ParticleConfig::EmitterMode::Gravity);
@@ -38,7 +38,7 @@ TEST(ParticleConfigTest, ReadsEveryKeyOfAFullPlist) {
 
 TEST(ParticleConfigTest, MissingAndWrongTypedKeysKeepTheirDefaultsAndAreNamed) {
     ParticleConfig config;
-    test::LogCatcher log;
+    test::LogCapture log;
     ASSERT_TRUE(ParticleConfig::fromPlistFile(
         std::string(GLIMBO_TEST_FIXTURES) + "/particle/missing_keys.plist", config));
     const ParticleConfig defaults;
@@ -56,7 +56,7 @@ TEST(ParticleConfigTest, MissingAndWrongTypedKeysKeepTheirDefaultsAndAreNamed) {
 
 TEST(ParticleConfigTest, OutOfRangeValuesAreClamped) {
     ParticleConfig config;
-    test::LogCatcher log;
+    test::LogCapture log;
     ASSERT_TRUE(ParticleConfig::fromPlistText(
         plist("<key>maxParticles</key><integer>99999999</integer><key>particleLifespan</key><real>-3</real>"
               "<key>startParticleSize</key><real>-1</real><key>duration</key><real>-7</real>"),
@@ -71,10 +71,10 @@ TEST(ParticleConfigTest, OutOfRangeValuesAreClamped) {
 
 TEST(ParticleConfigTest, TextThatIsNotAPlistIsRefused) {
     ParticleConfig config;
-    test::LogCatcher log;
+    test::LogCapture log;
     EXPECT_FALSE(ParticleConfig::fromPlistText("<html><body>404</body></html>", "page", config));
     EXPECT_FALSE(ParticleConfig::fromPlistText("<plist><dict><key>angle", "torn", config));
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.warnings().size(), 2u);
 }
 
 // ---- embedded pictures
@@ -130,9 +130,9 @@ TEST(EmbeddedImageTest, RefusesBrokenDataAndTiffWithALogLine) {
         {"TIFF", base64(gzip(tiff))},
     };
     for (const auto& [what, text] : cases) {
-        test::LogCatcher log;
+        test::LogCapture log;
         EXPECT_FALSE(EmbeddedImage::decode(text, "bad")) << what;
-        EXPECT_EQ(log.lines.size(), 1u) << what;
+        EXPECT_EQ(log.warnings().size(), 1u) << what;
     }
 }
 

@@ -208,7 +208,7 @@ TEST_F(ParticleSystemTest, RadiusModeMovesFromTheStartRadiusToTheEndRadius) {
 }
 
 TEST_F(ParticleSystemTest, HugeCountsAreCappedAndTheSystemStaysBounded) {
-    test::LogCatcher log;
+    test::LogCapture log;
     auto system = onStage(test::steadyConfig(10, 1.0f));
     system->setTotalParticles(5'000'000);
     EXPECT_EQ(system->getTotalParticles(), ParticleConfig::kMaxParticlesCap);
@@ -220,7 +220,7 @@ TEST_F(ParticleSystemTest, HugeCountsAreCappedAndTheSystemStaysBounded) {
 }
 
 TEST_F(ParticleSystemTest, AHostilePlistGivesABoundedSystemWithoutATexture) {
-    test::LogCatcher log;
+    test::LogCapture log;
     auto system = ParticleSystemQuad::create(std::string(GLIMBO_TEST_FIXTURES) + "/particle/huge.plist");
     scene->addChild(system);
     EXPECT_EQ(system->getTotalParticles(), ParticleConfig::kMaxParticlesCap);
@@ -236,7 +236,7 @@ TEST_F(ParticleSystemTest, AHostilePlistGivesABoundedSystemWithoutATexture) {
 }
 
 TEST_F(ParticleSystemTest, AMissingPlistGivesAnIdleSystem) {
-    test::LogCatcher log;
+    test::LogCapture log;
     auto system = ParticleSystemQuad::create(std::string(GLIMBO_TEST_FIXTURES) + "/particle/not_there.plist");
     scene->addChild(system);
     runFrames(30);

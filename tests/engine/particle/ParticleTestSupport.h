@@ -1,4 +1,4 @@
-// Helpers for the particle tests: a renderer that keeps the quads it is given, a log catcher, and a
+// Helpers for the particle tests: a renderer that keeps the quads it is given, and a
 // config with nothing random in it unless a test asks.
 #pragma once
 
@@ -6,7 +6,8 @@
 #include "engine/particle/ParticleConfig.h"
 #include "engine/render/Renderer.h"
 
-#include "../scene/SceneTestSupport.h"
+#include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -21,23 +22,6 @@ public:
     }
     std::vector<Quad> captured;
     BlendFunc lastBlend;
-};
-
-// Collects warning and error lines while it lives.
-class LogCatcher {
-public:
-    LogCatcher() {
-        Log::setSink([this](LogLevel level, const std::string& line) {
-            if (level >= LogLevel::Warning) lines.push_back(line);
-        });
-    }
-    ~LogCatcher() { Log::setSink(nullptr); }
-    bool mentions(const std::string& text) const {
-        for (const std::string& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
 };
 
 inline ParticleConfig steadyConfig(int maxParticles, float life) {

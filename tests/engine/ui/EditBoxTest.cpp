@@ -103,13 +103,13 @@ TEST_F(EditBoxTest, TheMaximumLengthCountsCharactersNotBytes) {
 }
 
 TEST_F(EditBoxTest, MalformedTypingIsRefusedWholeAndLogged) {
-    test::LogCatcher log;
+    test::LogCapture log;
     box->beginEditing();
     keyboard().insertText("ab");
     keyboard().insertText("cd\xC3");
     keyboard().insertText("\xED\xA0\x80");
     EXPECT_EQ(box->getText(), "ab");
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.warnings().size(), 2u);
 }
 
 TEST_F(EditBoxTest, BackspaceRemovesOneWholeCharacter) {
