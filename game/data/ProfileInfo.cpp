@@ -138,14 +138,17 @@ NeedsLinks& ProfileInfo::links() {
     return links;
 }
 
+void ProfileInfo::scheduleTick() {
+    Director::getInstance()->getScheduler()->schedule([this](float dt) { tick(dt); }, this, 1.0f, false,
+                                                      kTickKey);
+}
+
 ProfileInfo* ProfileInfo::getInstance() {
     RefPtr<ProfileInfo>& slot = instanceSlot();
     if (!slot) {
         slot = RefPtr<ProfileInfo>(new ProfileInfo());
-        ProfileInfo* self = slot.get();
-        Director::getInstance()->getScheduler()->schedule([self](float dt) { self->tick(dt); }, self, 1.0f,
-                                                          false, kTickKey);
-        self->init();
+        slot->scheduleTick();
+        slot->init();
     }
     return slot.get();
 }
@@ -324,11 +327,10 @@ bool ProfileInfo::isVisiting() const {
 }
 
 void ProfileInfo::setVisitFriends(bool visiting) {
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
     if (visiting) {
         saveData();
         visiting_ = true;
-        scheduler->unschedule(kTickKey, this);
+        Director::getInstance()->getScheduler()->unschedule(kTickKey, this);
         energy().setIsActive(false);
         health().setValue(100); // in memory only: the friend's pet is on show
         return;
@@ -338,7 +340,7 @@ void ProfileInfo::setVisitFriends(bool visiting) {
     for (auto& need : needs_)
         need.getValueFromDb();
     loadStatus();
-    scheduler->schedule([this](float dt) { tick(dt); }, this, 1.0f, false, kTickKey);
+    scheduleTick();
     links().showOwnPet();
 }
 

@@ -137,6 +137,8 @@ public:
 
 private:
     ProfileInfo();
+    // Once a second on the engine's scheduler, from creation and again after a visit.
+    void scheduleTick();
     void applyHealthPenalty(int tag, uint32_t now);
     void offerReminders();
 
