@@ -49,14 +49,6 @@ RefPtr<System> makeFromConfig(RefPtr<System> system, const ParticleConfig& confi
 }
 } // namespace
 
-RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plist) {
-    return makeFromPlist(RefPtr<ParticleSystem>(new ParticleSystem()), plist);
-}
-
-RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
-    return makeFromConfig(RefPtr<ParticleSystem>(new ParticleSystem()), config);
-}
-
 ParticleSystem::ParticleSystem() {
     setAnchorPoint({0.5f, 0.5f});
 }

@@ -22,6 +22,8 @@
 
 namespace glimbo {
 
+// The emitter's simulation. It draws nothing by itself, so there is no factory for it: create a
+// ParticleSystemQuad, which does.
 class ParticleSystem : public Node {
 public:
     enum class PositionType { Free, Relative, Grouped };
@@ -40,9 +42,6 @@ public:
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
     };
 
-    // From a plist file (FileUtils). A file that cannot be read gives an idle system (logged), not null.
-    static RefPtr<ParticleSystem> create(const std::string& plist);
-    static RefPtr<ParticleSystem> createWithConfig(const ParticleConfig& config);
     ~ParticleSystem() override;
 
     // Replaces the configuration and starts again; the texture is loaded when the config names one.
@@ -119,6 +118,7 @@ private:
 // Draws its particles through Renderer::drawQuads, one batch a system.
 class ParticleSystemQuad : public ParticleSystem {
 public:
+    // From a plist file (FileUtils). A file that cannot be read gives an idle system (logged), not null.
     static RefPtr<ParticleSystemQuad> create(const std::string& plist);
     static RefPtr<ParticleSystemQuad> createWithConfig(const ParticleConfig& config);
 

@@ -156,7 +156,7 @@ bool RoomNavigator::init() {
     buildTouchLayer();
     buildTopGroup();
 
-    sleepParticle_ = ParticleSystem::create(kSleepParticle);
+    sleepParticle_ = ParticleSystemQuad::create(kSleepParticle);
     sleepParticle_->stopSystem();
     sleepParticle_->setVisible(false);
     addChild(sleepParticle_, 123);

@@ -27,7 +27,7 @@ namespace glimbo {
 
 class Menu;
 class MenuItemSprite;
-class ParticleSystem;
+class ParticleSystemQuad;
 
 class RoomNavigatorDelegate {
 public:
@@ -138,7 +138,7 @@ public:
     Menu* getRightMenu() const { return rightMenu_.get(); }
     Menu* getArrowMenu() const { return arrowMenu_.get(); }
     MenuItemSprite* getFriendButton() const { return friendButton_.get(); }
-    ParticleSystem* getSleepParticle() const { return sleepParticle_.get(); }
+    ParticleSystemQuad* getSleepParticle() const { return sleepParticle_.get(); }
     Node* getBonusNode() const { return bonusNode_.get(); }
 
     // What the house asks of screens and services built later. Each installs its function when it
@@ -192,7 +192,7 @@ private:
     RefPtr<Node> topGroup_;
     RefPtr<Menu> shopFriendsMenu_, bottomMenu_, rightMenu_, arrowMenu_;
     RefPtr<MenuItemSprite> shopButton_, friendButton_;
-    RefPtr<ParticleSystem> sleepParticle_;
+    RefPtr<ParticleSystemQuad> sleepParticle_;
     RefPtr<Node> bonusNode_;
     ExpBonusList stars_;
     FriendHouse friend_;

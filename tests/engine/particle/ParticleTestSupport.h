@@ -16,11 +16,14 @@ namespace glimbo::test {
 
 class QuadCapturingRenderer : public NullRenderer {
 public:
-    void drawQuads(Texture2D*, ShaderProgram*, BlendFunc blend, const Quad* quads, size_t count) override {
+    void drawQuads(Texture2D* texture, ShaderProgram*, BlendFunc blend, const Quad* quads,
+                   size_t count) override {
         lastBlend = blend;
         captured.insert(captured.end(), quads, quads + count);
+        textures.insert(textures.end(), count, texture);
     }
     std::vector<Quad> captured;
+    std::vector<Texture2D*> textures; // one a captured quad
     BlendFunc lastBlend;
 };
 

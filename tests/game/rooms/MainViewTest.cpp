@@ -7,6 +7,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/GameApp.h"
 #include "game/ui/DialogUtil.h"
+#include "tests/engine/particle/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,28 @@ TEST_F(MainViewTest, APetAsleepAtLogoutIsInTheBedroomAndTheOtherRoomsPointThere)
         EXPECT_EQ(zzz->getPositionX(), expected.x) << "room " << expected.room;
         EXPECT_EQ(zzz->getConfig().angle, expected.angle) << "room " << expected.room;
     }
+}
+
+// What the player sees: the Zzz are drawn, on the side of the screen nearest the bedroom.
+TEST_F(MainViewTest, TheZzzOfASleepingPetAreDrawnInTheOtherRooms) {
+    KeyValueStore::getInstance().setBoolForKey("logoutIsSleep", true);
+    ProfileInfo::getInstance()->energy().setIsActive(true);
+    openHouse();
+    rooms()->changeRoom(RoomView::kHall);
+    Texture2D* zzz = navigator()->getSleepParticle()->getTexture();
+    ASSERT_NE(zzz, nullptr);
+
+    QuadCapturingRenderer renderer;
+    Director::getInstance()->setRenderer(&renderer);
+    seconds(1);
+    Director::getInstance()->setRenderer(nullptr);
+    std::vector<Quad> drawn;
+    for (size_t i = 0; i < renderer.captured.size(); ++i)
+        if (renderer.textures[i] == zzz) drawn.push_back(renderer.captured[i]);
+    ASSERT_FALSE(drawn.empty()) << "no Zzz drawn in the hall";
+    float halfWidth = Director::getInstance()->getVisibleSize().width / 2;
+    for (const Quad& quad : drawn)
+        EXPECT_LT(quad.bl.position.x, halfWidth) << "the bedroom is to the left";
 }
 
 TEST_F(MainViewTest, TheBackKeyAsksBeforeLeavingTheGame) {
