@@ -628,12 +628,8 @@ void RoomNavigator::friendFunc() {
 void RoomNavigator::gameFunc() {
     Size win = Director::getInstance()->getWinSize();
     auto tip = [&win](const char* key, const char* fallback) {
-        Scene* scene = Director::getInstance()->getRunningScene();
-        if (!scene) return;
-        scene->addChild(CommonTip::createLabelTip(text(key, fallback), {win.width / 2, win.height / 2},
-                                                  Color3B{255, 255, 255}, 550)
-                            .get(),
-                        10000);
+        CommonTip::createLabelTip(text(key, fallback), {win.width / 2, win.height / 2},
+                                  Color3B{255, 255, 255}, 550);
     };
     if (petAsleep()) {
         tip("m_78", "Nibby is sleeping. Let it rest before playing!");

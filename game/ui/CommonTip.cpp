@@ -57,7 +57,7 @@ RefPtr<Node> CommonTip::rewardTip(int amount, Vec2 point, const char* icon, floa
     group->addChild(number);
     if (!iconFirst) group->addChild(picture);
 
-    scene->addChild(group);
+    scene->addChild(group, kZOrder);
     group->setPosition(point);
     jumpAway(group, {0, 100}, 0.7f);
     fadeAfter(number, 0.5f, 0.19f);
@@ -88,7 +88,7 @@ RefPtr<Node> CommonTip::createLabelTip(const std::string& text, Vec2 point, Colo
     group->setAnchorPoint({0.5f, 0.5f});
     label->setPosition(size.width / 2, size.height / 2);
     group->addChild(label);
-    scene->addChild(group);
+    scene->addChild(group, kZOrder);
     group->setPosition(point);
     jumpAway(group, {0, 175}, 1.5f);
     fadeAfter(label, 1.0f, 0.49f);

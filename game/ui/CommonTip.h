@@ -1,8 +1,9 @@
 // Floating rewards ("+5" beside a coin, an energy bolt or the level star) and floating text tips
 // that jump up from a point on the running scene, fade and remove themselves.
 //
-// Every function returns the tip's group (null, logged, when no scene is running); the scene holds
-// it until its jump ends.
+// Every function adds the tip's group to the running scene itself, above the screen's own layers
+// (kZOrder), and returns it (null, logged, when no scene is running); the scene holds it until its
+// jump ends.
 #pragma once
 
 #include "engine/scene/Node.h"
@@ -20,6 +21,7 @@ public:
     static constexpr const char* kTextFont = "fonts/font_fotuna.fnt";
     static constexpr float kLevelBadgeHeight = 70;
     static constexpr float kIconGap = 3;
+    static constexpr int kZOrder = 10000;
 
     // `point` is in the running scene's space.
     static RefPtr<Node> createBonusGoldTip(int amount, Vec2 point);

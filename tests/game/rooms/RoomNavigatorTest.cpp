@@ -4,7 +4,9 @@
 #include "tests/game/rooms/HouseFixture.h"
 
 #include "engine/scene/Menu.h"
+#include "engine/text/LabelBMFont.h"
 #include "game/rooms/ExpBonus.h"
+#include "game/ui/CommonTip.h"
 #include "game/ui/DialogUtil.h"
 #include "tests/support/LogCapture.h"
 
@@ -196,6 +198,21 @@ TEST_F(RoomNavigatorTest, FriendsWithoutANetworkExplainsWhyAndOpensNothing) {
     ASSERT_EQ(DialogUtil::openDialogs().size(), 1u);
     EXPECT_EQ(DialogUtil::openDialogs().front()->getKind(), DialogUtil::kOk);
     EXPECT_TRUE(navigator()->getFriendButton()->isEnabled());
+}
+
+TEST_F(RoomNavigatorTest, TheGamesButtonOfASleepingPetFloatsOneTipAboveTheHouse) {
+    ProfileInfo::getInstance()->energy().setIsActive(true);
+    Scene* scene = Director::getInstance()->getRunningScene();
+    size_t before = scene->getChildren().size();
+    LogCapture log;
+    navigator()->gameFunc();
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+    ASSERT_EQ(scene->getChildren().size(), before + 1);
+    Node* tip = scene->getChildren().back().get();
+    EXPECT_EQ(tip->getLocalZOrder(), CommonTip::kZOrder);
+    auto* label = dynamic_cast<LabelBMFont*>(tip->getChildren().front().get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), ConfigLoader::getInstance()->CFS("m_78"));
 }
 
 class VisitTest : public RoomNavigatorTest {

@@ -30,6 +30,7 @@ TEST_F(CommonTipTest, ACoinTipShowsTheAmountBesideTheCoinFromTwoCoinsOn) {
         RefPtr<Node> tip = CommonTip::createBonusGoldTip(c.amount, {200, 300});
         ASSERT_NE(tip, nullptr);
         EXPECT_EQ(tip->getParent(), scene_.get());
+        EXPECT_EQ(tip->getLocalZOrder(), CommonTip::kZOrder);
         EXPECT_EQ(tip->getPosition(), Vec2(200, 300));
         LabelBMFont* number = numberOf(tip);
         Sprite* coin = iconOf(tip);
@@ -80,6 +81,7 @@ TEST_F(CommonTipTest, RewardTipsJumpFadeAndRemoveThemselves) {
 TEST_F(CommonTipTest, ATextTipIsCentredOnItsPointAndLeavesAfterItsJump) {
     RefPtr<Node> tip = CommonTip::createLabelTip("Nibby loves it!", {360, 500}, {255, 220, 120}, 300);
     ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getLocalZOrder(), CommonTip::kZOrder);
     LabelBMFont* label = numberOf(tip);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(tip->getContentSize(), label->getContentSize());
