@@ -14,6 +14,16 @@ bool readLong(const std::string& text, long& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size();
 }
+
+// The file layer takes absolute paths only, so a folder given relative to where the program was
+// started is fixed here, once, before anything reads or writes in it.
+std::string absoluteFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(folder, error).lexically_normal();
+    if (error) return folder;
+    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+    return path.string();
+}
 } // namespace
 
 std::string CommandLine::usage() {
@@ -29,7 +39,14 @@ std::string CommandLine::usage() {
            "  --trace               print host commands, host answers and every log line to stderr\n"
            "  --audio-file FILE     headless: write the mixed sound to a WAV file\n"
            "  --store approve|decline  headless: how the test store answers purchases (default decline)\n"
-           "  --server URL          base address of the game, resource and version servers\n";
+           "  --server URL          base address of the game, resource and version servers\n"
+           "\n"
+           "An input script has one command a line ('#' starts a comment):\n"
+           "  wait FRAMES, tap X Y, down X Y, move X Y, up X Y, drag X1 Y1 X2 Y2 FRAMES, back,\n"
+           "  background, foreground, tilt AX AY AZ, clock +MINUTES, host COMMAND TEXT,\n"
+           "  screenshot FILE, quit\n"
+           "X and Y are design pixels of the 720 x 1280 screen with the origin at the bottom left\n"
+           "and y going up: tap 360 1200 is near the top middle.\n";
 }
 
 std::optional<double> CommandLine::parseUtcTime(const std::string& text) {
@@ -123,6 +140,8 @@ bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options
             return false;
         }
     }
+    options.dataDir = absoluteFolder(options.dataDir);
+    options.contentDir = absoluteFolder(options.contentDir);
     return true;
 }
 

@@ -9,8 +9,8 @@ namespace glimbo {
 
 struct GameOptions {
     bool headless = false;
-    std::string dataDir;    // saves, logs and writable files
-    std::string contentDir; // the content root
+    std::string dataDir;    // saves, logs and writable files; absolute once parsed
+    std::string contentDir; // the content root; absolute once parsed
     long frames = -1;       // quit after this many frames; -1 plays on
     std::string script;
     std::string screenshot;

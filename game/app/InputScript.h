@@ -3,7 +3,9 @@
 //
 //   wait FRAMES | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 FRAMES | back
 //   background | foreground | tilt AX AY AZ | clock +MINUTES | host COMMAND TEXT
-//   screenshot FILE | quit                        (# starts a comment; X Y in design pixels)
+//   screenshot FILE | quit                        (# starts a comment)
+//
+// X Y are design pixels, origin at the bottom left, y up: the coordinates the game's nodes use.
 //
 // A tap holds the finger down for one frame. A drag goes down at its start, moves a step each frame
 // and lifts at its end. A script that cannot be read is refused whole, naming the line.

@@ -5,8 +5,10 @@ Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER
 - a walk through the four rooms writes a different picture of each room, and the game ends cleanly;
 - a first run saves the five needs; a second run ninety minutes later starts with them caught up;
 - quitting before the first timed save still keeps the needs;
+- data and content folders given relative to where the game starts work as absolute ones do;
 - a script with a line the player cannot mean stops the run with its line number and a failing exit.
 """
+import json
 import os
 import sqlite3
 import subprocess
@@ -21,6 +23,11 @@ def run(program, *args, cwd=None):
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
     return subprocess.run([program, "--headless", *args], cwd=cwd, env=env, capture_output=True, text=True,
                           timeout=300)
+
+
+def content_root(program):
+    """The built content beside the program, where the game looks when --content is not given."""
+    return os.path.join(os.path.dirname(program), "content")
 
 
 def needs(data_dir):
@@ -64,6 +71,17 @@ def main(program, scripts):
         quick = run(program, "--data-dir", brief, "--frames", "100", "--now", "2027-01-05T10:00:00Z")
         check(quick.returncode == 0 and len(needs(brief)) == 5,
               "quitting before the first timed save still keeps the needs")
+
+        # Folders given relative to where the game starts work like absolute ones: the content loads
+        # and the host keeps its store (the reminder the needs save schedules) beside save.db.
+        relative = run(program, "--data-dir", "relative", "--content", os.path.relpath(content_root(program), work),
+                       "--frames", "30", "--now", "2027-01-05T10:00:00Z", cwd=work)
+        host_store = os.path.join(work, "relative", "host.json")
+        check(relative.returncode == 0 and not any(complaint in relative.stderr for complaint in
+              ("no content at", "not an absolute path", "could not keep its store")),
+              "relative --data-dir and --content folders are used without a complaint")
+        check(os.path.exists(host_store) and "1" in json.load(open(host_store)).get("reminders", {}),
+              "the host keeps its store in a relative data folder")
 
         bad = os.path.join(work, "bad.txt")
         with open(bad, "w") as script:

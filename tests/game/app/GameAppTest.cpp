@@ -5,6 +5,9 @@
 #include "tests/game/app/RecordingHost.h"
 #include "tests/game/data/GameDataFixture.h"
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 namespace glimbo::test {
 namespace {
@@ -109,6 +112,47 @@ TEST(CommandLineTest, ReadsEveryOptionAndRefusesWhatItCannotRead) {
         EXPECT_EQ(message, c.error);
     }
     EXPECT_EQ(CommandLine::parseUtcTime("2027-01-05T10:00Z"), utc(2027, 1, 5, 10, 0));
+}
+
+// The file layer and the host's store take absolute paths only: folders given relative to where the
+// program starts, or a default built without HOME, come out absolute.
+TEST(CommandLineTest, TheDataAndContentFoldersComeOutAbsolute) {
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        std::vector<const char*> args;
+        std::string dataDir, contentDir;
+    } cases[] = {
+        {{"glimbo", "--data-dir", "d", "--content", "../c/"},
+         here + "/d",
+         std::filesystem::current_path().parent_path().string() + "/c"},
+        {{"glimbo", "--data-dir", "/var/./glimbo/", "--content", "/opt/c"}, "/var/glimbo", "/opt/c"},
+    };
+    for (const auto& c : cases) {
+        GameOptions options;
+        std::string error;
+        ASSERT_TRUE(CommandLine::parse(static_cast<int>(c.args.size()), c.args.data(), options, error))
+            << error;
+        EXPECT_EQ(options.dataDir, c.dataDir);
+        EXPECT_EQ(options.contentDir, c.contentDir);
+    }
+
+    std::optional<std::string> home, xdg;
+    if (const char* value = std::getenv("HOME")) home = value;
+    if (const char* value = std::getenv("XDG_DATA_HOME")) xdg = value;
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    const char* plain[] = {"glimbo"};
+    GameOptions options;
+    std::string error;
+    EXPECT_TRUE(CommandLine::parse(1, plain, options, error));
+    EXPECT_EQ(options.dataDir, here + "/.local/share/glimbo");
+    if (home) setenv("HOME", home->c_str(), 1);
+    if (xdg) setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+}
+
+TEST(CommandLineTest, TheHelpSaysWhereScriptCoordinatesStart) {
+    EXPECT_NE(CommandLine::usage().find("origin at the bottom left\nand y going up"), std::string::npos)
+        << CommandLine::usage();
 }
 
 } // namespace
