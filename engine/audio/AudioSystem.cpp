@@ -192,18 +192,18 @@ void AudioSystem::stopGroup(int group) {
 
 // ---- Channels
 
-ChannelHandle AudioSystem::play(std::shared_ptr<const AudioClip> clip, int group, int loopCount) {
+ChannelHandle AudioSystem::play(std::shared_ptr<const AudioClip> clip, int group, int loopCount, bool muted) {
     std::string what = clip ? clip->getPath() : "";
-    return start(std::move(clip), nullptr, group, loopCount, what);
+    return start(std::move(clip), nullptr, group, loopCount, muted, what);
 }
 
-ChannelHandle AudioSystem::play(std::shared_ptr<AudioStream> stream, int group, int loopCount) {
+ChannelHandle AudioSystem::play(std::shared_ptr<AudioStream> stream, int group, int loopCount, bool muted) {
     std::string what = stream ? stream->getPath() : "";
-    return start(nullptr, std::move(stream), group, loopCount, what);
+    return start(nullptr, std::move(stream), group, loopCount, muted, what);
 }
 
 ChannelHandle AudioSystem::start(std::shared_ptr<const AudioClip> clip, std::shared_ptr<AudioStream> stream,
-                                 int group, int loopCount, const std::string& what) {
+                                 int group, int loopCount, bool muted, const std::string& what) {
     if (!clip && !stream) {
         GLIMBO_WARN("audio: nothing to play");
         return {};
@@ -243,7 +243,7 @@ ChannelHandle AudioSystem::start(std::shared_ptr<const AudioClip> clip, std::sha
     channel.position = 0;
     channel.played = 0;
     channel.order = ++startCounter_;
-    channel.muted = false;
+    channel.muted = muted;
     channel.volume = 1.0f;
     channel.gain = targetGain(channel);
     return {static_cast<int>(&channel - channels_.data()), channel.generation};

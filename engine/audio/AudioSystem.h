@@ -87,8 +87,10 @@ public:
     void stopGroup(int group);
 
     // ---- Channels: a null handle (logged) when the sound is null or no channel can be had.
-    ChannelHandle play(std::shared_ptr<const AudioClip> clip, int group, int loopCount);
-    ChannelHandle play(std::shared_ptr<AudioStream> stream, int group, int loopCount);
+    // A channel started muted is silent from its first mixed frame (muting it after play() would
+    // glide down over the first block, which is heard).
+    ChannelHandle play(std::shared_ptr<const AudioClip> clip, int group, int loopCount, bool muted = false);
+    ChannelHandle play(std::shared_ptr<AudioStream> stream, int group, int loopCount, bool muted = false);
     bool isPlaying(ChannelHandle channel) const;
     bool stop(ChannelHandle channel);
     bool setMute(ChannelHandle channel, bool muted);
@@ -119,7 +121,7 @@ private:
     };
 
     ChannelHandle start(std::shared_ptr<const AudioClip> clip, std::shared_ptr<AudioStream> stream, int group,
-                        int loopCount, const std::string& what);
+                        int loopCount, bool muted, const std::string& what);
     Channel* live(ChannelHandle channel);
     const Channel* live(ChannelHandle channel) const;
     float targetGain(const Channel& channel) const;

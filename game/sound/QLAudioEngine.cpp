@@ -84,7 +84,7 @@ st_PlayingSound QLAudioEngine::playMusic(const std::string& path, int loops) {
         fail("error on loading: ", path);
         return {};
     }
-    ChannelHandle channel = system_.play(stream, AudioSystem::kMasterGroup, loops);
+    ChannelHandle channel = system_.play(stream, AudioSystem::kMasterGroup, loops, muteMusic_);
     musicStream_ = std::move(stream);
     if (channel.isNull()) {
         fail("error on playing: ", path);

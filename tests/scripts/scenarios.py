@@ -5,15 +5,18 @@ Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER
 - a walk through the four rooms writes a different picture of each room, and the game ends cleanly;
 - a first run saves the five needs; a second run ninety minutes later starts with them caught up;
 - quitting before the first timed save still keeps the needs;
+- with the sound switched off, nothing is heard from the first frame on;
 - data and content folders given relative to where the game starts work as absolute ones do;
 - a script with a line the player cannot mean stops the run with its line number and a failing exit.
 """
 import json
 import os
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
+import wave
 
 
 def run(program, *args, cwd=None):
@@ -28,6 +31,13 @@ def run(program, *args, cwd=None):
 def content_root(program):
     """The built content beside the program, where the game looks when --content is not given."""
     return os.path.join(os.path.dirname(program), "content")
+
+
+def wav_samples(path):
+    """The 16-bit samples of a WAV file the game wrote."""
+    with wave.open(path) as w:
+        frames = w.readframes(w.getnframes())
+    return struct.unpack("<%dh" % (len(frames) // 2), frames)
 
 
 def needs(data_dir):
@@ -71,6 +81,18 @@ def main(program, scripts):
         quick = run(program, "--data-dir", brief, "--frames", "100", "--now", "2027-01-05T10:00:00Z")
         check(quick.returncode == 0 and len(needs(brief)) == 5,
               "quitting before the first timed save still keeps the needs")
+
+        # A player who switched the sound off hears nothing, not even the first frame of the music.
+        quiet = os.path.join(work, "quiet")
+        run(program, "--data-dir", quiet, "--frames", "1")
+        with sqlite3.connect(os.path.join(quiet, "save.db")) as db:
+            db.executemany("insert or replace into kv(key, value) values(?, ?)",
+                           [("saveSetting", "true"), ("playMusic", "false"), ("playFX", "false")])
+        wav = os.path.join(work, "quiet.wav")
+        muted = run(program, "--data-dir", quiet, "--frames", "120", "--audio-file", wav)
+        samples = wav_samples(wav) if os.path.exists(wav) else []
+        check(muted.returncode == 0 and len(samples) == 120 * 735 * 2 and not any(samples),
+              "with music and effects off every mixed frame is silent")
 
         # Folders given relative to where the game starts work like absolute ones: the content loads
         # and the host keeps its store (the reminder the needs save schedules) beside save.db.

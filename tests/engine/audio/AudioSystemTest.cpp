@@ -205,6 +205,16 @@ TEST_F(AudioSystemTest, MuteSilencesAChannelThatKeepsPlayingAndUnmuteResumesWher
     EXPECT_EQ(system_.getPosition(channel), 1024);
 }
 
+TEST_F(AudioSystemTest, AChannelStartedMutedIsSilentFromItsFirstFrame) {
+    ChannelHandle channel = system_.play(levelClip(0.5f, 10000), AudioSystem::kMasterGroup, 0, true);
+    EXPECT_TRUE(system_.isMuted(channel));
+    EXPECT_EQ(peak(mix(256)), 0.0f);
+    EXPECT_EQ(system_.getPosition(channel), 256);
+    system_.setMute(channel, false);
+    mix(256);
+    EXPECT_FLOAT_EQ(peak(mix(256)), 0.5f);
+}
+
 TEST_F(AudioSystemTest, VolumesOfChannelGroupAndMasterMultiply) {
     int effects = system_.createGroup("effects");
     EXPECT_EQ(system_.findGroup("effects"), effects);

@@ -139,7 +139,7 @@ TEST_F(SoundManagerTest, MutedMusicKeepsPlayingSilentlyAndUnmutingDoesNotRestart
     st_PlayingSound music = engine()->getMusic();
     ASSERT_TRUE(music.hasChannel());
     frames(60);
-    EXPECT_EQ(rmsOfLast(59), 0.0);
+    EXPECT_EQ(levelOfLast(60).second, 0.0) << "muted music is heard in its first frames";
     int64_t before = system().getPosition(music.channel);
     EXPECT_GE(before, 44100);
 
@@ -148,6 +148,14 @@ TEST_F(SoundManagerTest, MutedMusicKeepsPlayingSilentlyAndUnmutingDoesNotRestart
     EXPECT_GT(rmsOfLast(59), 0.05);
     EXPECT_TRUE(engine()->isPlaying(music));
     EXPECT_EQ(system().getPosition(music.channel), before + 44100);
+}
+
+TEST_F(SoundManagerTest, AnEffectStartedWithEffectsOffIsSilentInEveryFrame) {
+    manager()->setSound(false);
+    manager()->playSoundWater();
+    frames(10);
+    EXPECT_TRUE(engine()->isPlaying(manager()->getWaterSound(0)));
+    EXPECT_EQ(levelOfLast(10).second, 0.0);
 }
 
 TEST_F(SoundManagerTest, HouseMusicStartsOnceAndAgainFromTheStartAfterStopMusic) {
