@@ -63,11 +63,6 @@ bool PlatformInterface::advertsAllowed() const {
 // ---- Commands --------------------------------------------------------------------------------
 
 void PlatformInterface::callOutPayment(int pack) {
-    if (purchaseInFlight_) {
-        GLIMBO_WARN("a purchase is already waiting for the store; pack %d not started", pack);
-        return;
-    }
-    purchaseInFlight_ = true; // before sending: the host may answer inside the call
     send(kCmdPayment, pack, "GLMB");
 }
 
@@ -95,11 +90,6 @@ void PlatformInterface::callOutWeb(const std::string& url) {
 }
 
 void PlatformInterface::callOutBigSale(int pet, float price) {
-    if (purchaseInFlight_) {
-        GLIMBO_WARN("a purchase is already waiting for the store; pet %d not started", pet);
-        return;
-    }
-    purchaseInFlight_ = true;
     send(kCmdBigSale, pet, static_cast<double>(price));
 }
 
@@ -166,7 +156,6 @@ void PlatformInterface::setCallBackFc(Node* target, PurchaseCallback callback) {
 }
 
 void PlatformInterface::answerPayment(const std::string& text) {
-    purchaseInFlight_ = false;
     int pack = Json::getInt(parseAnswer(text, "purchase answer"), "packId", -1);
     if (pack != -1 && !GetCoinVO::GetIns()->hasPack(pack)) {
         GLIMBO_WARN("the store answered pack %d, which is not on sale: nothing credited", pack);
@@ -185,7 +174,6 @@ void PlatformInterface::answerPayment(const std::string& text) {
 }
 
 void PlatformInterface::answerBigSale(const std::string& text) {
-    purchaseInFlight_ = false;
     rapidjson::Document answer = parseAnswer(text, "big sale answer");
     bool success = Json::getBool(answer, "success", false);
     int pet = Json::getInt(answer, "petID", -1);
@@ -197,6 +185,8 @@ void PlatformInterface::answerBigSale(const std::string& text) {
     finishPurchase(success ? "m_69" : "m_70", success ? pet : -1);
 }
 
+// The waiting callback goes with this answer's message, and is called with this answer's id even
+// when another answer has come in before the player closes the message.
 void PlatformInterface::finishPurchase(const std::string& messageKey, int answeredId) {
     answeredId_ = answeredId;
     setUserData(&answeredId_);
@@ -205,9 +195,12 @@ void PlatformInterface::finishPurchase(const std::string& messageKey, int answer
     purchaseTarget_.reset();
     purchaseCallback_ = nullptr;
     RefPtr<PlatformInterface> self(this);
-    messageBox()(ConfigLoader::getInstance()->CFS(messageKey), [self, target, callback] {
+    messageBox()(ConfigLoader::getInstance()->CFS(messageKey), [self, target, callback, answeredId] {
         // The screen that asked may have closed meanwhile: its coins are credited, nobody is called.
-        if (callback && (!target || target->isRunning())) callback(self.get(), self->getUserData());
+        if (!callback || (target && !target->isRunning())) return;
+        self->answeredId_ = answeredId;
+        self->setUserData(&self->answeredId_);
+        callback(self.get(), self->getUserData());
     });
 }
 

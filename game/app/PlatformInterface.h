@@ -2,9 +2,10 @@
 //
 // Every command is one compact JSON message {"functionName":id,"params":[...]} handed to the host.
 // The host answers through nativeCallIn with a command number and a text; social answers come
-// through nativeCallback to the delegates waiting for that callback id. Purchases: one at a time; the
-// result is credited even if the screen that asked has gone, but only a screen still on stage is
-// called back.
+// through nativeCallback to the delegates waiting for that callback id. Purchases: every one is sent
+// (a store that never answers blocks nothing); a screen's callback waits for the next purchase answer,
+// and a newer purchase's callback replaces it. Each answer shows its own message; the result is
+// credited even if the screen that asked has gone, but only a screen still on stage is called back.
 #pragma once
 
 #include "engine/scene/Node.h"
@@ -94,7 +95,6 @@ public:
     // the answered id (a pack id, or a pet id after a successful big sale; -1 otherwise).
     using PurchaseCallback = std::function<void(Node* bridge, void* userData)>;
     void setCallBackFc(Node* target, PurchaseCallback callback);
-    bool isPurchaseInFlight() const { return purchaseInFlight_; }
 
     // How a one-button message reaches the player (the game's dialogs install theirs); the default
     // logs the text and answers at once.
@@ -114,7 +114,6 @@ private:
     std::string deviceId_;
     RefPtr<Node> purchaseTarget_;
     PurchaseCallback purchaseCallback_;
-    bool purchaseInFlight_ = false;
     int answeredId_ = -1; // what the bridge node's user data points at
 };
 

@@ -28,7 +28,7 @@ protected:
         UserVO::loadData();
         PlatformInterface::messageBox() = [this](const std::string& text, std::function<void()> onOk) {
             shown_.push_back(text);
-            pendingOk_ = std::move(onOk);
+            pendingOks_.push_back(std::move(onOk));
         };
     }
     void TearDown() override {
@@ -37,15 +37,27 @@ protected:
         GameDataFixture::TearDown();
     }
     PlatformInterface* bridge() { return PlatformInterface::getIns(); }
+    // Closes the oldest message still open.
     void pressOk() {
-        auto ok = std::move(pendingOk_);
-        pendingOk_ = nullptr;
+        if (pendingOks_.empty()) return;
+        auto ok = std::move(pendingOks_.front());
+        pendingOks_.erase(pendingOks_.begin());
         if (ok) ok();
+    }
+    // A screen on stage, as the shops are when they ask for a purchase.
+    static RefPtr<Scene> runningScreen() {
+        auto screen = Scene::create();
+        Director::getInstance()->runWithScene(screen);
+        Director::getInstance()->drawScene(1 / 60.f);
+        return screen;
+    }
+    int purchasesSent() const {
+        return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), kCmdPayment));
     }
 
     RecordingHost host_;
     std::vector<std::string> shown_;
-    std::function<void()> pendingOk_;
+    std::vector<std::function<void()>> pendingOks_;
 };
 
 TEST_F(BridgeTest, EveryCommandIsOneCompactMessage) {
@@ -83,7 +95,6 @@ TEST_F(BridgeTest, EveryCommandIsOneCompactMessage) {
         c.send(bridge());
         ASSERT_EQ(host_.messages.size(), 1u) << c.message;
         EXPECT_EQ(host_.messages[0], c.message);
-        bridge()->callIn(kCmdPayment, R"({"packId": -1})"); // let the next purchase start
     }
 }
 
@@ -129,15 +140,12 @@ TEST_F(BridgeTest, TheNetworkCheckIsAnsweredInsideTheCall) {
 }
 
 TEST_F(BridgeTest, APurchaseCreditsItsPackOnceAndCallsTheScreenBack) {
-    auto screen = Scene::create();
-    Director::getInstance()->runWithScene(screen);
-    Director::getInstance()->drawScene(1 / 60.f);
+    auto screen = runningScreen();
     int answered = 0;
     bridge()->setCallBackFc(screen, [&answered](Node*, void* data) { answered = *static_cast<int*>(data); });
     int gold = UserVO::getGold();
     bridge()->callOutPayment(3);
-    bridge()->callOutPayment(2); // one purchase at a time
-    EXPECT_EQ(std::count(host_.commands.begin(), host_.commands.end(), 2), 1);
+    EXPECT_EQ(purchasesSent(), 1);
     bridge()->callIn(kCmdPayment, R"({"packId": 3})");
     EXPECT_EQ(UserVO::getGold(), gold + 6500);
     EXPECT_TRUE(KeyValueStore::getInstance().getBoolForKey("payment"));
@@ -152,6 +160,56 @@ TEST_F(BridgeTest, APurchaseCreditsItsPackOnceAndCallsTheScreenBack) {
     bridge()->showInterstitialAdmob();
     bridge()->setBannerAdmobVisible(true, 0);
     EXPECT_EQ(host_.messages.size(), sent);
+}
+
+TEST_F(BridgeTest, ASecondPurchaseIsSentAndItsCallbackReplacesTheFirst) {
+    auto screen = runningScreen();
+    std::vector<std::string> calls;
+    auto record = [&calls](const char* who) {
+        return [&calls, who](Node*, void* data) {
+            calls.push_back(who + std::to_string(*static_cast<int*>(data)));
+        };
+    };
+    int gold = UserVO::getGold();
+    bridge()->setCallBackFc(screen, record("first:"));
+    bridge()->callOutPayment(2);
+    bridge()->setCallBackFc(screen, record("second:"));
+    bridge()->callOutPayment(3);
+    EXPECT_EQ(purchasesSent(), 2);
+
+    // Both answers come in before the player closes either message: each shows its own, each pack is
+    // credited, and the one waiting callback goes with the first answer, with that answer's pack.
+    bridge()->callIn(kCmdPayment, R"({"packId": 2})");
+    bridge()->callIn(kCmdPayment, R"({"packId": 3})");
+    EXPECT_EQ(shown_, (std::vector<std::string>{"Thank you!", "Thank you!"}));
+    EXPECT_EQ(UserVO::getGold(), gold + 2000 + 6500);
+    pressOk();
+    pressOk();
+    EXPECT_EQ(calls, std::vector<std::string>{"second:2"});
+}
+
+TEST_F(BridgeTest, AStoreThatNeverAnswersBlocksNoLaterPurchase) {
+    auto screen = runningScreen();
+    int gold = UserVO::getGold();
+    bridge()->callOutPayment(2); // never answered
+    int answered = 0;
+    bridge()->setCallBackFc(screen, [&answered](Node*, void* data) { answered = *static_cast<int*>(data); });
+    bridge()->callOutPayment(3);
+    bridge()->callOutBigSale(0, 1.99f);
+    EXPECT_EQ(purchasesSent(), 2);
+    EXPECT_EQ(std::count(host_.commands.begin(), host_.commands.end(), kCmdBigSale), 1);
+    bridge()->callIn(kCmdPayment, R"({"packId": 3})");
+    pressOk();
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(UserVO::getGold(), gold + 6500);
+
+    // The first purchase's answer, long after: credited and shown, with nobody left to call.
+    answered = 0;
+    bridge()->callIn(kCmdPayment, R"({"packId": 2})");
+    pressOk();
+    EXPECT_EQ(shown_.back(), "Thank you!");
+    EXPECT_EQ(UserVO::getGold(), gold + 6500 + 2000);
+    EXPECT_EQ(answered, 0);
 }
 
 TEST_F(BridgeTest, DeclinedUnknownAndLateAnswersCreditNothingOrCallNobody) {
@@ -179,9 +237,7 @@ TEST_F(BridgeTest, DeclinedUnknownAndLateAnswersCreditNothingOrCallNobody) {
 }
 
 TEST_F(BridgeTest, ABigSaleGrantsAPetOnlyOnSuccess) {
-    auto screen = Scene::create();
-    Director::getInstance()->runWithScene(screen);
-    Director::getInstance()->drawScene(1 / 60.f);
+    auto screen = runningScreen();
     const struct {
         const char* answer;
         int pet;
