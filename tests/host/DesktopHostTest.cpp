@@ -4,6 +4,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Json.h"
 #include "tests/engine/storage/StorageTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -178,13 +179,21 @@ TEST_F(DesktopHostTest, SocialLoginUsesTheLocalAccountOrFailsCleanly) {
 
 TEST_F(DesktopHostTest, BadMessagesAndLinksAreRefused) {
     DesktopHost host(options());
+    LogCapture log;
     EXPECT_EQ(host.callOut("{not json"), "bad message");
     host.callOut(R"x({"functionName":21,"params":["javascript:alert(1)"]})x");
     host.callOut(R"({"functionName":21,"params":[42]})");
+    host.callOut(R"({"functionName":21,"params":["https://example.org/glimbo"]})");
     host.callOut(R"({"functionName":2,"params":"nope"})");
     nextFrame();
     ASSERT_EQ(answers_.size(), 1u); // the malformed purchase is still answered, as a failure
     EXPECT_EQ(answers_[0], std::make_pair(2, std::string(R"({"packId":-1})")));
+    // Only the https link is taken (headless, it is only logged); the other two are refused by name.
+    EXPECT_EQ(log.count(LogLevel::Info, "would open"), 1);
+    EXPECT_EQ(log.count(LogLevel::Info, "would open https://example.org/glimbo"), 1);
+    EXPECT_EQ(
+        log.count(LogLevel::Warning, "the host opens only http and https links, not javascript:alert(1)"), 1);
+    EXPECT_EQ(log.count(LogLevel::Warning, "the host opens only http and https links"), 2);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 
 Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER
 - a walk through the four rooms writes a different picture of each room, and the game ends cleanly;
-- a first run saves the five needs; a second run ninety minutes later starts with them caught up;
+- a first run saves the five needs; a second run ninety minutes later starts with each need fallen by
+  exactly its rate for the time away;
 - quitting before the first timed save still keeps the needs;
 - with the sound switched off, nothing is heard from the first frame on;
 - data and content folders given relative to where the game starts work as absolute ones do;
@@ -40,6 +41,11 @@ def wav_samples(path):
     return struct.unpack("<%dh" % (len(frames) // 2), frames)
 
 
+def table_record(records, record_id):
+    """The record with this id in a table kept as a list of records."""
+    return next(record for record in records if record.get("id") == record_id)
+
+
 def needs(data_dir):
     with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
         return {key: float(value) for key, value in db.execute("select key, value from kv where key like 'status%'")}
@@ -73,9 +79,17 @@ def main(program, scripts):
         later = run(program, "--data-dir", fresh, "--frames", "10", "--now", "2027-01-05T11:30:00Z")
         caught_up = needs(fresh)
         check(later.returncode == 0, "a second run ninety minutes later starts")
-        fell = [key for key in ("statusFunKey", "statusDirtyKey", "statusEnergyKey")
-                if caught_up.get(key, 0) < saved.get(key, 0) - 5]
-        check(len(fell) == 3, "fun, cleanliness and energy fell for the ninety minutes away")
+        # Each need falls at Nibby's waking rate (seconds a point, from the pet table) for the 90 minutes
+        # away and for the one second the needs model counts as it starts, and stops at 0.
+        with open(os.path.join(content_root(program), "kanu", "transform.json")) as table:
+            seconds_a_point = table_record(json.load(table), 0)["normal"]
+        keys = ("statusFunKey", "statusHungryKey", "statusDirtyKey", "statusEnergyKey")
+        expected = {key: max(0.0, saved.get(key, 0) - (90 * 60 + 1) / rate)
+                    for key, rate in zip(keys, seconds_a_point)}
+        expected["statusHealthKey"] = 100.0
+        off = {key: (caught_up.get(key), round(value, 4)) for key, value in expected.items()
+               if abs(caught_up.get(key, -1) - value) > 1e-3}
+        check(not off, "each need fell by exactly its rate for the ninety minutes away" + (" %s" % off if off else ""))
 
         brief = os.path.join(work, "brief")
         quick = run(program, "--data-dir", brief, "--frames", "100", "--now", "2027-01-05T10:00:00Z")

@@ -576,11 +576,17 @@ TEST_F(KuvoFixture, AGoatComingBackFromDecoratingHandsBackCoins) {
 }
 
 TEST_F(KuvoFixture, NibbyKeepsNoRefundAndGoesStraightToIdle) {
+    setNeeds(89.4f, 50, 50, 50);   // needs whose idle decision has one outcome: idle75
+    pet()->setAnimState(ANIM_TAP); // a state no decision sets
+    pet()->getSkeleton()->clearList();
     pet()->setRewardCoins(300);
+    int gold = UserVO::getGold();
     pet()->addToParent(scene_);
+    EXPECT_EQ(pet()->getAnimState(), ANIM_IDLE_75);
+    EXPECT_EQ(queued(), std::vector<std::string>{"idle75"});
     seconds(1);
     EXPECT_TRUE(bonuses_.empty());
-    EXPECT_NE(pet()->getAnimState(), ANIM_TAP);
+    EXPECT_EQ(UserVO::getGold(), gold);
 }
 
 // ---- Life in a room
