@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""check_content.py --root CONTENT_ROOT [--tables] SOURCE_DIR...: every content file the code opens by a
-literal name must exist in the content root, so a missing picture fails the build's tests instead of showing
-up as a magenta square in the game.
+"""check_content.py --root CONTENT_ROOT [--no-tables] [--pending FILE] SOURCE_DIR...: every piece of content
+the code names must exist in the content root, so a missing picture, sound, table or text fails the build's
+tests instead of showing up in the game as a magenta square, silence or a blank dialog.
 
-A literal counts as a content name when it ends in one of CONTENT_SUFFIXES. Literals with a printf format
-(%d, %s) are names built at run time and are skipped here; comments are ignored. A name resolves the way the
-game's search paths resolve it: static/, then kanu/, then the root itself; the asset prefix the sound system
-adds ("file:///android_asset/") is dropped first.
-
-Names built at run time from the data tables: table_names() is the hook. Today it collects every string in
-the JSON tables under kanu/ that is itself a content name; patterns that build names from table values (a
-food id into "food/%s.png") go into RUNTIME_NAME_RULES as (table, function) pairs.
+What counts as named, in the C++ string literals of the sources (comments are ignored) and in the strings
+of the data tables under kanu/:
+- a file name ending in one of CONTENT_SUFFIXES: it must resolve the way the game's search paths resolve
+  it (static/, then kanu/, then the root itself), after the asset prefix the sound system adds
+  ("file:///android_asset/") is dropped;
+- a text key ("b_" or "m_" and a number): it must be a key of the "Text" object of kanu/text.json;
+- a path with no suffix whose first folder is one of the content's ("kanu/lookup", "Fly/Fly"): a table
+  that must exist as it stands, or a skeleton, whose .json and .txt atlas must both exist;
+- a name with a printf format ("sounds/sad_%d.mp3", "m_%d"): FORMAT_RULES says which values the game
+  fills in, and each name so built is checked as above; a format without a rule fails, so a new one
+  cannot slip past.
+Names the game builds from table values (a food id into "food/<id>.png") come from RUNTIME_NAME_RULES.
 """
 import argparse
 import json
@@ -18,11 +22,16 @@ import os
 import re
 import sys
 
-CONTENT_SUFFIXES = (".png", ".jpg", ".plist", ".fnt", ".ttf", ".json", ".mp3", ".wav", ".atlas")
+CONTENT_SUFFIXES = (".png", ".jpg", ".plist", ".fnt", ".ttf", ".json", ".mp3", ".wav", ".atlas", ".txt")
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".inl")
 SEARCH_FOLDERS = ("static", "kanu", "")
 ASSET_PREFIX = "file:///android_asset/"
 PRINTF_FORMAT = re.compile(r"%[-+ #0]*\d*(\.\d+)?[a-zA-Z]")
+TEXT_KEY = re.compile(r"^[bm]_\d+$")
+TEXT_KEY_FORMAT = re.compile(r"^[bm]_%d$")
+BARE_PATH = re.compile(r"^[A-Za-z][\w-]*(/[\w-]+)+$")
+TEXT_TABLE = "kanu/text.json"
+SKELETON_PARTS = (".json", ".txt")
 
 def lookup_entries(table, section):
     """The records of a lookup section, which may be an object of records or an array of them."""
@@ -60,6 +69,30 @@ def room_item_pictures(table):
 # (table file under kanu/, function(parsed table) -> iterable of names): names the game builds from table
 # values. A table named here is read even when its file name has no ".json".
 RUNTIME_NAME_RULES = [("lookup", food_pictures), ("lookup", room_item_pictures)]
+
+
+def pet_records(root):
+    """The pet records of kanu/transform.json (none when it cannot be read: its own check reports that)."""
+    try:
+        with open(os.path.join(root, "kanu", "transform.json"), encoding="utf-8") as f:
+            records = json.load(f)
+    except (OSError, ValueError):
+        return []
+    return [r for r in records if isinstance(r, dict) and isinstance(r.get("id"), int)] \
+        if isinstance(records, list) else []
+
+
+# printf format named in the code -> function(content root) -> the values the game fills in.
+FORMAT_RULES = {
+    # Kuvo::createSkeleton: the skeleton by the pet's type (2000 + n), the atlas by its id.
+    "Pet_Skeleton/pet%d.json": lambda root: [r.get("type", 0) % 2000 for r in pet_records(root)],
+    "Pet_Skeleton/pet%d.txt": lambda root: [r["id"] for r in pet_records(root)],
+    # st_SoundPath: the pet's happy and sad voices.
+    "sounds/happy_lv123_%d.mp3": lambda root: range(1, 5),
+    "sounds/sad_%d.mp3": lambda root: range(1, 7),
+    # StatusProgress: the icon of need n is n + 1, for the four gauges of the status bar.
+    "static/all_gui/icon_progess%d.png": lambda root: range(1, 5),
+}
 
 
 def string_literals(text):
@@ -104,8 +137,30 @@ def is_content_name(name):
     return name.lower().endswith(CONTENT_SUFFIXES) and name == name.strip() and not name.startswith(".")
 
 
-def literal_names(source_dirs):
-    """(file, line, name) for every content name written literally in the sources."""
+def is_bare_path(root, name):
+    """A path with no suffix ("kanu/lookup", "Fly/Fly") whose first folder is a folder of the content."""
+    if not BARE_PATH.match(name):
+        return False
+    first = name.split("/", 1)[0]
+    return any(os.path.isdir(os.path.join(root, folder, first)) for folder in SEARCH_FOLDERS)
+
+
+def classify(root, name):
+    """What kind of content name a literal is: "text", "format", "file", "bare", or None."""
+    if TEXT_KEY.match(name):
+        return "text"
+    if TEXT_KEY_FORMAT.match(name) or (is_content_name(name) and PRINTF_FORMAT.search(name)):
+        return "format"
+    if is_content_name(name):
+        return "file"
+    if is_bare_path(root, name):
+        return "bare"
+    return None
+
+
+def literal_names(source_dirs, root="", rules=None):
+    """(file, line, kind, name) for every content name the sources write, formats expanded by rules."""
+    rules = FORMAT_RULES if rules is None else rules
     for folder in source_dirs:
         for base, _, files in os.walk(folder):
             for file_name in sorted(files):
@@ -115,13 +170,21 @@ def literal_names(source_dirs):
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 for line, name in string_literals(text):
-                    if is_content_name(name) and not PRINTF_FORMAT.search(name):
-                        yield path, line, name
+                    kind = classify(root, name)
+                    if kind != "format":
+                        if kind:
+                            yield path, line, kind, name
+                    elif name not in rules:
+                        yield path, line, "unruled", name
+                    else:
+                        for value in rules[name](root):
+                            built = name % value
+                            yield path, line, classify(root, built) or "file", built
 
 
 def table_names(root):
-    """(table, 0, name) for the names the data tables give: plain strings that are content names, plus
-    whatever RUNTIME_NAME_RULES build."""
+    """(table, 0, kind, name) for the names the data tables give: plain strings that are content names or
+    text keys, plus whatever RUNTIME_NAME_RULES build."""
     tables = os.path.join(root, "kanu")
     for base, _, files in os.walk(tables):
         for file_name in sorted(files):
@@ -133,7 +196,7 @@ def table_names(root):
                 with open(path, encoding="utf-8") as f:
                     table = json.load(f)
             except (OSError, ValueError) as error:
-                yield path, 0, "<unreadable table: %s>" % error
+                yield path, 0, "file", "<unreadable table: %s>" % error
                 continue
             stack = [table]
             while stack:
@@ -143,11 +206,13 @@ def table_names(root):
                 elif isinstance(value, list):
                     stack.extend(value)
                 elif isinstance(value, str) and is_content_name(value) and not PRINTF_FORMAT.search(value):
-                    yield path, 0, value
+                    yield path, 0, "file", value
+                elif isinstance(value, str) and TEXT_KEY.match(value) and file_name != "text.json":
+                    yield path, 0, "text", value
             for rule_table, build in RUNTIME_NAME_RULES:
                 if os.path.relpath(path, tables) == rule_table:
                     for name in build(table):
-                        yield path, 0, name
+                        yield path, 0, "file", name
 
 
 def resolve(root, name):
@@ -163,6 +228,21 @@ def resolve(root, name):
     return None
 
 
+def resolve_bare(root, name):
+    """A table as it stands, or a skeleton whose every part exists."""
+    return resolve(root, name) is not None or all(resolve(root, name + part) for part in SKELETON_PARTS)
+
+
+def text_keys(root):
+    """The keys of the text table, or None when it cannot be read."""
+    try:
+        with open(os.path.join(root, TEXT_TABLE), encoding="utf-8") as f:
+            table = json.load(f).get("Text")
+    except (OSError, ValueError, AttributeError):
+        return None
+    return set(table) if isinstance(table, dict) else None
+
+
 def read_pending(path):
     """Names whose content is scheduled but not made yet: one a line, '#' starts a comment."""
     if not path:
@@ -171,22 +251,38 @@ def read_pending(path):
         return {line.split("#")[0].strip() for line in f} - {""}
 
 
-def check(root, source_dirs, with_tables=True, out=sys.stdout, pending=frozenset()):
+def check(root, source_dirs, with_tables=True, out=sys.stdout, pending=frozenset(), rules=None):
     """Prints one line per missing name; returns the number of failures. A missing name on the pending list
     is reported but does not fail; a pending name that now exists does, so the list only shrinks."""
-    names = list(literal_names(source_dirs))
+    names = list(literal_names(source_dirs, root, rules))
     if with_tables:
         names.extend(table_names(root))
+    texts = text_keys(root)
     missing = waiting = 0
-    for path, line, name in names:
-        if resolve(root, name) is None:
-            where = "%s:%d" % (path, line) if line else path
-            if name in pending:
-                out.write('%s: "%s" pending\n' % (where, name))
-                waiting += 1
-            else:
-                out.write('%s: "%s" not found in static/, kanu/ or the content root %s\n' % (where, name, root))
-                missing += 1
+    for path, line, kind, name in names:
+        where = "%s:%d" % (path, line) if line else path
+        if kind == "text":
+            found = texts is not None and name in texts
+            problem = 'text "%s" is not in %s' % (name, TEXT_TABLE if texts is not None else
+                                                    "the text table, which cannot be read")
+        elif kind == "bare":
+            found = resolve_bare(root, name)
+            problem = '"%s" is neither a table nor a skeleton (%s) in the content root %s' % (
+                name, " and ".join(SKELETON_PARTS), root)
+        elif kind == "unruled":
+            found = False
+            problem = '"%s" is built at run time, and no rule in FORMAT_RULES says from what' % name
+        else:
+            found = resolve(root, name) is not None
+            problem = '"%s" not found in static/, kanu/ or the content root %s' % (name, root)
+        if found:
+            continue
+        if name in pending:
+            out.write('%s: "%s" pending\n' % (where, name))
+            waiting += 1
+        else:
+            out.write("%s: %s\n" % (where, problem))
+            missing += 1
     stale = sorted(name for name in pending if resolve(root, name) is not None)
     for name in stale:
         out.write('"%s" exists now: take it off the pending list\n' % name)
