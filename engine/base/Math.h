@@ -18,6 +18,13 @@ inline float radiansToDegrees(float radians) {
 inline float clampf(float value, float low, float high) {
     return std::min(std::max(value, low), high);
 }
+// The turn in degrees, -180 to 180, that takes the angle `from` to `to` the shorter way round.
+inline float shortestTurn(float from, float to) {
+    float delta = std::fmod(to - from, 360.0f);
+    if (delta > 180) delta -= 360;
+    if (delta < -180) delta += 360;
+    return delta;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -24,14 +24,6 @@ float cubicSlope(float p1, float p2, float s) {
     return 3 * inv * inv * p1 + 6 * inv * s * (p2 - p1) + 3 * s * s * (1 - p2);
 }
 
-// The shorter way from `from` to `to`, in degrees.
-float angleDelta(float from, float to) {
-    float delta = std::fmod(to - from, 360.0f);
-    if (delta > 180) delta -= 360;
-    if (delta < -180) delta += 360;
-    return delta;
-}
-
 int valueCount(Timeline::Kind kind) {
     switch (kind) {
     case Timeline::Kind::Rotate:
@@ -41,7 +33,10 @@ int valueCount(Timeline::Kind kind) {
         return 2;
     case Timeline::Kind::Color:
         return 4;
+    case Timeline::Kind::Ik:
+        return 1; // the mix; the bend direction changes only at a key
     case Timeline::Kind::Attachment:
+    case Timeline::Kind::DrawOrder:
         return 0;
     }
     return 0;
@@ -91,15 +86,20 @@ bool Timeline::sample(float time, float out[4]) const {
     }
     float p = key->curve.apply((time - key->time) / (next->time - key->time));
     for (int i = 0; i < count; ++i) {
-        float span = kind == Kind::Rotate ? angleDelta(key->values[i], next->values[i])
+        float span = kind == Kind::Rotate ? shortestTurn(key->values[i], next->values[i])
                                           : next->values[i] - key->values[i];
         out[i] = key->values[i] + span * p;
     }
     return true;
 }
 
-Animation::Animation(std::string name, std::vector<Timeline> timelines, float duration)
-    : name_(std::move(name)), timelines_(std::move(timelines)), duration_(duration) {}
+Animation::Animation(std::string name, std::vector<Timeline> timelines, float duration,
+                     std::vector<Event> events)
+    : name_(std::move(name)), timelines_(std::move(timelines)), duration_(duration),
+      events_(std::move(events)) {
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+}
 
 bool Animation::keys(Timeline::Kind kind, int target) const {
     return std::any_of(timelines_.begin(), timelines_.end(),
@@ -109,39 +109,54 @@ bool Animation::keys(Timeline::Kind kind, int target) const {
 void Animation::apply(Skeleton& skeleton, float time) const {
     std::vector<Bone>& bones = skeleton.getBones();
     std::vector<Slot>& slots = skeleton.getSlots();
+    std::vector<IkConstraint>& constraints = skeleton.getIkConstraints();
+    auto inRange = [](int index, size_t size) { return index >= 0 && index < static_cast<int>(size); };
     for (const Timeline& timeline : timelines_) {
         float v[4];
-        bool keyed = timeline.kind == Timeline::Kind::Attachment || timeline.sample(time, v);
-        if (timeline.kind == Timeline::Kind::Attachment || timeline.kind == Timeline::Kind::Color) {
-            if (timeline.target >= static_cast<int>(slots.size())) continue;
+        const KeyFrame* key = timeline.keyAt(time);
+        bool keyed = valueCount(timeline.kind) == 0 ? key != nullptr : timeline.sample(time, v);
+        switch (timeline.kind) {
+        case Timeline::Kind::Rotate:
+        case Timeline::Kind::Translate:
+        case Timeline::Kind::Scale: {
+            if (!inRange(timeline.target, bones.size())) break;
+            Bone& bone = bones[static_cast<size_t>(timeline.target)];
+            const BoneData& setup = bone.getData();
+            if (timeline.kind == Timeline::Kind::Rotate) {
+                bone.rotation = setup.rotation + (keyed ? v[0] : 0);
+            } else if (timeline.kind == Timeline::Kind::Translate) {
+                bone.x = setup.x + (keyed ? v[0] : 0);
+                bone.y = setup.y + (keyed ? v[1] : 0);
+            } else {
+                bone.scaleX = setup.scaleX * (keyed ? v[0] : 1);
+                bone.scaleY = setup.scaleY * (keyed ? v[1] : 1);
+            }
+            break;
+        }
+        case Timeline::Kind::Color:
+        case Timeline::Kind::Attachment: {
+            if (!inRange(timeline.target, slots.size())) break;
             Slot& slot = slots[static_cast<size_t>(timeline.target)];
             const SlotData& data = slot.getData();
             if (timeline.kind == Timeline::Kind::Color) {
                 slot.color = keyed ? Color4F(v[0], v[1], v[2], v[3]) : data.color;
-                continue;
+                break;
             }
-            const KeyFrame* key = timeline.keyAt(time);
             const std::string& name = key ? key->name : data.attachment;
-            slot.setAttachment(name.empty() ? nullptr : skeleton.getData()->findAttachment(data.index, name));
-            continue;
+            slot.setAttachment(name.empty() ? nullptr : skeleton.findAttachment(data.index, name));
+            break;
         }
-        if (timeline.target >= static_cast<int>(bones.size())) continue;
-        Bone& bone = bones[static_cast<size_t>(timeline.target)];
-        const BoneData& setup = bone.getData();
-        switch (timeline.kind) {
-        case Timeline::Kind::Rotate:
-            bone.rotation = setup.rotation + (keyed ? v[0] : 0);
+        case Timeline::Kind::DrawOrder:
+            skeleton.setDrawOrder(key ? key->drawOrder : std::vector<int>());
             break;
-        case Timeline::Kind::Translate:
-            bone.x = setup.x + (keyed ? v[0] : 0);
-            bone.y = setup.y + (keyed ? v[1] : 0);
+        case Timeline::Kind::Ik: {
+            if (!inRange(timeline.target, constraints.size())) break;
+            IkConstraint& constraint = constraints[static_cast<size_t>(timeline.target)];
+            constraint.mix = keyed ? v[0] : constraint.data->mix;
+            constraint.bendDirection =
+                key ? (key->values[1] < 0 ? -1 : 1) : (constraint.data->bendPositive ? 1 : -1);
             break;
-        case Timeline::Kind::Scale:
-            bone.scaleX = setup.scaleX * (keyed ? v[0] : 1);
-            bone.scaleY = setup.scaleY * (keyed ? v[1] : 1);
-            break;
-        default:
-            break;
+        }
         }
     }
 }

@@ -1,9 +1,11 @@
-// A skeleton's named animation: timelines of keys that pose bones (rotate, translate, scale) and slots
-// (attachment, colour), and the curves that shape the motion between two keys.
+// A skeleton's named animation: timelines of keys that pose bones (rotate, translate, scale), slots
+// (attachment, colour), the draw order and the IK constraints (mix, bend direction), the curves that
+// shape the motion between two keys, and the events it marks for the game.
 //
 // Bone values are relative to the setup pose (an angle and an offset are added, a scale multiplies);
-// slot colours and attachments are absolute. Between two keys a rotation takes the shorter way round.
-// Before the first key a timeline shows the setup pose; after the last it holds the last key.
+// slot colours, attachments, draw orders and IK values are absolute. Between two keys a rotation takes
+// the shorter way round. Before the first key a timeline shows the setup pose; after the last it holds
+// the last key. Attachments, draw orders and bend directions change at their key, never in between.
 #pragma once
 
 #include <string>
@@ -31,15 +33,16 @@ struct Curve {
 
 struct KeyFrame {
     float time = 0;
-    float values[4] = {0, 0, 0, 0}; // angle | x, y | r, g, b, a; unused for attachments
+    float values[4] = {0, 0, 0, 0}; // angle | x, y | r, g, b, a | IK mix, bend direction (1 or -1)
     std::string name;               // attachments: the attachment's name, "" for none
+    std::vector<int> drawOrder;     // draw orders: slot indices, first drawn first; empty: the setup order
     Curve curve;                    // towards the next key
 };
 
 struct Timeline {
-    enum class Kind { Rotate, Translate, Scale, Attachment, Color };
+    enum class Kind { Rotate, Translate, Scale, Attachment, Color, DrawOrder, Ik };
     Kind kind = Kind::Rotate;
-    int target = 0;               // bone index for bone timelines, slot index for slot ones
+    int target = 0; // bone index for bone timelines, slot index for slot ones, constraint index for IK
     std::vector<KeyFrame> frames; // sorted by time
 
     // The interpolated values at `time` into `out` (as many as the kind has); false before the first key.
@@ -48,13 +51,33 @@ struct Timeline {
     const KeyFrame* keyAt(float time) const;
 };
 
+// What an event means, with the values a key gives when it says nothing of its own.
+struct EventData {
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+// One event key of an animation.
+struct Event {
+    const EventData* data = nullptr;
+    float time = 0;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
 class Animation {
 public:
-    Animation(std::string name, std::vector<Timeline> timelines, float duration);
+    Animation(std::string name, std::vector<Timeline> timelines, float duration,
+              std::vector<Event> events = {});
 
     const std::string& getName() const { return name_; }
     float getDuration() const { return duration_; }
     const std::vector<Timeline>& getTimelines() const { return timelines_; }
+    // Sorted by time.
+    const std::vector<Event>& getEvents() const { return events_; }
     // Whether any timeline of `kind` targets that bone or slot index.
     bool keys(Timeline::Kind kind, int target) const;
 
@@ -65,6 +88,7 @@ private:
     std::string name_;
     std::vector<Timeline> timelines_;
     float duration_ = 0;
+    std::vector<Event> events_;
 };
 
 } // namespace glimbo

@@ -1,5 +1,6 @@
-// Reading a skeleton document: bones, slots, the default skin and the animations, with a log line for
-// anything that cannot be used. Files read through createFromFile are kept, so each is parsed once.
+// Reading a skeleton document: bones, slots, skins, IK constraints, events and the animations, with a
+// log line for anything that cannot be used and one for everything left out. Files read through
+// createFromFile are kept, so each is parsed once.
 #include "engine/skeleton/SkeletonData.h"
 
 #include "engine/base/Log.h"
@@ -35,6 +36,17 @@ float number(const rapidjson::Value& object, const char* key, float fallback, co
         return fallback;
     }
     return member->value.GetFloat();
+}
+
+bool flag(const rapidjson::Value& object, const char* key, bool fallback, const std::string& where) {
+    if (!object.IsObject()) return fallback;
+    auto member = object.FindMember(key);
+    if (member == object.MemberEnd()) return fallback;
+    if (!member->value.IsBool()) {
+        GLIMBO_WARN("%s: \"%s\" is not true or false", where.c_str(), key);
+        return fallback;
+    }
+    return member->value.GetBool();
 }
 
 std::string text(const rapidjson::Value& object, const char* key, const std::string& where) {
@@ -85,6 +97,26 @@ Curve curve(const rapidjson::Value& key, const std::string& where) {
                              number(key, "c4", 1, where));
     GLIMBO_WARN("%s: unreadable curve, linear used", where.c_str());
     return Curve::linear();
+}
+
+BlendMode blendMode(const std::string& name, const std::string& where) {
+    if (name.empty() || name == "normal") return BlendMode::Normal;
+    if (name == "additive") return BlendMode::Additive;
+    if (name == "multiply") return BlendMode::Multiply;
+    if (name == "screen") return BlendMode::Screen;
+    GLIMBO_WARN("%s: unknown blend \"%s\", normal used", where.c_str(), name.c_str());
+    return BlendMode::Normal;
+}
+
+// Whether the object has the member with anything in it (a non-empty array or object, or any value).
+bool hasContent(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return false;
+    auto member = object.FindMember(key);
+    if (member == object.MemberEnd()) return false;
+    const rapidjson::Value& value = member->value;
+    if (value.IsArray()) return !value.Empty();
+    if (value.IsObject()) return value.MemberCount() > 0;
+    return !value.IsNull();
 }
 
 } // namespace
@@ -179,6 +211,8 @@ bool SkeletonData::parse(const rapidjson::Value& document, float scale, const st
         GLIMBO_ERROR("%s: no \"bones\" array", what.c_str());
         return false;
     }
+    if (const rapidjson::Value* skeleton = Json::getObject(document, "skeleton"))
+        absoluteCurves_ = std::atoi(text(*skeleton, "spine", what).c_str()) >= 4;
     parseBones(*bones, scale, what);
     if (bones_.empty()) {
         GLIMBO_ERROR("%s: no usable bone", what.c_str());
@@ -188,16 +222,27 @@ bool SkeletonData::parse(const rapidjson::Value& document, float scale, const st
         parseSlots(*slots, what);
     else if (document.HasMember("slots"))
         GLIMBO_WARN("%s: \"slots\" is not an array", what.c_str());
-    skin_.resize(slots_.size());
-    if (const rapidjson::Value* skins = Json::getObject(document, "skins")) {
-        if (const rapidjson::Value* skin = Json::getObject(*skins, "default"))
-            parseSkin(*skin, scale, what);
-        else
-            GLIMBO_WARN("%s: no default skin", what.c_str());
-    }
+    skins_.push_back(Skin{"default", {}});
+    skins_.front().attachments.resize(slots_.size());
+    if (document.HasMember("skins")) parseSkins(document["skins"], scale, what);
+    if (const rapidjson::Value* ik = Json::getArray(document, "ik"))
+        parseIk(*ik, what);
+    else if (document.HasMember("ik"))
+        GLIMBO_WARN("%s: \"ik\" is not an array", what.c_str());
+    if (const rapidjson::Value* events = Json::getObject(document, "events")) parseEvents(*events, what);
     if (const rapidjson::Value* animations = Json::getObject(document, "animations"))
         for (auto it = animations->MemberBegin(); it != animations->MemberEnd(); ++it)
             parseAnimation(it->name.GetString(), it->value, scale, what);
+    for (const char* constraints : {"transform", "path", "physics"})
+        if (hasContent(document, constraints)) unsupported(std::string(constraints) + " constraints");
+
+    if (!unsupported_.empty()) {
+        std::string list;
+        for (const std::string& feature : unsupported_)
+            list += (list.empty() ? "" : ", ") + feature;
+        GLIMBO_WARN("%s: not supported, left out: %s", what.c_str(), list.c_str());
+    }
+    unsupported_.clear();
     return true;
 }
 
@@ -229,6 +274,13 @@ void SkeletonData::parseBones(const rapidjson::Value& bones, float scale, const 
         bone.rotation = number(item, "rotation", 0, where);
         bone.scaleX = number(item, "scaleX", 1, where);
         bone.scaleY = number(item, "scaleY", 1, where);
+        if (number(item, "shearX", 0, where) != 0 || number(item, "shearY", 0, where) != 0)
+            unsupported("shear");
+        for (const char* inheritance : {"transform", "inherit"}) {
+            std::string mode = text(item, inheritance, where);
+            if (!mode.empty() && mode != "normal")
+                unsupported("bones that inherit only part of their parent");
+        }
         bones_.push_back(bone);
     }
 }
@@ -248,12 +300,57 @@ void SkeletonData::parseSlots(const rapidjson::Value& slots, const std::string& 
         slot.bone = bone;
         slot.attachment = text(item, "attachment", where);
         slot.color = color(item, "color", {1, 1, 1, 1}, where);
+        slot.blend = blendMode(text(item, "blend", where), where);
+        if (hasContent(item, "dark")) unsupported("two-colour tint");
         slots_.push_back(slot);
     }
 }
 
-void SkeletonData::parseSkin(const rapidjson::Value& skin, float scale, const std::string& what) {
-    for (auto slotIt = skin.MemberBegin(); slotIt != skin.MemberEnd(); ++slotIt) {
+// The older files keep skins in an object by name; the newer ones in an array of {"name", "attachments"}.
+void SkeletonData::parseSkins(const rapidjson::Value& skins, float scale, const std::string& what) {
+    auto read = [&](const std::string& name, const rapidjson::Value* attachments) {
+        if (findSkin(name) && name != "default") {
+            GLIMBO_WARN("%s: skin \"%s\" defined twice, the second is skipped", what.c_str(), name.c_str());
+            return;
+        }
+        if (name != "default")
+            skins_.push_back(Skin{name, std::vector<std::map<std::string, RegionAttachment>>(slots_.size())});
+        Skin& skin = name == "default" ? skins_.front() : skins_.back();
+        if (attachments) parseSkin(skin, *attachments, scale, what + " skin " + name);
+    };
+    bool sawDefault = false;
+    if (skins.IsObject()) {
+        for (auto it = skins.MemberBegin(); it != skins.MemberEnd(); ++it) {
+            std::string name = it->name.GetString();
+            sawDefault = sawDefault || name == "default";
+            if (!it->value.IsObject()) {
+                GLIMBO_WARN("%s: skin \"%s\" is not an object, skipped", what.c_str(), name.c_str());
+                continue;
+            }
+            read(name, &it->value);
+        }
+    } else if (skins.IsArray()) {
+        for (const rapidjson::Value& entry : skins.GetArray()) {
+            std::string name = text(entry, "name", what + " skin");
+            if (name.empty()) {
+                GLIMBO_WARN("%s: a skin without a name is skipped", what.c_str());
+                continue;
+            }
+            sawDefault = sawDefault || name == "default";
+            for (const char* part : {"bones", "ik", "transform", "path", "physics"})
+                if (hasContent(entry, part)) unsupported("bones and constraints that only a skin has");
+            read(name, Json::getObject(entry, "attachments"));
+        }
+    } else {
+        GLIMBO_WARN("%s: \"skins\" is neither an object nor an array", what.c_str());
+        return;
+    }
+    if (!sawDefault) GLIMBO_WARN("%s: no default skin", what.c_str());
+}
+
+void SkeletonData::parseSkin(Skin& skin, const rapidjson::Value& attachments, float scale,
+                             const std::string& what) {
+    for (auto slotIt = attachments.MemberBegin(); slotIt != attachments.MemberEnd(); ++slotIt) {
         int slot = findSlot(slotIt->name.GetString());
         if (slot < 0 || !slotIt->value.IsObject()) {
             GLIMBO_WARN("%s: skin entry for unknown slot \"%s\" skipped", what.c_str(),
@@ -269,7 +366,7 @@ void SkeletonData::parseSkin(const rapidjson::Value& skin, float scale, const st
             }
             std::string type = text(item, "type", where);
             if (!type.empty() && type != "region") {
-                GLIMBO_WARN("%s: type \"%s\" is not drawn", where.c_str(), type.c_str());
+                unsupported(type + " attachments");
                 continue;
             }
             RegionAttachment attachment;
@@ -287,9 +384,57 @@ void SkeletonData::parseSkin(const rapidjson::Value& skin, float scale, const st
             attachment.region = findRegion(attachment.path);
             if (!attachment.region && !atlases_.empty())
                 GLIMBO_WARN("%s: no atlas region \"%s\"", where.c_str(), attachment.path.c_str());
+            if (hasContent(item, "sequence")) unsupported("attachment sequences");
             attachment.updateOffsets();
-            skin_[static_cast<size_t>(slot)][attachment.name] = attachment;
+            skin.attachments[static_cast<size_t>(slot)][attachment.name] = attachment;
         }
+    }
+}
+
+void SkeletonData::parseIk(const rapidjson::Value& constraints, const std::string& what) {
+    for (const rapidjson::Value& item : constraints.GetArray()) {
+        std::string name = text(item, "name", what + " ik");
+        std::string where = what + " ik " + name;
+        IkConstraintData constraint;
+        constraint.name = name;
+        constraint.order = static_cast<int>(number(item, "order", 0, where));
+        if (const rapidjson::Value* bones = Json::getArray(item, "bones"))
+            for (const rapidjson::Value& bone : bones->GetArray())
+                constraint.bones.push_back(bone.IsString() ? findBone(bone.GetString()) : -1);
+        constraint.target = findBone(text(item, "target", where));
+        constraint.mix = clampf(number(item, "mix", 1, where), 0, 1);
+        constraint.bendPositive = flag(item, "bendPositive", true, where);
+        const std::vector<int>& chain = constraint.bones;
+        bool known = !chain.empty() && chain.size() <= 2 &&
+                     std::none_of(chain.begin(), chain.end(), [](int bone) { return bone < 0; }) &&
+                     constraint.target >= 0;
+        // The target must be posed before the chain it pulls, and a two-bone chain is a parent and its child.
+        bool usable = known && constraint.target != chain.front() &&
+                      (chain.size() == 1 || bones_[static_cast<size_t>(chain[1])].parent == chain[0]);
+        if (name.empty() || !usable || findIkConstraint(name) >= 0) {
+            GLIMBO_WARN("%s: no name, not one or two bones of a chain, no target or defined twice: skipped",
+                        where.c_str());
+            continue;
+        }
+        if (number(item, "softness", 0, where) != 0 || flag(item, "stretch", false, where) ||
+            flag(item, "compress", false, where) || flag(item, "uniform", false, where))
+            unsupported("IK softness, stretch and compress");
+        ik_.push_back(constraint);
+    }
+    std::stable_sort(ik_.begin(), ik_.end(),
+                     [](const IkConstraintData& a, const IkConstraintData& b) { return a.order < b.order; });
+}
+
+void SkeletonData::parseEvents(const rapidjson::Value& events, const std::string& what) {
+    for (auto it = events.MemberBegin(); it != events.MemberEnd(); ++it) {
+        std::string where = what + " event " + it->name.GetString();
+        EventData event;
+        event.name = it->name.GetString();
+        event.intValue = static_cast<int>(number(it->value, "int", 0, where));
+        event.floatValue = number(it->value, "float", 0, where);
+        event.stringValue = text(it->value, "string", where);
+        if (hasContent(it->value, "audio")) unsupported("event sounds");
+        events_[event.name] = event;
     }
 }
 
@@ -317,7 +462,10 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
             }
             KeyFrame frame;
             frame.time = std::max(0.0f, number(key, "time", 0, at));
-            frame.curve = curve(key, at);
+            if (absoluteCurves_ && key.HasMember("curve") && key["curve"].IsArray())
+                unsupported("Bezier curves of version 4 files (played straight)");
+            else
+                frame.curve = curve(key, at);
             read(key, frame);
             timeline.frames.push_back(frame);
         }
@@ -357,7 +505,7 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
                                     f.values[1] = number(key, "y", 1, at);
                                 });
                 else
-                    GLIMBO_WARN("%s: timeline \"%s\" is not played", at.c_str(), type.c_str());
+                    unsupported("bone timeline \"" + type + "\"");
             }
         }
     }
@@ -375,7 +523,7 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
                     addTimeline(
                         Timeline::Kind::Attachment, slot, it->value, at,
                         [&](const rapidjson::Value& key, KeyFrame& f) { f.name = text(key, "name", at); });
-                else if (type == "color")
+                else if (type == "color" || type == "rgba") // "rgba" in version 4 files
                     addTimeline(Timeline::Kind::Color, slot, it->value, at,
                                 [&](const rapidjson::Value& key, KeyFrame& f) {
                                     Color4F c = color(key, "color", {1, 1, 1, 1}, at);
@@ -383,15 +531,90 @@ void SkeletonData::parseAnimation(const std::string& name, const rapidjson::Valu
                                     f.values[3] = c.a;
                                 });
                 else
-                    GLIMBO_WARN("%s: timeline \"%s\" is not played", at.c_str(), type.c_str());
+                    unsupported("slot timeline \"" + type + "\"");
             }
         }
     }
+    // "draworder" in the oldest files.
+    for (const char* member : {"drawOrder", "draworder"})
+        if (animation.HasMember(member))
+            addTimeline(
+                Timeline::Kind::DrawOrder, -1, animation[member], where + " draw order",
+                [&](const rapidjson::Value& key, KeyFrame& f) { f.drawOrder = readDrawOrder(key, where); });
+    if (const rapidjson::Value* constraints = Json::getObject(animation, "ik")) {
+        for (auto it = constraints->MemberBegin(); it != constraints->MemberEnd(); ++it) {
+            int constraint = findIkConstraint(it->name.GetString());
+            std::string at = where + " ik " + it->name.GetString();
+            if (constraint < 0) {
+                GLIMBO_WARN("%s: unknown IK constraint, skipped", at.c_str());
+                continue;
+            }
+            const IkConstraintData& setup = ik_[static_cast<size_t>(constraint)];
+            addTimeline(Timeline::Kind::Ik, constraint, it->value, at,
+                        [&](const rapidjson::Value& key, KeyFrame& f) {
+                            f.values[0] = clampf(number(key, "mix", 1, at), 0, 1);
+                            f.values[1] = flag(key, "bendPositive", setup.bendPositive, at) ? 1.0f : -1.0f;
+                        });
+        }
+    }
+    std::vector<Event> events;
+    if (animation.HasMember("events") && !animation["events"].IsArray())
+        GLIMBO_WARN("%s: events are not an array, skipped", where.c_str());
+    if (const rapidjson::Value* keys = Json::getArray(animation, "events")) {
+        for (const rapidjson::Value& key : keys->GetArray()) {
+            const EventData* data = findEvent(text(key, "name", where + " event"));
+            if (!data) {
+                GLIMBO_WARN("%s: an event key names no event, skipped", where.c_str());
+                continue;
+            }
+            std::string at = where + " event " + data->name;
+            Event event{data, std::max(0.0f, number(key, "time", 0, at)),
+                        static_cast<int>(number(key, "int", static_cast<float>(data->intValue), at)),
+                        number(key, "float", data->floatValue, at),
+                        key.HasMember("string") ? text(key, "string", at) : data->stringValue};
+            duration = std::max(duration, event.time);
+            events.push_back(std::move(event));
+        }
+    }
+    for (const char* other : {"deform", "attachments", "transform", "path", "physics"})
+        if (hasContent(animation, other)) unsupported(std::string(other) + " timelines");
     if (findAnimation(name)) {
         GLIMBO_WARN("%s: defined twice, the second is skipped", where.c_str());
         return;
     }
-    animations_.push_back(std::make_unique<Animation>(name, std::move(timelines), duration));
+    animations_.push_back(
+        std::make_unique<Animation>(name, std::move(timelines), duration, std::move(events)));
+}
+
+// A key names the slots that move and by how many places, in slot order; every other slot keeps its
+// place relative to the rest and fills the gaps. A key that cannot be read is the setup order (logged).
+std::vector<int> SkeletonData::readDrawOrder(const rapidjson::Value& key, const std::string& where) const {
+    const rapidjson::Value* offsets = Json::getArray(key, "offsets");
+    if (!offsets) return {};
+    const int count = static_cast<int>(slots_.size());
+    std::vector<int> order(slots_.size(), -1), unchanged;
+    int next = 0; // the first slot, in setup order, not yet placed or kept aside
+    for (const rapidjson::Value& change : offsets->GetArray()) {
+        int slot = findSlot(text(change, "slot", where));
+        int offset = static_cast<int>(number(change, "offset", 0, where));
+        int place = slot + offset;
+        if (slot < next || place < 0 || place >= count || order[static_cast<size_t>(place)] != -1) {
+            GLIMBO_WARN("%s: a draw-order key with an unknown slot, out of slot order or off the end: setup "
+                        "order used",
+                        where.c_str());
+            return {};
+        }
+        while (next < slot)
+            unchanged.push_back(next++);
+        order[static_cast<size_t>(place)] = slot;
+        next = slot + 1;
+    }
+    while (next < count)
+        unchanged.push_back(next++);
+    auto kept = unchanged.begin();
+    for (int& entry : order)
+        if (entry == -1) entry = *kept++;
+    return order;
 }
 
 const AtlasRegion* SkeletonData::findRegion(const std::string& path) const {
@@ -412,6 +635,23 @@ int SkeletonData::findSlot(const std::string& name) const {
     return -1;
 }
 
+int SkeletonData::findIkConstraint(const std::string& name) const {
+    for (size_t i = 0; i < ik_.size(); ++i)
+        if (ik_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const EventData* SkeletonData::findEvent(const std::string& name) const {
+    auto found = events_.find(name);
+    return found == events_.end() ? nullptr : &found->second;
+}
+
+const Skin* SkeletonData::findSkin(const std::string& name) const {
+    for (const Skin& skin : skins_)
+        if (skin.name == name) return &skin;
+    return nullptr;
+}
+
 const Animation* SkeletonData::findAnimation(const std::string& name) const {
     for (const auto& animation : animations_)
         if (animation->getName() == name) return animation.get();
@@ -419,16 +659,25 @@ const Animation* SkeletonData::findAnimation(const std::string& name) const {
 }
 
 const RegionAttachment* SkeletonData::findAttachment(int slot, const std::string& name) const {
-    if (slot < 0 || slot >= static_cast<int>(skin_.size())) return nullptr;
-    const auto& attachments = skin_[static_cast<size_t>(slot)];
-    auto found = attachments.find(name);
-    return found == attachments.end() ? nullptr : &found->second;
+    return findAttachment(nullptr, slot, name);
+}
+
+const RegionAttachment* SkeletonData::findAttachment(const Skin* skin, int slot,
+                                                     const std::string& name) const {
+    if (slot < 0 || slot >= static_cast<int>(slots_.size())) return nullptr;
+    for (const Skin* look : {skin, skins_.empty() ? nullptr : &skins_.front()}) {
+        if (!look) continue;
+        const auto& attachments = look->attachments[static_cast<size_t>(slot)];
+        auto found = attachments.find(name);
+        if (found != attachments.end()) return &found->second;
+    }
+    return nullptr;
 }
 
 const std::map<std::string, RegionAttachment>& SkeletonData::getAttachments(int slot) const {
     static const std::map<std::string, RegionAttachment> none;
-    if (slot < 0 || slot >= static_cast<int>(skin_.size())) return none;
-    return skin_[static_cast<size_t>(slot)];
+    if (skins_.empty() || slot < 0 || slot >= static_cast<int>(slots_.size())) return none;
+    return skins_.front().attachments[static_cast<size_t>(slot)];
 }
 
 } // namespace glimbo

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace glimbo {
@@ -12,6 +13,22 @@ namespace {
 
 uint8_t toByte(float value) {
     return static_cast<uint8_t>(clampf(value, 0, 1) * 255 + 0.5f);
+}
+
+// For premultiplied textures and vertex colours.
+BlendFunc blendFunc(BlendMode mode) {
+    constexpr uint32_t kOne = 1, kOneMinusSrcColor = 0x0301, kOneMinusSrcAlpha = 0x0303, kDstColor = 0x0306;
+    switch (mode) {
+    case BlendMode::Additive:
+        return {kOne, kOne};
+    case BlendMode::Multiply:
+        return {kDstColor, kOneMinusSrcAlpha};
+    case BlendMode::Screen:
+        return {kOne, kOneMinusSrcColor};
+    case BlendMode::Normal:
+        break;
+    }
+    return BlendFunc::premultiplied();
 }
 
 } // namespace
@@ -60,6 +77,7 @@ bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop, f
     track_.start = clampf(startTime, 0, duration);
     track_.time = track_.start > track_.end ? 0 : track_.start;
     skeleton_->setBonesToSetupPose();
+    skeleton_->setDrawOrderToSetupPose();
     applyTrack();
     return true;
 }
@@ -78,6 +96,7 @@ float SkeletonNode::getTrackTime(int) const {
 
 void SkeletonNode::setTrackTime(float time, int) {
     track_.time = std::max(0.0f, time);
+    track_.toldUpTo = track_.time;
 }
 
 bool SkeletonNode::isLooping(int) const {
@@ -109,8 +128,44 @@ void SkeletonNode::applyTrack() {
 }
 
 void SkeletonNode::update(float dt) {
-    if (track_.animation) track_.time += dt * timeScale_;
+    if (track_.animation) {
+        float from = track_.toldUpTo;
+        track_.time += dt * timeScale_;
+        track_.toldUpTo = track_.time;
+        if (eventListener_) tellEvents(from, track_.time);
+    }
     applyTrack();
+}
+
+// Events sit at a distance along the track: how far from the start a pass has travelled when it
+// reaches them. Every pass the track time went through between `from` (exclusive; -1 takes in the
+// start) and `to` is searched.
+void SkeletonNode::tellEvents(float from, float to) {
+    const Animation* animation = track_.animation;
+    if (animation->getEvents().empty() || !(to > from)) return;
+    bool backwards = track_.start > track_.end;
+    float span = backwards ? track_.start - track_.end : track_.end;
+    int firstPass = 0, lastPass = 0;
+    if (track_.loop && span > 0) {
+        firstPass = static_cast<int>(std::floor(std::max(from, 0.0f) / span));
+        lastPass = static_cast<int>(std::floor(to / span));
+    }
+    RefPtr<SkeletonNode> keepAlive(this); // a listener may remove the node
+    std::vector<const Event*> due;
+    for (int pass = firstPass; pass <= lastPass; ++pass) {
+        due.clear();
+        for (const Event& event : animation->getEvents()) {
+            float along = backwards ? track_.start - event.time : event.time;
+            if (along < 0 || along > span) continue; // outside the part of the animation this track plays
+            float at = static_cast<float>(pass) * span + along;
+            if (at > from && at <= to) due.push_back(&event);
+        }
+        if (backwards) std::reverse(due.begin(), due.end());
+        for (const Event* event : due) {
+            if (track_.animation != animation) return; // the listener started another animation
+            eventListener_(this, *event);
+        }
+    }
 }
 
 Slot* SkeletonNode::findSlot(const std::string& name) const {
@@ -137,23 +192,27 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld) 
     float nodeAlpha = getDisplayedOpacity() / 255.0f;
     const Color4F& whole = skeleton_->color;
     Texture2D* batchTexture = nullptr;
+    BlendFunc batchBlend = BlendFunc::premultiplied();
     quads_.clear();
     auto flush = [&] {
         if (!quads_.empty())
-            renderer.drawQuads(batchTexture, nullptr, BlendFunc::premultiplied(), quads_.data(),
-                               quads_.size());
+            renderer.drawQuads(batchTexture, nullptr, batchBlend, quads_.data(), quads_.size());
         quads_.clear();
     };
-    for (const Slot& slot : skeleton_->getSlots()) {
+    const std::vector<Slot>& slots = skeleton_->getSlots();
+    for (int index : skeleton_->getDrawOrder()) {
+        const Slot& slot = slots[static_cast<size_t>(index)];
         const RegionAttachment* attachment = slot.getAttachment();
         if (!attachment || !attachment->region) continue;
         const Color4F& own = attachment->color;
         float alpha = whole.a * slot.color.a * own.a * nodeAlpha;
         if (alpha <= 0) continue;
         Texture2D* texture = attachment->region->page->texture();
-        if (texture != batchTexture) {
+        BlendFunc blend = blendFunc(slot.getData().blend);
+        if (texture != batchTexture || !(blend == batchBlend)) {
             flush();
             batchTexture = texture;
+            batchBlend = blend;
         }
         float r = whole.r * slot.color.r * own.r * tint.r / 255.0f;
         float g = whole.g * slot.color.g * own.g * tint.g / 255.0f;

@@ -1,18 +1,24 @@
 // A skeleton on stage: a node that plays one animation track on its skeleton and draws the slots'
-// region attachments in slot order, batched through the renderer (one draw call per run of slots on
-// the same atlas page).
+// region attachments in the skeleton's draw order, each with its slot's blend mode, batched through the
+// renderer (one draw call per run of slots on the same atlas page and blend mode).
 //
 // The track plays from a start time to an end time (-1: the animation's end); a start after the end
 // plays backwards. Its time keeps growing while it plays, past the end when it loops, so a caller can
-// count passes by comparing it with the duration. Starting an animation puts the bones back in their
-// setup pose first (slots keep what the game set on them); clearing the track keeps the last pose.
-// The node's own scale, colour and opacity apply to the whole skeleton.
+// count passes by comparing it with the duration. Starting an animation puts the bones, the IK
+// constraints and the draw order back in their setup pose first (slots keep the attachments and
+// colours the game set on them); clearing the track keeps the last pose. The node's own scale, colour
+// and opacity apply to the whole skeleton.
+//
+// Events: each update tells the event listener of every event key the track passed, in the order it
+// passed them (on every pass of a loop, and in reverse on a track played backwards); an event on the
+// first frame of a new animation is told too. Setting the track time jumps without telling.
 #pragma once
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/Skeleton.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +58,9 @@ public:
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
 
+    using EventListener = std::function<void(SkeletonNode* node, const Event& event)>;
+    void setEventListener(EventListener listener) { eventListener_ = std::move(listener); }
+
     Slot* findSlot(const std::string& name) const;
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
     // The corners bl, br, tr, tl of the slot's region attachment, in world space; false without one.
@@ -69,12 +78,15 @@ private:
         bool loop = false;
         float start = 0, end = 0; // in animation time; start > end plays backwards
         float time = 0;
+        float toldUpTo = -1; // the track time up to which events were told; -1: none yet
     };
     float animationTime() const;
+    void tellEvents(float from, float to);
 
     std::unique_ptr<Skeleton> skeleton_;
     Track track_;
     float timeScale_ = 1;
+    EventListener eventListener_;
     std::vector<Quad> quads_; // reused from frame to frame
 };
 

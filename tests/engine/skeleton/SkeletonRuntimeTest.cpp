@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -230,6 +231,248 @@ TEST_F(SkeletonRuntimeTest, AttachmentsByName) {
     EXPECT_TRUE(logged("no slot \"cape\""));
 }
 
+// The newer parts of the format: skins written as an array, IK constraints, events and draw-order keys.
+const char* kFeatures = R"({
+  "skeleton": {"spine": "3.8.99"},
+  "bones": [
+    {"name": "root"},
+    {"name": "upper", "parent": "root", "length": 10},
+    {"name": "lower", "parent": "upper", "x": 10, "length": 10},
+    {"name": "goal", "parent": "root", "x": 10, "y": 10},
+    {"name": "pointer", "parent": "root", "x": -20, "length": 5},
+    {"name": "spot", "parent": "root", "x": -20, "y": 8}
+  ],
+  "slots": [
+    {"name": "a", "bone": "root", "attachment": "coat"},
+    {"name": "b", "bone": "root", "attachment": "hat", "blend": "additive"},
+    {"name": "c", "bone": "root", "blend": "multiply"},
+    {"name": "d", "bone": "root", "blend": "screen"}
+  ],
+  "ik": [
+    {"name": "arm", "order": 2, "bones": ["upper", "lower"], "target": "goal"},
+    {"name": "look", "order": 1, "bones": ["pointer"], "target": "spot", "mix": 0.5}
+  ],
+  "skins": [
+    {"name": "default", "attachments": {"a": {"coat": {"width": 4, "height": 4}}, "b": {"hat": {"width": 2, "height": 2}}}},
+    {"name": "winter", "attachments": {"a": {"coat": {"width": 8, "height": 8, "path": "coat_snow"}}}}
+  ],
+  "events": {"step": {"int": 1, "string": "left"}, "ring": {}},
+  "animations": {
+    "shuffle": {"drawOrder": [
+      {"time": 0.5, "offsets": [{"slot": "a", "offset": 2}]},
+      {"time": 1, "offsets": [{"slot": "c", "offset": -2}]},
+      {"time": 1.5},
+      {"time": 2, "offsets": [{"slot": "b", "offset": 1}, {"slot": "a", "offset": 1}]}
+    ]},
+    "walk": {"events": [{"time": 0, "name": "step"}, {"time": 0.5, "name": "step", "int": 2, "string": "right"},
+                        {"time": 1, "name": "ring"}]},
+    "reach": {"ik": {"arm": [{"time": 0, "mix": 1}, {"time": 1, "mix": 0, "bendPositive": false}]}}
+  }
+})";
+
+class SkeletonFeaturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
+        ASSERT_TRUE(Json::parse(kFeatures, document_));
+        data_ = SkeletonData::create(document_, {}, 1.0f, "features");
+        ASSERT_TRUE(data_);
+        node_ = SkeletonNode::createWithData(data_);
+        node_->setEventListener([this](SkeletonNode*, const Event& event) {
+            told_.push_back(event.data->name + ":" + std::to_string(event.intValue) + ":" +
+                            event.stringValue);
+        });
+    }
+    void TearDown() override { Log::setSink(nullptr); }
+
+    Skeleton& skeleton() { return *node_->getSkeleton(); }
+    Bone& bone(const char* name) { return *skeleton().findBone(name); }
+    std::vector<std::string> drawnSlots() {
+        std::vector<std::string> names;
+        for (int index : skeleton().getDrawOrder())
+            names.push_back(skeleton().getSlots()[static_cast<size_t>(index)].getData().name);
+        return names;
+    }
+    void poseAt(float time) {
+        node_->setTrackTime(time);
+        node_->applyTrack();
+    }
+
+    rapidjson::Document document_;
+    RefPtr<SkeletonData> data_;
+    RefPtr<SkeletonNode> node_;
+    std::vector<std::string> log_, told_;
+};
+
+TEST_F(SkeletonFeaturesTest, DrawOrderKeysMoveTheNamedSlotsAndTheOthersFillTheGaps) {
+    ASSERT_TRUE(node_->setAnimation(0, "shuffle", false));
+    using Order = std::vector<std::string>;
+    const struct {
+        float time;
+        Order order;
+    } cases[] = {
+        {0.25f, {"a", "b", "c", "d"}}, // before the first key: the setup order
+        {0.5f, {"b", "c", "a", "d"}},  // a two places later
+        {1.2f, {"c", "a", "b", "d"}},  // c two places sooner
+        {1.5f, {"a", "b", "c", "d"}},  // a key without offsets is the setup order
+        {2.0f, {"a", "b", "c", "d"}},  // offsets out of slot order cannot be read: the setup order, logged
+    };
+    for (const auto& c : cases) {
+        poseAt(c.time);
+        EXPECT_EQ(drawnSlots(), c.order) << "at " << c.time;
+    }
+    EXPECT_EQ(std::count_if(
+                  log_.begin(), log_.end(),
+                  [](const std::string& line) { return line.find("draw-order key") != std::string::npos; }),
+              1);
+    poseAt(1.2f);
+    ASSERT_TRUE(node_->setAnimation(0, "walk", false));
+    EXPECT_EQ(drawnSlots(), (Order{"a", "b", "c", "d"})) << "a new animation starts from the setup order";
+}
+
+TEST_F(SkeletonFeaturesTest, SlotsKeepTheirBlendModes) {
+    const struct {
+        const char* slot;
+        BlendMode blend;
+    } cases[] = {{"a", BlendMode::Normal},
+                 {"b", BlendMode::Additive},
+                 {"c", BlendMode::Multiply},
+                 {"d", BlendMode::Screen}};
+    for (const auto& c : cases)
+        EXPECT_EQ(data_->getSlots()[static_cast<size_t>(data_->findSlot(c.slot))].blend, c.blend) << c.slot;
+}
+
+TEST_F(SkeletonFeaturesTest, EventsAreToldOnEveryPassInTheOrderTheTrackReachesThem) {
+    ASSERT_TRUE(node_->setAnimation(0, "walk", true));
+    using Told = std::vector<std::string>;
+    const struct {
+        float step;
+        Told told;
+    } steps[] = {
+        {0.3f, {"step:1:left"}},  // the first frame takes in the event at the start
+        {0.3f, {"step:2:right"}}, // the key's own values over the event's defaults
+        {0.3f, {}},
+        {0.3f, {"ring:0:", "step:1:left"}}, // the end of one pass, then the start of the next
+        {0.3f, {"step:2:right"}},
+    };
+    for (const auto& s : steps) {
+        told_.clear();
+        node_->update(s.step);
+        EXPECT_EQ(told_, s.told) << "at " << node_->getTrackTime();
+    }
+
+    // Once through, backwards: the events come in the reverse order, each once.
+    ASSERT_TRUE(node_->setAnimation(0, "walk", false, 1, 0));
+    told_.clear();
+    for (int i = 0; i < 8; ++i)
+        node_->update(0.3f);
+    EXPECT_EQ(told_, (Told{"ring:0:", "step:2:right", "step:1:left"}));
+
+    // Jumping the track tells nothing of what it skipped.
+    ASSERT_TRUE(node_->setAnimation(0, "walk", false));
+    node_->setTrackTime(0.7f);
+    told_.clear();
+    node_->update(0.1f);
+    EXPECT_TRUE(told_.empty());
+}
+
+TEST_F(SkeletonFeaturesTest, IkConstraintsTurnTheirBonesTowardsTheTargetEveryFrameAfresh) {
+    ASSERT_EQ(skeleton().getIkConstraints().size(), 2u);
+    EXPECT_EQ(skeleton().getIkConstraints()[0].data->name, "look") << "applied in their order";
+    auto tip = [this] { return bone("lower").localToWorld({10, 0}); };
+    for (int frame = 0; frame < 3; ++frame) { // the same pose every time: nothing builds up
+        node_->update(1 / 60.0f);
+        // One bone, half way: the pointer turns 45 of the 90 degrees towards the spot above it.
+        EXPECT_NEAR(bone("pointer").getWorldRotation(), 45, 1e-3f);
+        EXPECT_EQ(bone("pointer").rotation, 0) << "its own pose is left as it was";
+        // Two bones bending counter-clockwise: the upper arm stays level, the lower one points up.
+        EXPECT_NEAR(bone("upper").getWorldRotation(), 0, 1e-3f);
+        EXPECT_NEAR(bone("lower").getWorldRotation(), 90, 1e-3f);
+        EXPECT_NEAR(tip().x, 10, 1e-3f);
+        EXPECT_NEAR(tip().y, 10, 1e-3f);
+    }
+    // Bent the other way: the upper arm points up and the lower one comes back level to the goal.
+    skeleton().getIkConstraints()[1].bendDirection = -1;
+    skeleton().updateWorldTransform();
+    EXPECT_NEAR(bone("upper").getWorldRotation(), 90, 1e-3f);
+    EXPECT_NEAR(tip().x, 10, 1e-3f);
+    EXPECT_NEAR(tip().y, 10, 1e-3f);
+    // Out of reach: the arm stretches straight towards the goal.
+    bone("goal").x = 0;
+    bone("goal").y = 30;
+    skeleton().updateWorldTransform();
+    EXPECT_NEAR(tip().x, 0, 1e-3f);
+    EXPECT_NEAR(tip().y, 20, 1e-3f);
+}
+
+TEST_F(SkeletonFeaturesTest, AnIkTimelineKeysTheMixAndTheBendDirection) {
+    ASSERT_TRUE(node_->setAnimation(0, "reach", false));
+    IkConstraint& arm = skeleton().getIkConstraints()[1];
+    poseAt(0.5f);
+    EXPECT_NEAR(arm.mix, 0.5f, 1e-4f);
+    EXPECT_EQ(arm.bendDirection, 1) << "the bend changes only at its key";
+    poseAt(1.0f);
+    EXPECT_EQ(arm.mix, 0);
+    EXPECT_EQ(arm.bendDirection, -1);
+    EXPECT_NEAR(bone("lower").getWorldRotation(), 0, 1e-3f) << "no mix: the pose of the bones alone";
+    ASSERT_TRUE(node_->setAnimation(0, "walk", false));
+    EXPECT_EQ(arm.mix, 1) << "a new animation starts from the constraint's setup";
+    EXPECT_EQ(arm.bendDirection, 1);
+}
+
+TEST_F(SkeletonFeaturesTest, SkinsWrittenAsAnArrayAndWornByName) {
+    ASSERT_EQ(data_->getSkins().size(), 2u);
+    EXPECT_EQ(data_->getSkins()[0].name, "default");
+    Slot* coat = node_->findSlot("a");
+    ASSERT_NE(coat->getAttachment(), nullptr);
+    EXPECT_EQ(coat->getAttachment()->width, 4);
+    ASSERT_TRUE(skeleton().setSkin("winter"));
+    EXPECT_EQ(coat->getAttachment()->path, "coat_snow");
+    EXPECT_EQ(node_->findSlot("b")->getAttachment()->name, "hat")
+        << "what the skin lacks comes from the default";
+    EXPECT_TRUE(node_->setAttachment("a", "coat"));
+    EXPECT_EQ(coat->getAttachment()->width, 8) << "attachments by name come from the skin worn";
+    EXPECT_FALSE(skeleton().setSkin("summer"));
+    EXPECT_EQ(skeleton().getSkin()->name, "winter");
+}
+
+TEST(SkeletonDocument, WhatIsNotSupportedIsListedInOneLinePerFile) {
+    const char* json = R"({
+      "skeleton": {"spine": "4.1.20"},
+      "bones": [{"name": "root"}, {"name": "tail", "parent": "root", "shearX": 10, "transform": "onlyTranslation"}],
+      "slots": [{"name": "s", "bone": "root", "dark": "000000"}],
+      "transform": [{"name": "t", "bones": ["tail"], "target": "root"}],
+      "skins": [{"name": "default", "attachments": {"s": {"m1": {"type": "mesh"}, "m2": {"type": "mesh"}}}}],
+      "animations": {
+        "a": {"bones": {"tail": {"shear": [{"time": 0}]}},
+              "deform": {"default": {}, "more": {}},
+              "slots": {"s": {"alpha": [{"time": 0, "value": 1}]}}},
+        "b": {"bones": {"root": {"rotate": [{"time": 0, "value": 0, "curve": [0.5, 45, 0.5, 45]}, {"time": 1, "value": 90}],
+                                 "shear": [{"time": 0}]}}}
+      }
+    })";
+    std::vector<std::string> warnings;
+    Log::setSink([&](LogLevel level, const std::string& line) {
+        if (level >= LogLevel::Warning) warnings.push_back(line);
+    });
+    rapidjson::Document document;
+    ASSERT_TRUE(Json::parse(json, document));
+    RefPtr<SkeletonData> data = SkeletonData::create(document, {}, 1.0f, "gadget");
+    Log::setSink(nullptr);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(warnings.size(), 1u) << warnings.front();
+    EXPECT_EQ(warnings[0],
+              "gadget: not supported, left out: Bezier curves of version 4 files (played straight), "
+              "bone timeline \"shear\", bones that inherit only part of their parent, deform timelines, "
+              "mesh attachments, shear, slot timeline \"alpha\", transform constraints, two-colour tint");
+    // The left-out curve plays straight.
+    RefPtr<SkeletonNode> node = SkeletonNode::createWithData(data);
+    ASSERT_TRUE(node->setAnimation(0, "b", false));
+    node->setTrackTime(0.5f);
+    node->applyTrack();
+    EXPECT_NEAR(node->getSkeleton()->findBone("root")->rotation, 45, 1e-3f);
+}
+
 TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped) {
     struct Case {
         const char* json;
@@ -256,7 +499,17 @@ TEST(SkeletonDocument, MissingOrWrongTypedMembersAreLoggedAndSkipped) {
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 0, "curve": {}}]}}}}})",
          true, "unreadable curve"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"shear": []}}}}})", true,
-         "not played"},
+         "not supported, left out: bone timeline \"shear\""},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "blend": "glow"}]})", true,
+         "unknown blend \"glow\""},
+        {R"({"bones": [{"name": "a"}], "skins": 4})", true, "neither an object nor an array"},
+        {R"({"bones": [{"name": "a"}], "skins": [{"name": "red"}]})", true, "no default skin"},
+        {R"({"bones": [{"name": "a"}, {"name": "b"}], "ik": [{"name": "k", "bones": ["a", "b"], "target": "a"}]})",
+         true, "not one or two bones of a chain"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"drawOrder": [{"offsets": [{"slot": "s", "offset": 1}]}]}}})",
+         true, "draw-order key with an unknown slot"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {"events": [{"name": "boom"}]}}})", true,
+         "names no event"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
