@@ -76,12 +76,13 @@ const char* kDocument = R"({
   }
 })";
 
-class SkeletonRuntimeTest : public ::testing::Test {
+// A skeleton read from a document on a node, with the log lines written meanwhile.
+class SkeletonDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void load(const char* json, const char* what) {
         Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
-        ASSERT_TRUE(Json::parse(kDocument, document_));
-        data_ = SkeletonData::create(document_, {}, 1.0f, "test skeleton");
+        ASSERT_TRUE(Json::parse(json, document_));
+        data_ = SkeletonData::create(document_, {}, 1.0f, what);
         ASSERT_TRUE(data_);
         node_ = SkeletonNode::createWithData(data_);
     }
@@ -92,12 +93,18 @@ protected:
             if (line.find(part) != std::string::npos) return true;
         return false;
     }
-    Bone& bone(const char* name) { return *node_->getSkeleton()->findBone(name); }
+    Skeleton& skeleton() { return *node_->getSkeleton(); }
+    Bone& bone(const char* name) { return *skeleton().findBone(name); }
 
     rapidjson::Document document_;
     RefPtr<SkeletonData> data_;
     RefPtr<SkeletonNode> node_;
     std::vector<std::string> log_;
+};
+
+class SkeletonRuntimeTest : public SkeletonDocumentTest {
+protected:
+    void SetUp() override { load(kDocument, "test skeleton"); }
 };
 
 TEST_F(SkeletonRuntimeTest, ChildBonesFollowTheirParentsRotationScaleAndPosition) {
@@ -270,23 +277,17 @@ const char* kFeatures = R"({
   }
 })";
 
-class SkeletonFeaturesTest : public ::testing::Test {
+class SkeletonFeaturesTest : public SkeletonDocumentTest {
 protected:
     void SetUp() override {
-        Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
-        ASSERT_TRUE(Json::parse(kFeatures, document_));
-        data_ = SkeletonData::create(document_, {}, 1.0f, "features");
-        ASSERT_TRUE(data_);
-        node_ = SkeletonNode::createWithData(data_);
+        load(kFeatures, "features");
+        if (!node_) return;
         node_->setEventListener([this](SkeletonNode*, const Event& event) {
             told_.push_back(event.data->name + ":" + std::to_string(event.intValue) + ":" +
                             event.stringValue);
         });
     }
-    void TearDown() override { Log::setSink(nullptr); }
 
-    Skeleton& skeleton() { return *node_->getSkeleton(); }
-    Bone& bone(const char* name) { return *skeleton().findBone(name); }
     std::vector<std::string> drawnSlots() {
         std::vector<std::string> names;
         for (int index : skeleton().getDrawOrder())
@@ -298,10 +299,7 @@ protected:
         node_->applyTrack();
     }
 
-    rapidjson::Document document_;
-    RefPtr<SkeletonData> data_;
-    RefPtr<SkeletonNode> node_;
-    std::vector<std::string> log_, told_;
+    std::vector<std::string> told_;
 };
 
 TEST_F(SkeletonFeaturesTest, DrawOrderKeysMoveTheNamedSlotsAndTheOthersFillTheGaps) {
