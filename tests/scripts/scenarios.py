@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the real game headless, as a player would, and checks what a player would see and keep.
 
-Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER
+Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER [SHOTS_FOLDER]
+(the walk's pictures are left in SHOTS_FOLDER, by default a folder that is removed at the end)
 - a walk through the four rooms writes a different picture of each room, and the game ends cleanly;
 - a first run saves the five needs; a second run ninety minutes later starts with each need fallen by
   exactly its rate for the time away;
@@ -51,7 +52,7 @@ def needs(data_dir):
         return {key: float(value) for key, value in db.execute("select key, value from kv where key like 'status%'")}
 
 
-def main(program, scripts):
+def main(program, scripts, shots=None):
     program, scripts = os.path.abspath(program), os.path.abspath(scripts)
     results = []
 
@@ -60,14 +61,16 @@ def main(program, scripts):
         results.append(bool(condition))
 
     with tempfile.TemporaryDirectory() as work:
+        pictures_folder = os.path.abspath(shots) if shots else work
+        os.makedirs(pictures_folder, exist_ok=True)
         data = os.path.join(work, "data")
         walk = run(program, "--data-dir", data, "--seed", "1", "--now", "2027-01-05T10:00:00Z",
-                   "--script", os.path.join(scripts, "house_rooms.txt"), cwd=work)
+                   "--script", os.path.join(scripts, "house_rooms.txt"), cwd=pictures_folder)
         check(walk.returncode == 0, "the walk through the house ends cleanly")
         rooms = ["house_0_hall.png", "house_1_kitchen.png", "house_2_bathroom.png", "house_3_bedroom.png"]
         pictures = []
         for room in rooms:
-            path = os.path.join(work, room)
+            path = os.path.join(pictures_folder, room)
             check(os.path.getsize(path) > 10000 if os.path.exists(path) else False, room + " is written")
             pictures.append(open(path, "rb").read() if os.path.exists(path) else b"")
         check(len(set(pictures)) == 4, "each room looks different")
@@ -131,4 +134,4 @@ def main(program, scripts):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(*sys.argv[1:4]))
