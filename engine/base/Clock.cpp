@@ -1,6 +1,8 @@
 #include "engine/base/Clock.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 
 namespace glimbo {
 
@@ -47,6 +49,32 @@ void Clock::advance(double seconds) {
 double Clock::steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<double> Clock::parseUtcTime(const std::string& text) {
+    std::tm parts{};
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char zone = 0;
+    int consumed = 0;
+    int fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &year, &month, &day, &hour, &minute,
+                             &second, &zone, &consumed);
+    if (fields != 7) {
+        second = 0;
+        consumed = 0;
+        fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c%n", &year, &month, &day, &hour, &minute,
+                             &zone, &consumed);
+        if (fields != 6) return std::nullopt;
+    }
+    if (zone != 'Z' || static_cast<size_t>(consumed) != text.size()) return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    return static_cast<double>(timegm(&parts));
 }
 
 } // namespace glimbo

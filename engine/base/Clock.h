@@ -5,6 +5,9 @@
 // moves only when the run loop advances it by exactly one frame, so a seeded headless run repeats.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace glimbo {
 
 class Clock {
@@ -25,6 +28,9 @@ public:
 
     // A steady clock for measuring frame lengths in a window; not affected by advance().
     static double steadySeconds();
+
+    // "2027-01-05T10:00:00Z" (seconds optional) to seconds since 1970.
+    static std::optional<double> parseUtcTime(const std::string& text);
 };
 
 } // namespace glimbo

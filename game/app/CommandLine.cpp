@@ -1,8 +1,9 @@
 #include "game/app/CommandLine.h"
 
+#include "engine/base/Clock.h"
+
 #include <charconv>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,32 +50,6 @@ std::string CommandLine::usage() {
            "and y going up: tap 360 1200 is near the top middle.\n";
 }
 
-std::optional<double> CommandLine::parseUtcTime(const std::string& text) {
-    std::tm parts{};
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char zone = 0;
-    int consumed = 0;
-    int fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &year, &month, &day, &hour, &minute,
-                             &second, &zone, &consumed);
-    if (fields != 7) {
-        second = 0;
-        consumed = 0;
-        fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c%n", &year, &month, &day, &hour, &minute,
-                             &zone, &consumed);
-        if (fields != 6) return std::nullopt;
-    }
-    if (zone != 'Z' || static_cast<size_t>(consumed) != text.size()) return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return std::nullopt;
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return static_cast<double>(timegm(&parts));
-}
-
 std::string CommandLine::defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glimbo";
     const char* home = std::getenv("HOME");
@@ -107,7 +82,7 @@ bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options
              options.seed = seed;
              return true;
          }},
-        {"--now", [&](const std::string& v) { return (options.now = parseUtcTime(v)).has_value(); }},
+        {"--now", [&](const std::string& v) { return (options.now = Clock::parseUtcTime(v)).has_value(); }},
         {"--audio-file", [&](const std::string& v) { return options.audioFile = v, !v.empty(); }},
         {"--store",
          [&](const std::string& v) {

@@ -28,8 +28,6 @@ public:
     // False with a message naming the option when something cannot be read.
     static bool parse(int argc, const char* const argv[], GameOptions& options, std::string& error);
     static std::string usage();
-    // "2027-01-05T10:00:00Z" (seconds optional) to seconds since 1970.
-    static std::optional<double> parseUtcTime(const std::string& text);
     // $XDG_DATA_HOME/glimbo, else ~/.local/share/glimbo.
     static std::string defaultDataDir();
     // The built content beside the program.

@@ -1,3 +1,4 @@
+#include "engine/base/Clock.h"
 #include "game/app/CommandLine.h"
 
 #include "game/app/GameApp.h"
@@ -111,7 +112,7 @@ TEST(CommandLineTest, ReadsEveryOptionAndRefusesWhatItCannotRead) {
         EXPECT_FALSE(CommandLine::parse(static_cast<int>(c.args.size()), c.args.data(), ignored, message));
         EXPECT_EQ(message, c.error);
     }
-    EXPECT_EQ(CommandLine::parseUtcTime("2027-01-05T10:00Z"), utc(2027, 1, 5, 10, 0));
+    EXPECT_EQ(Clock::parseUtcTime("2027-01-05T10:00Z"), utc(2027, 1, 5, 10, 0));
 }
 
 // The file layer and the host's store take absolute paths only: folders given relative to where the

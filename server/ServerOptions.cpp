@@ -1,0 +1,79 @@
+#include "server/ServerOptions.h"
+
+#include "engine/base/Clock.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace glimbo::server {
+
+namespace {
+bool readUnsigned(const std::string& text, unsigned& out, unsigned lowest, unsigned highest) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && out >= lowest && out <= highest;
+}
+
+// HOST:PORT, with an IPv6 address in brackets ("[::1]:8480").
+bool readAddress(const std::string& text, HttpServer::Options& http) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string host = text.substr(0, colon);
+    if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    unsigned port = 0;
+    if (host.empty() || !readUnsigned(text.substr(colon + 1), port, 0, 65535)) return false;
+    http.host = host;
+    http.port = static_cast<uint16_t>(port);
+    return true;
+}
+} // namespace
+
+std::string ServerOptions::usage() {
+    return "usage: glimbo-server [options]\n"
+           "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8480; port 0 picks a free one)\n"
+           "  --database WHERE      an SQLite file (default glimbo-server.db), or a PostgreSQL address\n"
+           "                        such as postgresql://user@host/glimbo shared by several servers\n"
+           "  --demo                seed the demo neighbour (social id \"neighbour\") for a newcomer to visit\n"
+           "  --threads N           threads answering requests, each with its own database connection\n"
+           "  --now TIME            stop the clock at TIME (e.g. 2027-01-05T10:00:00Z), for tests\n"
+           "  --verbose             log every refused command\n";
+}
+
+bool ServerOptions::parse(int argc, const char* const argv[], std::string& error) {
+    http.threads = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 32u);
+
+    using Reader = std::function<bool(const std::string&)>;
+    const std::map<std::string, Reader> valued = {
+        {"--listen", [&](const std::string& v) { return readAddress(v, http); }},
+        {"--database", [&](const std::string& v) { return database = v, !v.empty(); }},
+        {"--threads", [&](const std::string& v) { return readUnsigned(v, http.threads, 1, 256); }},
+        {"--now", [&](const std::string& v) { return (now = Clock::parseUtcTime(v)).has_value(); }},
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--demo") {
+            demo = true;
+        } else if (option == "--verbose") {
+            verbose = true;
+        } else if (option == "--help" || option == "-h") {
+            help = true;
+        } else if (auto reader = valued.find(option); reader != valued.end()) {
+            if (i + 1 >= argc) {
+                error = option + " needs a value";
+                return false;
+            }
+            std::string value = argv[++i];
+            if (!reader->second(value)) {
+                error = "cannot read " + option + " '" + value + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + option + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace glimbo::server
