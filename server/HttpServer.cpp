@@ -31,12 +31,25 @@ MHD_Result send(MHD_Connection* connection, const HttpServer::Response& response
 }
 
 MHD_Result answer(void* handler, MHD_Connection* connection, const char* url, const char* method, const char*,
-                  const char*, size_t*, void**) {
-    HttpServer::Response response;
+                  const char*, size_t* uploadSize, void** requestState) {
     if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
         // Answered before any body is read; the library then closes the connection.
         return send(connection, {405, R"({"error":"only GET is served"})"});
     }
+    // The library calls once with the headers, then once a piece of body, then once more at the end.
+    // A reply queued at the first call would close the connection; one queued at the end keeps it.
+    static char seenHeaders;
+    if (*requestState != &seenHeaders) {
+        *requestState = &seenHeaders;
+        return MHD_YES;
+    }
+    if (*uploadSize != 0) {
+        *uploadSize = 0; // a GET has no body to read: what comes is passed over
+        return MHD_YES;
+    }
+    *requestState = nullptr;
+
+    HttpServer::Response response;
     HttpServer::Request request{url, [connection](const char* name) -> std::optional<std::string_view> {
                                     const char* value = nullptr;
                                     size_t size = 0;

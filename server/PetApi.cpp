@@ -32,6 +32,11 @@ public:
         writer_.Int64(value);
         return *this;
     }
+    // JSON text of our own making, as it is.
+    Reply& raw(std::string_view json, rapidjson::Type type) {
+        writer_.RawValue(json.data(), json.size(), type);
+        return *this;
+    }
     Reply& flag(bool value) {
         writer_.Bool(value);
         return *this;
@@ -150,10 +155,8 @@ std::string friendInfo(const Request& request, Storage& storage) {
     reply.key("friendinfo").startArray();
     for (const FriendCard& card : cards) {
         reply.startObject().key("sid").text(card.socialId).key("uid").text(std::to_string(card.uid));
-        reply.key("like").number(card.likes).key("pet").pet(card.pet).key("games").startArray();
-        for (const GameScore& game : card.games)
-            reply.startObject().key("id").number(game.id).key("point").number(game.point).endObject();
-        reply.endArray().endObject();
+        reply.key("like").number(card.likes).key("pet").pet(card.pet);
+        reply.key("games").raw(card.games, rapidjson::kArrayType).endObject();
     }
     reply.endArray();
     return reply.str();

@@ -23,9 +23,9 @@ struct GameScore {
 struct PlayerProfile {
     int64_t gold = 0;
     int currentPet = 0;
-    std::vector<PetRecord> pets; // in the player's order
-    std::vector<int> items;      // room item ids in use
-    std::vector<GameScore> games;
+    std::vector<PetRecord> pets;  // in the player's order
+    std::vector<int> items;       // room item ids in use
+    std::vector<GameScore> games; // uploaded; a friend's profile (201) does not show them
 };
 
 // A friend as the friends screen lists them: the pet in use and the likes of all its pets.
@@ -34,7 +34,7 @@ struct FriendCard {
     int64_t uid = 0;
     int64_t likes = 0;
     PetRecord pet;
-    std::vector<GameScore> games;
+    std::string games; // the best scores, the JSON array [{"id":..,"point":..}] kept since the upload
 };
 
 } // namespace glimbo::server

@@ -2,10 +2,11 @@
 
 #include "engine/base/Clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
-#include <thread>
+#include <sched.h>
 
 namespace glimbo::server {
 
@@ -41,7 +42,10 @@ std::string ServerOptions::usage() {
 }
 
 bool ServerOptions::parse(int argc, const char* const argv[], std::string& error) {
-    http.threads = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 32u);
+    // Twice the cores this process may run on: a thread waiting on the database leaves its core to another.
+    cpu_set_t cores;
+    unsigned usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<unsigned>(CPU_COUNT(&cores)) : 2;
+    http.threads = std::clamp(2 * usable, 4u, 32u);
 
     using Reader = std::function<bool(const std::string&)>;
     const std::map<std::string, Reader> valued = {

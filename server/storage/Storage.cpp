@@ -32,6 +32,8 @@ CREATE TABLE players (
     registered_at BIGINT NOT NULL,
     gold BIGINT,          -- NULL until the first profile upload
     current_pet INTEGER,
+    games TEXT,           -- the best scores, [{"id":..,"point":..}], as the server wrote them
+    likes BIGINT NOT NULL DEFAULT 0, -- all its pets were given
     updated_at BIGINT
 );
 CREATE TABLE pets (
@@ -47,13 +49,6 @@ CREATE TABLE items (
     position INTEGER NOT NULL,
     item_id INTEGER NOT NULL,
     PRIMARY KEY (uid, position)
-);
-CREATE TABLE scores (
-    uid BIGINT NOT NULL REFERENCES players (uid),
-    position INTEGER NOT NULL,
-    game_id INTEGER NOT NULL,
-    point BIGINT NOT NULL,
-    PRIMARY KEY (uid, game_id)
 );
 -- Kept apart from pets: a profile upload replaces the pets, never the likes they were given.
 CREATE TABLE pet_likes (
@@ -81,7 +76,6 @@ struct DialectSql {
     const char* socialIdList; // the texts of the JSON array $1
     const char* insertPets;
     const char* insertItems;
-    const char* insertScores;
 };
 
 constexpr DialectSql kSqlite = {
@@ -90,8 +84,6 @@ constexpr DialectSql kSqlite = {
     "INSERT INTO pets (uid, pet_id, position, name, exp) SELECT $1, json_extract(value, '$.id'), key, "
     "json_extract(value, '$.name'), json_extract(value, '$.exp') FROM json_each($2)",
     "INSERT INTO items (uid, position, item_id) SELECT $1, key, value FROM json_each($2)",
-    "INSERT INTO scores (uid, position, game_id, point) SELECT $1, key, json_extract(value, '$.id'), "
-    "json_extract(value, '$.point') FROM json_each($2)",
 };
 
 constexpr DialectSql kPostgres = {
@@ -102,9 +94,6 @@ constexpr DialectSql kPostgres = {
     "FROM json_array_elements($2::json) WITH ORDINALITY AS list (value, position)",
     "INSERT INTO items (uid, position, item_id) SELECT $1::bigint, position - 1, value::integer "
     "FROM json_array_elements_text($2::json) WITH ORDINALITY AS list (value, position)",
-    "INSERT INTO scores (uid, position, game_id, point) SELECT $1::bigint, position - 1, "
-    "(value->>'id')::integer, (value->>'point')::bigint "
-    "FROM json_array_elements($2::json) WITH ORDINALITY AS list (value, position)",
 };
 
 std::string replaced(std::string text, std::string_view word, std::string_view by) {
@@ -130,23 +119,16 @@ constexpr const char* kFindPlayer = "SELECT uid, token_hash, device_id FROM play
 // The statements made of a dialect's parts, built once a connection.
 struct Storage::Statements {
     explicit Statements(const DialectSql& dialect)
-        : dialect(dialect),
-          friendCards(replaced(R"(
-SELECT p.sid, p.uid, pet.pet_id, pet.name, pet.exp, coalesce(pl.likes, 0),
-       (SELECT coalesce(sum(likes), 0) FROM pet_likes WHERE uid = p.uid)
+        : dialect(dialect), friendCards(replaced(R"(
+SELECT p.sid, p.uid, pet.pet_id, pet.name, pet.exp, coalesce(pl.likes, 0), p.likes, p.games
 FROM players p
 JOIN pets pet ON pet.uid = p.uid AND pet.pet_id = p.current_pet
 LEFT JOIN pet_likes pl ON pl.uid = p.uid AND pl.pet_id = p.current_pet
-WHERE p.sid IN ({sids}) ORDER BY p.uid)",
-                               "{sids}", dialect.socialIdList)),
-          friendScores(replaced(R"(
-SELECT s.uid, s.game_id, s.point FROM players p JOIN scores s ON s.uid = p.uid
-WHERE p.sid IN ({sids}) ORDER BY s.uid, s.position)",
-                                "{sids}", dialect.socialIdList)) {}
+WHERE p.sid IN ({sids}))",
+                                                 "{sids}", dialect.socialIdList)) {}
 
     const DialectSql& dialect;
     std::string friendCards;
-    std::string friendScores;
 };
 
 Storage::Storage(std::unique_ptr<SqlConnection> db, std::string description)
@@ -257,14 +239,12 @@ Storage::Status Storage::saveProfile(int64_t uid, const PlayerProfile& profile, 
 
     Transaction transaction(*db_, SqlConnection::Access::Write);
     // The player's row first: on PostgreSQL its lock makes two uploads of one player take turns.
-    transaction.run("UPDATE players SET gold = $2, current_pet = $3, updated_at = $4 WHERE uid = $1",
-                    {uid, profile.gold, int64_t{profile.currentPet}, now});
+    transaction.run("UPDATE players SET gold = $2, current_pet = $3, games = $4, updated_at = $5 WHERE uid = $1",
+                    {uid, profile.gold, int64_t{profile.currentPet}, games, now});
     transaction.run("DELETE FROM pets WHERE uid = $1", {uid});
     transaction.run(sql_->dialect.insertPets, {uid, pets});
     transaction.run("DELETE FROM items WHERE uid = $1", {uid});
     transaction.run(sql_->dialect.insertItems, {uid, items});
-    transaction.run("DELETE FROM scores WHERE uid = $1", {uid});
-    transaction.run(sql_->dialect.insertScores, {uid, games});
     return transaction.commit() ? Status::Ok : Status::Fault;
 }
 
@@ -272,13 +252,12 @@ Storage::Status Storage::friendCards(const std::vector<std::string>& socialIds, 
     std::string list = jsonArray(socialIds.size(), [&](auto& writer, size_t i) {
         writer.String(socialIds[i].data(), static_cast<rapidjson::SizeType>(socialIds[i].size()));
     });
-    Transaction transaction(*db_, SqlConnection::Access::Read);
-    SqlRows found = transaction.run(sql_->friendCards.c_str(), {list});
-    SqlRows scores = transaction.run(sql_->friendScores.c_str(), {list});
-    if (!transaction.commit()) return Status::Fault;
-
+    SqlRows found;
+    if (!db_->run(sql_->friendCards.c_str(), {list}, &found)) {
+        GLIMBO_WARN("storage: %s", db_->lastError().c_str());
+        return Status::Fault;
+    }
     cards.clear();
-    size_t score = 0;
     for (size_t row = 0; row < found.size(); ++row) {
         FriendCard& card = cards.emplace_back();
         card.socialId = found.text(row, 0);
@@ -286,11 +265,7 @@ Storage::Status Storage::friendCards(const std::vector<std::string>& socialIds, 
         card.pet = {static_cast<int>(found.integer(row, 2)), found.text(row, 3), found.integer(row, 4),
                     found.integer(row, 5)};
         card.likes = found.integer(row, 6);
-        // Both lists are in uid order.
-        while (score < scores.size() && scores.integer(score, 0) < card.uid)
-            ++score;
-        for (; score < scores.size() && scores.integer(score, 0) == card.uid; ++score)
-            card.games.push_back({static_cast<int>(scores.integer(score, 1)), scores.integer(score, 2)});
+        card.games = found.isNull(row, 7) ? "[]" : found.text(row, 7);
     }
     return Status::Ok;
 }
@@ -304,7 +279,6 @@ Storage::Status Storage::loadProfile(int64_t uid, PlayerProfile& profile) {
                                    "LEFT JOIN pet_likes l ON l.uid = p.uid AND l.pet_id = p.pet_id "
                                    "WHERE p.uid = $1 ORDER BY p.position",
                                    {uid});
-    SqlRows games = transaction.run("SELECT game_id, point FROM scores WHERE uid = $1 ORDER BY position", {uid});
     if (!transaction.commit()) return Status::Fault;
     if (player.empty()) return Status::Missing;
 
@@ -316,8 +290,6 @@ Storage::Status Storage::loadProfile(int64_t uid, PlayerProfile& profile) {
     for (size_t row = 0; row < pets.size(); ++row)
         profile.pets.push_back(
             {static_cast<int>(pets.integer(row, 0)), pets.text(row, 1), pets.integer(row, 2), pets.integer(row, 3)});
-    for (size_t row = 0; row < games.size(); ++row)
-        profile.games.push_back({static_cast<int>(games.integer(row, 0)), games.integer(row, 1)});
     return Status::Ok;
 }
 
@@ -353,6 +325,7 @@ Storage::Status Storage::like(int64_t liker, int64_t uid, int petId, int64_t now
     transaction.run("INSERT INTO pet_likes (uid, pet_id, likes) VALUES ($1, $2, 1) "
                     "ON CONFLICT (uid, pet_id) DO UPDATE SET likes = pet_likes.likes + 1",
                     {uid, pet});
+    transaction.run("UPDATE players SET likes = likes + 1 WHERE uid = $1", {uid});
     return finish(Status::Ok);
 }
 
