@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test sanitize fuzz bench clean format
+.PHONY: all deps build run run-social test sanitize fuzz bench clean format
 
 all: build
 
@@ -19,6 +19,10 @@ build: deps
 
 run: build
 	@scripts/run-game $(BUILD)
+
+# A local game server with the demo neighbour, and the game pointed at it.
+run-social: build
+	@scripts/run-social $(BUILD)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -59,8 +59,8 @@ std::string header(const Player& player, int command) {
 }
 
 std::string petapi(const Player& player, int command, const std::string& body) {
-    return "/petapi?cmdid=" + std::to_string(command) + "&param=" +
-           percentEncode(R"({"h":)" + header(player, command) + R"(,"b":)" + body + "}");
+    return "/petapi?cmdid=" + std::to_string(command) +
+           "&param=" + percentEncode(R"({"h":)" + header(player, command) + R"(,"b":)" + body + "}");
 }
 
 std::string profile(int gold) {
@@ -99,13 +99,14 @@ bool seed() {
 }
 
 // Keeps `connections` busy for kSecondsPerRun; `target(connection, n)` is the n-th request's path.
-Load run(int connections, const std::function<std::string(int, int)>& target, const std::string& expectStart) {
+Load run(int connections, const std::function<std::string(int, int)>& target,
+         const std::string& expectStart) {
     using Clock = std::chrono::steady_clock;
     std::vector<std::vector<double>> latencies(static_cast<size_t>(connections));
     std::vector<size_t> failures(static_cast<size_t>(connections), 0);
     const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(kSecondsPerRun));
+    const Clock::time_point end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSecondsPerRun));
     std::vector<std::thread> threads;
     for (int c = 0; c < connections; ++c) {
         threads.emplace_back([&, c] {
@@ -128,7 +129,8 @@ Load run(int connections, const std::function<std::string(int, int)>& target, co
     std::vector<double> all;
     Load load;
     for (int c = 0; c < connections; ++c) {
-        all.insert(all.end(), latencies[static_cast<size_t>(c)].begin(), latencies[static_cast<size_t>(c)].end());
+        all.insert(all.end(), latencies[static_cast<size_t>(c)].begin(),
+                   latencies[static_cast<size_t>(c)].end());
         load.failures += failures[static_cast<size_t>(c)];
     }
     std::sort(all.begin(), all.end());
@@ -154,7 +156,9 @@ void report(benchmark::State& state, int connections, const Load& load, bool isB
 void health(benchmark::State& state) {
     int connections = static_cast<int>(state.range(0));
     for (auto _ : state)
-        report(state, connections, run(connections, [](int, int) { return std::string("/health"); }, R"({"status")"),
+        report(state, connections,
+               run(
+                   connections, [](int, int) { return std::string("/health"); }, R"({"status")"),
                true);
 }
 
@@ -162,12 +166,17 @@ void friendInfo(benchmark::State& state) {
     int connections = static_cast<int>(state.range(0));
     std::string path = petapi(requester, 200, friendList);
     for (auto _ : state)
-        report(state, connections, run(connections, [&](int, int) { return path; }, R"({"friendinfo":[{)"), false);
+        report(state, connections,
+               run(
+                   connections, [&](int, int) { return path; }, R"({"friendinfo":[{)"),
+               false);
 }
 
 void uploadProfile(benchmark::State& state) {
     int connections = static_cast<int>(state.range(0));
-    auto target = [](int c, int n) { return petapi(uploaders[static_cast<size_t>(c)], 102, profile(2000 + n)); };
+    auto target = [](int c, int n) {
+        return petapi(uploaders[static_cast<size_t>(c)], 102, profile(2000 + n));
+    };
     for (auto _ : state)
         report(state, connections, run(connections, target, R"({"hNC":false})"), false);
 }
@@ -188,8 +197,9 @@ int main(int argc, char** argv) {
         } else {
             // The baseline of each concurrency runs before the commands it is compared with.
             for (int connections : kConcurrency) {
-                for (auto [name, function] : {std::pair{"health", &health}, std::pair{"cmd200_300_friends", &friendInfo},
-                                              std::pair{"cmd102_upload", &uploadProfile}})
+                for (auto [name, function] :
+                     {std::pair{"health", &health}, std::pair{"cmd200_300_friends", &friendInfo},
+                      std::pair{"cmd102_upload", &uploadProfile}})
                     benchmark::RegisterBenchmark(name, function)
                         ->Arg(connections)
                         ->ArgName("connections")

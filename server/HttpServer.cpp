@@ -91,15 +91,16 @@ bool HttpServer::start(const Options& options, Handler handler, std::string& err
     bool ipv6 = found->ai_family == AF_INET6;
     freeaddrinfo(found);
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0);
+    unsigned flags =
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0);
     // The logger comes first, so that the library's complaints about the other options reach it too.
     daemon_ = MHD_start_daemon(
-        flags, options.port, nullptr, nullptr, &answer, &handler_, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
-        nullptr, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_THREAD_POOL_SIZE, options.threads,
-        MHD_OPTION_CONNECTION_LIMIT, options.maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        options.connectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, options.idleTimeoutSeconds,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, options.connectionMemoryBytes, MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u,
-        MHD_OPTION_END);
+        flags, options.port, nullptr, nullptr, &answer, &handler_, MHD_OPTION_EXTERNAL_LOGGER,
+        &logLibraryMessage, nullptr, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_THREAD_POOL_SIZE,
+        options.threads, MHD_OPTION_CONNECTION_LIMIT, options.maxConnections,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.connectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+        options.idleTimeoutSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, options.connectionMemoryBytes,
+        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_END);
     if (!daemon_) {
         error = "cannot listen on " + options.host + ":" + port + ": " + std::strerror(errno);
         return false;

@@ -82,12 +82,14 @@ private:
 };
 
 std::string refuse(int command, const Refusal& refusal, const std::string& socialId = "") {
-    GLIMBO_DEBUG("petapi: cmdid %d from \"%s\" refused with %d: %s", command, socialId.c_str(), refusal.errorcode,
-                 refusal.reason.c_str());
+    GLIMBO_DEBUG("petapi: cmdid %d from \"%s\" refused with %d: %s", command, socialId.c_str(),
+                 refusal.errorcode, refusal.reason.c_str());
     return Reply().key("errorcode").number(refusal.errorcode).key("cmdid").number(command).str();
 }
 
-std::string fault(int command) { return Reply().key("errorcode").number(ErrorCode::kServerFault).key("cmdid").number(command).str(); }
+std::string fault(int command) {
+    return Reply().key("errorcode").number(ErrorCode::kServerFault).key("cmdid").number(command).str();
+}
 
 // A like that must wait: the code and how many seconds are left.
 std::string refuseLike(int errorcode, int64_t remainSeconds) {
@@ -129,7 +131,8 @@ std::string registerPlayer(const Request& request, Storage& storage, int64_t now
     case Storage::Status::Ok:
         return Reply().key("uid").text(std::to_string(uid)).key("token").text(token).str();
     case Storage::Status::Taken:
-        return refuse(Command::kRegister, {ErrorCode::kSocialIdTaken, "registered by another device"}, header.socialId);
+        return refuse(Command::kRegister, {ErrorCode::kSocialIdTaken, "registered by another device"},
+                      header.socialId);
     default:
         return fault(Command::kRegister);
     }
@@ -138,7 +141,8 @@ std::string registerPlayer(const Request& request, Storage& storage, int64_t now
 std::string uploadProfile(const Request& request, Storage& storage, int64_t uid, int64_t now) {
     PlayerProfile profile;
     Refusal refusal;
-    if (!request.readProfile(profile, refusal)) return refuse(Command::kUploadProfile, refusal, request.header().socialId);
+    if (!request.readProfile(profile, refusal))
+        return refuse(Command::kUploadProfile, refusal, request.header().socialId);
     if (storage.saveProfile(uid, profile, now) != Storage::Status::Ok) return fault(Command::kUploadProfile);
     // "hNC": whether challenges wait for the player; this server carries none yet.
     return Reply().key("hNC").flag(false).str();
@@ -147,7 +151,8 @@ std::string uploadProfile(const Request& request, Storage& storage, int64_t uid,
 std::string friendInfo(const Request& request, Storage& storage) {
     std::vector<std::string> socialIds;
     Refusal refusal;
-    if (!request.readFriendList(socialIds, refusal)) return refuse(Command::kFriendInfo, refusal, request.header().socialId);
+    if (!request.readFriendList(socialIds, refusal))
+        return refuse(Command::kFriendInfo, refusal, request.header().socialId);
     std::vector<FriendCard> cards;
     if (storage.friendCards(socialIds, cards) != Storage::Status::Ok) return fault(Command::kFriendInfo);
 
@@ -165,7 +170,8 @@ std::string friendInfo(const Request& request, Storage& storage) {
 std::string friendProfile(const Request& request, Storage& storage) {
     int64_t uid = 0;
     Refusal refusal;
-    if (!request.readUid(uid, refusal)) return refuse(Command::kFriendProfile, refusal, request.header().socialId);
+    if (!request.readUid(uid, refusal))
+        return refuse(Command::kFriendProfile, refusal, request.header().socialId);
     PlayerProfile profile;
     switch (storage.loadProfile(uid, profile)) {
     case Storage::Status::Ok:
@@ -178,7 +184,12 @@ std::string friendProfile(const Request& request, Storage& storage) {
     }
 
     Reply reply;
-    reply.key("profile").startObject().key("gold").number(profile.gold).key("currentPet").number(profile.currentPet);
+    reply.key("profile")
+        .startObject()
+        .key("gold")
+        .number(profile.gold)
+        .key("currentPet")
+        .number(profile.currentPet);
     reply.key("items").startArray();
     for (int item : profile.items)
         reply.number(item);
@@ -220,7 +231,8 @@ std::string PetApi::handle(std::string_view cmdid, std::optional<std::string_vie
     if (!request.parse(cmdid, param, refusal)) return refuse(parseCommandId(cmdid), refusal);
     const int command = request.command();
     const RequestHeader& header = request.header();
-    if (!isCommand(command)) return refuse(command, {ErrorCode::kUnknownCommand, "no such command"}, header.socialId);
+    if (!isCommand(command))
+        return refuse(command, {ErrorCode::kUnknownCommand, "no such command"}, header.socialId);
 
     const int64_t now = static_cast<int64_t>(Clock::now());
     StoragePool::Lease storage = storage_.borrow();

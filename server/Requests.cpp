@@ -88,7 +88,8 @@ public:
         return std::string(text);
     }
 
-    std::string text(const rapidjson::Value& parent, const char* key, size_t maxBytes, bool allowEmpty = false) {
+    std::string text(const rapidjson::Value& parent, const char* key, size_t maxBytes,
+                     bool allowEmpty = false) {
         const rapidjson::Value* value = member(parent, key);
         return value ? text(*value, key, maxBytes, maxBytes, allowEmpty) : std::string();
     }
@@ -112,7 +113,8 @@ public:
             fail(ErrorCode::kBadRequest, std::string(key) + " is not an integer");
             return 0;
         }
-        auto number = static_cast<Integer>(sizeof(Integer) <= sizeof(int) ? value->GetInt() : value->GetInt64());
+        auto number =
+            static_cast<Integer>(sizeof(Integer) <= sizeof(int) ? value->GetInt() : value->GetInt64());
         if (number < 0) {
             fail(ErrorCode::kBadRequest, std::string(key) + " is negative");
             return 0;
@@ -124,7 +126,8 @@ public:
     int64_t uid(const rapidjson::Value& parent) {
         const rapidjson::Value* value = member(parent, "uid");
         if (!value) return 0;
-        std::string_view digits = value->IsString() ? std::string_view(value->GetString(), value->GetStringLength()) : "";
+        std::string_view digits =
+            value->IsString() ? std::string_view(value->GetString(), value->GetStringLength()) : "";
         int64_t uid = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), uid);
         if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || uid <= 0) {
@@ -192,16 +195,21 @@ bool Request::readProfile(PlayerProfile& out, Refusal& refusal) const {
         PetRecord record;
         record.id = read.count<int>(pet, "id");
         const rapidjson::Value* name = read.member(pet, "name");
-        if (name) record.name = read.text(*name, "a pet's name", 4 * Limit::kPetNameCharacters, Limit::kPetNameCharacters, true);
+        if (name)
+            record.name = read.text(*name, "a pet's name", 4 * Limit::kPetNameCharacters,
+                                    Limit::kPetNameCharacters, true);
         record.exp = read.count<int64_t>(pet, "exp");
         if (!read.ok()) return false;
-        if (!petIds.insert(record.id).second) return read.fail(ErrorCode::kBadRequest, "a pet is listed twice");
+        if (!petIds.insert(record.id).second)
+            return read.fail(ErrorCode::kBadRequest, "a pet is listed twice");
         out.pets.push_back(std::move(record));
     }
-    if (!petIds.count(out.currentPet)) return read.fail(ErrorCode::kBadRequest, "the pet in use is not among the pets");
+    if (!petIds.count(out.currentPet))
+        return read.fail(ErrorCode::kBadRequest, "the pet in use is not among the pets");
 
     for (const rapidjson::Value& item : items->GetArray()) {
-        if (!item.IsInt() || item.GetInt() < 0) return read.fail(ErrorCode::kBadRequest, "an item is not an item id");
+        if (!item.IsInt() || item.GetInt() < 0)
+            return read.fail(ErrorCode::kBadRequest, "an item is not an item id");
         out.items.push_back(item.GetInt());
     }
 
@@ -210,7 +218,8 @@ bool Request::readProfile(PlayerProfile& out, Refusal& refusal) const {
         if (!game.IsObject()) return read.fail(ErrorCode::kBadRequest, "a game score is not an object");
         GameScore score{read.count<int>(game, "id"), read.count<int64_t>(game, "point")};
         if (!read.ok()) return false;
-        if (!gameIds.insert(score.id).second) return read.fail(ErrorCode::kBadRequest, "a game is listed twice");
+        if (!gameIds.insert(score.id).second)
+            return read.fail(ErrorCode::kBadRequest, "a game is listed twice");
         out.games.push_back(score);
     }
     return true;

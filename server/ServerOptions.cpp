@@ -1,11 +1,10 @@
 #include "server/ServerOptions.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/CommandLineReader.h"
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
-#include <map>
 #include <sched.h>
 
 namespace glimbo::server {
@@ -35,7 +34,8 @@ std::string ServerOptions::usage() {
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8480; port 0 picks a free one)\n"
            "  --database WHERE      an SQLite file (default glimbo-server.db), or a PostgreSQL address\n"
            "                        such as postgresql://user@host/glimbo shared by several servers\n"
-           "  --demo                seed the demo neighbour (social id \"neighbour\") for a newcomer to visit\n"
+           "  --demo                seed the demo neighbour (social id \"neighbour\") for a newcomer to "
+           "visit\n"
            "  --threads N           threads answering requests, each with its own database connection\n"
            "  --now TIME            stop the clock at TIME (e.g. 2027-01-05T10:00:00Z), for tests\n"
            "  --verbose             log every refused command\n";
@@ -44,40 +44,19 @@ std::string ServerOptions::usage() {
 bool ServerOptions::parse(int argc, const char* const argv[], std::string& error) {
     // Twice the cores this process may run on: a thread waiting on the database leaves its core to another.
     cpu_set_t cores;
-    unsigned usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<unsigned>(CPU_COUNT(&cores)) : 2;
+    unsigned usable =
+        sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<unsigned>(CPU_COUNT(&cores)) : 2;
     http.threads = std::clamp(2 * usable, 4u, 32u);
 
-    using Reader = std::function<bool(const std::string&)>;
-    const std::map<std::string, Reader> valued = {
+    CommandLineReader reader;
+    reader.switches = {{"--demo", &demo}, {"--verbose", &verbose}, {"--help", &help}, {"-h", &help}};
+    reader.valued = {
         {"--listen", [&](const std::string& v) { return readAddress(v, http); }},
         {"--database", [&](const std::string& v) { return database = v, !v.empty(); }},
         {"--threads", [&](const std::string& v) { return readUnsigned(v, http.threads, 1, 256); }},
         {"--now", [&](const std::string& v) { return (now = Clock::parseUtcTime(v)).has_value(); }},
     };
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--demo") {
-            demo = true;
-        } else if (option == "--verbose") {
-            verbose = true;
-        } else if (option == "--help" || option == "-h") {
-            help = true;
-        } else if (auto reader = valued.find(option); reader != valued.end()) {
-            if (i + 1 >= argc) {
-                error = option + " needs a value";
-                return false;
-            }
-            std::string value = argv[++i];
-            if (!reader->second(value)) {
-                error = "cannot read " + option + " '" + value + "'";
-                return false;
-            }
-        } else {
-            error = "unknown option '" + option + "'";
-            return false;
-        }
-    }
-    return true;
+    return reader.read(argc, argv, error);
 }
 
 } // namespace glimbo::server

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
 
     HttpServer http;
     auto serve = [&api](const HttpServer::Request& request) -> HttpServer::Response {
-        if (request.path == "/petapi") return {200, api.handle(request.query("cmdid").value_or(""), request.query("param"))};
+        if (request.path == "/petapi")
+            return {200, api.handle(request.query("cmdid").value_or(""), request.query("param"))};
         if (request.path == "/health") return {200, R"({"status":"ok"})"};
         return {404, R"({"error":"no such path"})"};
     };

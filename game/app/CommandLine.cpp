@@ -1,6 +1,7 @@
 #include "game/app/CommandLine.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/CommandLineReader.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -67,8 +68,12 @@ bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options
     options.dataDir = defaultDataDir();
     options.contentDir = defaultContentDir(argc > 0 ? argv[0] : nullptr);
 
-    using Reader = std::function<bool(const std::string&)>;
-    const std::map<std::string, Reader> valued = {
+    CommandLineReader reader;
+    reader.switches = {{"--headless", &options.headless},
+                       {"--trace", &options.trace},
+                       {"--help", &options.help},
+                       {"-h", &options.help}};
+    reader.valued = {
         {"--data-dir", [&](const std::string& v) { return options.dataDir = v, !v.empty(); }},
         {"--content", [&](const std::string& v) { return options.contentDir = v, !v.empty(); }},
         {"--frames",
@@ -92,29 +97,7 @@ bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options
         {"--server", [&](const std::string& v) { return options.server = v, !v.empty(); }},
     };
 
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--headless") {
-            options.headless = true;
-        } else if (option == "--trace") {
-            options.trace = true;
-        } else if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else if (auto reader = valued.find(option); reader != valued.end()) {
-            if (i + 1 >= argc) {
-                error = option + " needs a value";
-                return false;
-            }
-            std::string value = argv[++i];
-            if (!reader->second(value)) {
-                error = "cannot read " + option + " '" + value + "'";
-                return false;
-            }
-        } else {
-            error = "unknown option '" + option + "'";
-            return false;
-        }
-    }
+    if (!reader.read(argc, argv, error)) return false;
     options.dataDir = absoluteFolder(options.dataDir);
     options.contentDir = absoluteFolder(options.contentDir);
     return true;

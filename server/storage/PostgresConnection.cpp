@@ -21,7 +21,8 @@ struct Result {
 };
 } // namespace
 
-std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& conninfo, std::string& error) {
+std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& conninfo,
+                                                             std::string& error) {
     PGconn* db = PQconnectdb(conninfo.c_str());
     if (!db || PQstatus(db) != CONNECTION_OK) {
         error = db ? PQerrorMessage(db) : "out of memory";
@@ -32,15 +33,19 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& 
     }
     std::unique_ptr<PostgresConnection> connection(new PostgresConnection(db));
     // Notices ("relation already exists, skipping") are not worth a line each.
-    PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        db, [](void*, const char*) {}, nullptr);
     return connection;
 }
 
-PostgresConnection::~PostgresConnection() { PQfinish(db_); }
+PostgresConnection::~PostgresConnection() {
+    PQfinish(db_);
+}
 
 std::string PostgresConnection::describe() const {
     const char* host = PQhost(db_);
-    return std::string("PostgreSQL database ") + PQdb(db_) + " on " + (host && *host ? host : "the local socket");
+    return std::string("PostgreSQL database ") + PQdb(db_) + " on " +
+           (host && *host ? host : "the local socket");
 }
 
 bool PostgresConnection::fail() {
@@ -50,7 +55,9 @@ bool PostgresConnection::fail() {
     return false;
 }
 
-bool PostgresConnection::runScript(const char* sql) { return Result(PQexec(db_, sql)).ok() || fail(); }
+bool PostgresConnection::runScript(const char* sql) {
+    return Result(PQexec(db_, sql)).ok() || fail();
+}
 
 bool PostgresConnection::begin(Access access) {
     if (PQstatus(db_) != CONNECTION_OK) {
@@ -61,7 +68,9 @@ bool PostgresConnection::begin(Access access) {
     return runScript(access == Access::Write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
 }
 
-bool PostgresConnection::commit() { return runScript("COMMIT"); }
+bool PostgresConnection::commit() {
+    return runScript("COMMIT");
+}
 
 void PostgresConnection::rollback() {
     if (PQtransactionStatus(db_) != PQTRANS_IDLE) Result(PQexec(db_, "ROLLBACK"));

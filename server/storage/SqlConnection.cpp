@@ -9,7 +9,8 @@ namespace glimbo::server {
 int64_t SqlRows::integer(size_t row, size_t column) const {
     const Cell& value = cell(row, column);
     int64_t number = value.integer;
-    if (value.kind == Cell::Kind::Text) std::from_chars(value.text.data(), value.text.data() + value.text.size(), number);
+    if (value.kind == Cell::Kind::Text)
+        std::from_chars(value.text.data(), value.text.data() + value.text.size(), number);
     return number;
 }
 
@@ -18,7 +19,9 @@ std::string SqlRows::text(size_t row, size_t column) const {
     return value.kind == Cell::Kind::Integer ? std::to_string(value.integer) : value.text;
 }
 
-bool SqlRows::isNull(size_t row, size_t column) const { return cell(row, column).kind == Cell::Kind::Null; }
+bool SqlRows::isNull(size_t row, size_t column) const {
+    return cell(row, column).kind == Cell::Kind::Null;
+}
 
 Transaction::Transaction(SqlConnection& db, SqlConnection::Access access)
     : db_(db), ok_(db.begin(access)), finished_(!ok_) {

@@ -27,7 +27,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
     sqlite3_busy_timeout(db, 5000);
     // The first statement that reads the file tells whether it is a database at all.
-    if (!connection->runScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")) {
+    if (!connection->runScript(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")) {
         error = connection->lastError();
         return nullptr;
     }
@@ -54,7 +55,9 @@ bool SqliteConnection::begin(Access access) {
     return runScript(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
-bool SqliteConnection::commit() { return runScript("COMMIT"); }
+bool SqliteConnection::commit() {
+    return runScript("COMMIT");
+}
 
 void SqliteConnection::rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -65,8 +68,8 @@ sqlite3_stmt* SqliteConnection::prepare(const char* sql) {
     if (found != statements_.end()) return found->second;
     sqlite3_stmt* statement = nullptr;
     std::string text = sqliteParameters(sql);
-    if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK)
         return nullptr;
     statements_.emplace(sql, statement);
     return statement;

@@ -132,8 +132,8 @@ WHERE p.sid IN ({sids}))",
 };
 
 Storage::Storage(std::unique_ptr<SqlConnection> db, std::string description)
-    : db_(std::move(db)),
-      sql_(std::make_unique<Statements>(db_->dialect() == SqlConnection::Dialect::Sqlite ? kSqlite : kPostgres)),
+    : db_(std::move(db)), sql_(std::make_unique<Statements>(
+                              db_->dialect() == SqlConnection::Dialect::Sqlite ? kSqlite : kPostgres)),
       description_(std::move(description)) {}
 
 Storage::~Storage() = default;
@@ -156,7 +156,8 @@ std::unique_ptr<Storage> Storage::open(const std::string& location, std::string&
 bool Storage::migrate(std::string& error) {
     Transaction transaction(*db_, SqlConnection::Access::Write);
     // Server processes starting together on one PostgreSQL database take turns here.
-    if (db_->dialect() == SqlConnection::Dialect::Postgres) transaction.run("SELECT pg_advisory_xact_lock(8480)");
+    if (db_->dialect() == SqlConnection::Dialect::Postgres)
+        transaction.run("SELECT pg_advisory_xact_lock(8480)");
     transaction.runScript("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     SqlRows found = transaction.run("SELECT coalesce(max(version), 0) FROM schema_version");
     int version = found.empty() ? 0 : static_cast<int>(found.integer(0, 0));
@@ -165,8 +166,8 @@ bool Storage::migrate(std::string& error) {
         return false;
     }
     if (version > kSchemaVersion) {
-        error = "the database's schema is version " + std::to_string(version) + ", newer than this server's " +
-                std::to_string(kSchemaVersion);
+        error = "the database's schema is version " + std::to_string(version) +
+                ", newer than this server's " + std::to_string(kSchemaVersion);
         return false;
     }
     for (const Migration& migration : kMigrations) {
@@ -204,7 +205,8 @@ Storage::Status Storage::registerPlayer(const std::string& socialId, const std::
     return transaction.commit() ? status : Status::Fault;
 }
 
-Storage::Status Storage::authenticate(const std::string& socialId, const std::string& tokenHash, int64_t& uid) {
+Storage::Status Storage::authenticate(const std::string& socialId, const std::string& tokenHash,
+                                      int64_t& uid) {
     SqlRows player;
     if (!db_->run(kFindPlayer, {socialId}, &player)) {
         GLIMBO_WARN("storage: %s", db_->lastError().c_str());
@@ -227,7 +229,8 @@ Storage::Status Storage::saveProfile(int64_t uid, const PlayerProfile& profile, 
         writer.Int64(pet.exp);
         writer.EndObject();
     });
-    std::string items = jsonArray(profile.items.size(), [&](auto& writer, size_t i) { writer.Int(profile.items[i]); });
+    std::string items =
+        jsonArray(profile.items.size(), [&](auto& writer, size_t i) { writer.Int(profile.items[i]); });
     std::string games = jsonArray(profile.games.size(), [&](auto& writer, size_t i) {
         writer.StartObject();
         writer.Key("id");
@@ -239,8 +242,9 @@ Storage::Status Storage::saveProfile(int64_t uid, const PlayerProfile& profile, 
 
     Transaction transaction(*db_, SqlConnection::Access::Write);
     // The player's row first: on PostgreSQL its lock makes two uploads of one player take turns.
-    transaction.run("UPDATE players SET gold = $2, current_pet = $3, games = $4, updated_at = $5 WHERE uid = $1",
-                    {uid, profile.gold, int64_t{profile.currentPet}, games, now});
+    transaction.run(
+        "UPDATE players SET gold = $2, current_pet = $3, games = $4, updated_at = $5 WHERE uid = $1",
+        {uid, profile.gold, int64_t{profile.currentPet}, games, now});
     transaction.run("DELETE FROM pets WHERE uid = $1", {uid});
     transaction.run(sql_->dialect.insertPets, {uid, pets});
     transaction.run("DELETE FROM items WHERE uid = $1", {uid});
@@ -248,7 +252,8 @@ Storage::Status Storage::saveProfile(int64_t uid, const PlayerProfile& profile, 
     return transaction.commit() ? Status::Ok : Status::Fault;
 }
 
-Storage::Status Storage::friendCards(const std::vector<std::string>& socialIds, std::vector<FriendCard>& cards) {
+Storage::Status Storage::friendCards(const std::vector<std::string>& socialIds,
+                                     std::vector<FriendCard>& cards) {
     std::string list = jsonArray(socialIds.size(), [&](auto& writer, size_t i) {
         writer.String(socialIds[i].data(), static_cast<rapidjson::SizeType>(socialIds[i].size()));
     });
@@ -288,8 +293,8 @@ Storage::Status Storage::loadProfile(int64_t uid, PlayerProfile& profile) {
     for (size_t row = 0; row < items.size(); ++row)
         profile.items.push_back(static_cast<int>(items.integer(row, 0)));
     for (size_t row = 0; row < pets.size(); ++row)
-        profile.pets.push_back(
-            {static_cast<int>(pets.integer(row, 0)), pets.text(row, 1), pets.integer(row, 2), pets.integer(row, 3)});
+        profile.pets.push_back({static_cast<int>(pets.integer(row, 0)), pets.text(row, 1),
+                                pets.integer(row, 2), pets.integer(row, 3)});
     return Status::Ok;
 }
 
@@ -309,18 +314,19 @@ Storage::Status Storage::like(int64_t liker, int64_t uid, int petId, int64_t now
     if (!last.empty() && last.integer(0, 0) > now - Limit::kLikeIntervalSeconds) return tooSoon(last);
 
     // The likes of the last minute are the rows liked since then: each pet counts once a day.
-    SqlRows recent = transaction.run("SELECT count(*), min(liked_at) FROM likes WHERE liker = $1 AND liked_at > $2",
-                                     {liker, now - 60});
+    SqlRows recent = transaction.run(
+        "SELECT count(*), min(liked_at) FROM likes WHERE liker = $1 AND liked_at > $2", {liker, now - 60});
     if (!recent.empty() && recent.integer(0, 0) >= Limit::kLikesPerMinute) {
         remainSeconds = recent.integer(0, 1) + 60 - now;
         return finish(Status::TooMany);
     }
 
     // The like itself decides once more in one statement, so two at once cannot both count.
-    SqlRows liked = transaction.run("INSERT INTO likes (liker, uid, pet_id, liked_at) VALUES ($1, $2, $3, $4) "
-                                    "ON CONFLICT (liker, uid, pet_id) DO UPDATE SET liked_at = excluded.liked_at "
-                                    "WHERE likes.liked_at <= $5 RETURNING liked_at",
-                                    {liker, uid, pet, now, now - Limit::kLikeIntervalSeconds});
+    SqlRows liked =
+        transaction.run("INSERT INTO likes (liker, uid, pet_id, liked_at) VALUES ($1, $2, $3, $4) "
+                        "ON CONFLICT (liker, uid, pet_id) DO UPDATE SET liked_at = excluded.liked_at "
+                        "WHERE likes.liked_at <= $5 RETURNING liked_at",
+                        {liker, uid, pet, now, now - Limit::kLikeIntervalSeconds});
     if (transaction.ok() && liked.empty()) return tooSoon(transaction.run(lastLike, {liker, uid, pet}));
     transaction.run("INSERT INTO pet_likes (uid, pet_id, likes) VALUES ($1, $2, 1) "
                     "ON CONFLICT (uid, pet_id) DO UPDATE SET likes = pet_likes.likes + 1",

@@ -40,8 +40,8 @@ public:
 
     // A new social id becomes a player. A known one is renewed (same uid, the new token) when it
     // comes from the device that registered it, and is Taken otherwise.
-    Status registerPlayer(const std::string& socialId, const std::string& deviceId, const std::string& tokenHash,
-                          int64_t now, int64_t& uid);
+    Status registerPlayer(const std::string& socialId, const std::string& deviceId,
+                          const std::string& tokenHash, int64_t now, int64_t& uid);
     // The player whose social id this token hash belongs to: Missing when the id is unknown or the
     // hash is not its own.
     Status authenticate(const std::string& socialId, const std::string& tokenHash, int64_t& uid);

@@ -20,7 +20,8 @@ public:
 
     class Lease {
     public:
-        Lease(StoragePool& pool, std::unique_ptr<Storage> storage) : pool_(pool), storage_(std::move(storage)) {}
+        Lease(StoragePool& pool, std::unique_ptr<Storage> storage)
+            : pool_(pool), storage_(std::move(storage)) {}
         ~Lease() { pool_.giveBack(std::move(storage_)); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;

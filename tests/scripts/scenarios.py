@@ -20,6 +20,8 @@ import sys
 import tempfile
 import wave
 
+from checks import Checks
+
 
 def run(program, *args, cwd=None):
     # Under the sanitizers the game's own exit unloads the system GL driver before the leak check, whose
@@ -54,11 +56,7 @@ def needs(data_dir):
 
 def main(program, scripts, shots=None):
     program, scripts = os.path.abspath(program), os.path.abspath(scripts)
-    results = []
-
-    def check(condition, what):
-        print(("ok      " if condition else "FAILED  ") + what)
-        results.append(bool(condition))
+    check = Checks()
 
     with tempfile.TemporaryDirectory() as work:
         pictures_folder = os.path.abspath(shots) if shots else work
@@ -128,9 +126,7 @@ def main(program, scripts, shots=None):
         refused = run(program, "--data-dir", data, "--script", bad)
         check(refused.returncode != 0 and "line 2" in refused.stderr, "a bad script line stops the run naming it")
 
-    failed = results.count(False)
-    print("scenarios: %d passed, %d failed" % (len(results) - failed, failed))
-    return 1 if failed else 0
+    return check.summary("scenarios")
 
 
 if __name__ == "__main__":

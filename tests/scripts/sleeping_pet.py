@@ -16,6 +16,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
 from scenarios import run  # noqa: E402
 
 # Where the Zzz rise in the hall, in design pixels (origin bottom left): beside the left edge, below the
@@ -90,11 +91,7 @@ def photograph_hall(program, scripts, shots, work, asleep):
 def main(program, scripts, shots):
     program, scripts, shots = (os.path.abspath(p) for p in (program, scripts, shots))
     os.makedirs(shots, exist_ok=True)
-    results = []
-
-    def check(condition, what):
-        print(("ok      " if condition else "FAILED  ") + what)
-        results.append(bool(condition))
+    check = Checks()
 
     with tempfile.TemporaryDirectory() as work:
         slept, asleep_picture = photograph_hall(program, scripts, shots, work, True)
@@ -105,9 +102,8 @@ def main(program, scripts, shots):
             changed = sum(1 for a, b in zip(asleep, awake) if max(abs(p - q) for p, q in zip(a, b)) > 40)
             check(changed >= 20, "the Zzz show by the hall's left edge while Nibby sleeps (%d pixels)" % changed)
 
-    failed = results.count(False)
-    print("sleeping pet: %d passed, %d failed (pictures in %s)" % (len(results) - failed, failed, shots))
-    return 1 if failed else 0
+    print("pictures in %s" % shots)
+    return check.summary("sleeping pet")
 
 
 if __name__ == "__main__":

@@ -40,7 +40,8 @@ TEST_P(DemoTest, ANewcomerFindsTheNeighbourFurnishedWithThreeNamedPets) {
     std::set<int> types;
     for (const rapidjson::Value& item : profile["items"].GetArray()) {
         std::string id = std::to_string(item.GetInt());
-        EXPECT_TRUE(furniture["item"].HasMember(id.c_str())) << "item " << id << " is not in the furniture table";
+        EXPECT_TRUE(furniture["item"].HasMember(id.c_str()))
+            << "item " << id << " is not in the furniture table";
         types.insert(item.GetInt() / 100);
     }
     EXPECT_EQ(types.size(), profile["items"].Size()) << "one piece of furniture a place";
@@ -63,7 +64,8 @@ TEST_P(DemoTest, ANewcomerFindsTheNeighbourFurnishedWithThreeNamedPets) {
     EXPECT_EQ(again["friendinfo"][0]["like"].GetInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, DemoTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+INSTANTIATE_TEST_SUITE_P(Databases, DemoTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         backendName);
 
 } // namespace
 } // namespace glimbo::test

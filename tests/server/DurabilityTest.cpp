@@ -35,7 +35,8 @@ TEST_P(DurabilityTest, TwoServersOnOneDatabaseSeeEachOthersWrites) {
     ProfileBody richer;
     richer.gold = 777777;
     EXPECT_EQ(miaOnSecond.sendText(102, richer.str()), R"({"hNC":false})");
-    EXPECT_EQ(leoOnFirst.send(201, R"({"uid":")" + miaOnFirst.uid + R"("})")["profile"]["gold"].GetInt(), 777777);
+    EXPECT_EQ(leoOnFirst.send(201, R"({"uid":")" + miaOnFirst.uid + R"("})")["profile"]["gold"].GetInt(),
+              777777);
 }
 
 TEST_P(DurabilityTest, AServerKilledMidWriteLosesNothingItAnswered) {
@@ -93,7 +94,8 @@ TEST_P(DurabilityTest, ADatabaseOfANewerSchemaIsNotOpened) {
     }
     EXPECT_FALSE(startServer(server_, database_));
     EXPECT_EQ(server_.exitCode(), 1);
-    EXPECT_NE(server_.log().find("schema is version 2, newer than this server's 1"), std::string::npos) << server_.log();
+    EXPECT_NE(server_.log().find("schema is version 2, newer than this server's 1"), std::string::npos)
+        << server_.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DurabilityTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

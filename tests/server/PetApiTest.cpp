@@ -14,7 +14,8 @@ TEST_P(PetApiTest, EveryCommandAnswersWithItsDocument) {
     rapidjson::Document registered = mia.send(101, "{}");
     ASSERT_TRUE(registered.IsObject());
     ASSERT_EQ(registered.MemberCount(), 2u);
-    EXPECT_TRUE(std::string(Json::getString(registered, "uid")).find_first_not_of("0123456789") == std::string::npos);
+    EXPECT_TRUE(std::string(Json::getString(registered, "uid")).find_first_not_of("0123456789") ==
+                std::string::npos);
     std::string token = Json::getString(registered, "token");
     EXPECT_EQ(token.size(), 64u);
     EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -34,9 +35,10 @@ TEST_P(PetApiTest, EveryCommandAnswersWithItsDocument) {
               R"({"friendinfo":[{"sid":"mia","uid":")" + mia.uid +
                   R"(","like":0,"pet":{"id":1,"name":"Hops","exp":4400,"like":0},)"
                   R"("games":[{"id":0,"point":300},{"id":1,"point":0},{"id":33,"point":91}]}]})");
-    EXPECT_EQ(leo.sendText(201, R"({"uid":")" + mia.uid + R"("})"),
-              R"({"profile":{"gold":98765,"currentPet":1,"items":[3,101,2002,4200],)"
-              R"("pets":[{"id":0,"name":"Nibby","exp":120,"like":0},{"id":1,"name":"Hops","exp":4400,"like":0}]}})");
+    EXPECT_EQ(
+        leo.sendText(201, R"({"uid":")" + mia.uid + R"("})"),
+        R"({"profile":{"gold":98765,"currentPet":1,"items":[3,101,2002,4200],)"
+        R"("pets":[{"id":0,"name":"Nibby","exp":120,"like":0},{"id":1,"name":"Hops","exp":4400,"like":0}]}})");
     EXPECT_EQ(leo.sendText(202, R"({"uid":")" + mia.uid + R"(","petid":1})"),
               R"({"uid":")" + mia.uid + R"(","petid":1})");
     EXPECT_EQ(leo.sendText(300, "{}"), R"({"errorcode":501,"cmdid":300})");
@@ -63,8 +65,18 @@ TEST_P(PetApiTest, EveryCommandAnswersWithItsDocument) {
 TEST_P(PetApiTest, NamesTravelIntact) {
     GameClient leo = playing("leo");
     const std::string names[] = {
-        "Sir Fluff", R"(Quote "Q" O'Neil)", "Salt & Pepper", "Ñandú", "Кекс", "ミルク", "小猫", "🐼 Bao",
-        "100%+1=?", R"(back\slash)", "Robert'); DROP TABLE players;--", "x' OR '1'='1",
+        "Sir Fluff",
+        R"(Quote "Q" O'Neil)",
+        "Salt & Pepper",
+        "Ñandú",
+        "Кекс",
+        "ミルク",
+        "小猫",
+        "🐼 Bao",
+        "100%+1=?",
+        R"(back\slash)",
+        "Robert'); DROP TABLE players;--",
+        "x' OR '1'='1",
     };
     int id = 0;
     for (const std::string& name : names) {
@@ -76,7 +88,8 @@ TEST_P(PetApiTest, NamesTravelIntact) {
         ASSERT_EQ(owner.sendText(102, profile.str()), R"({"hNC":false})");
         rapidjson::Document read = leo.send(201, R"({"uid":")" + owner.uid + R"("})");
         EXPECT_EQ(Json::getString(read["profile"]["pets"][0], "name"), name);
-        rapidjson::Document card = leo.send(200, R"({"friendlist":[)" + GameClient::quoted(owner.socialId()) + "]}");
+        rapidjson::Document card =
+            leo.send(200, R"({"friendlist":[)" + GameClient::quoted(owner.socialId()) + "]}");
         EXPECT_EQ(Json::getString(card["friendinfo"][0]["pet"], "name"), name);
         ++id;
     }
@@ -122,30 +135,34 @@ TEST_P(PetApiTest, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
         {"a param that is not JSON", "102", R"({"h":{"sid":"mia")", 400, 102},
         {"a param that is not an object", "102", "[1,2]", 400, 102},
         {"no header", "102", R"({"b":{}})", 400, 102},
-        {"a header without sid", "102", R"({"h":{"deviceid":"d","os":1,"acctype":1,"cmdid":102},"b":{}})", 400, 102},
+        {"a header without sid", "102", R"({"h":{"deviceid":"d","os":1,"acctype":1,"cmdid":102},"b":{}})",
+         400, 102},
         {"a header whose cmdid is not the query's", "200", body(R"({"friendlist":[]})"), 400, 200},
         {"text that is not UTF-8", "102", body("{\"profile\":\"\xC3\x28\"}"), 400, 102},
-        {"a profile without pets", "102", body(R"({"profile":{"gold":1,"currentPet":0,"items":[],"minigames":[]}})"),
-         400, 102},
-        {"negative coins", "102", body(R"({"profile":{"gold":-5,"currentPet":0,"pets":[],"items":[],"minigames":[]}})"),
-         400, 102},
+        {"a profile without pets", "102",
+         body(R"({"profile":{"gold":1,"currentPet":0,"items":[],"minigames":[]}})"), 400, 102},
+        {"negative coins", "102",
+         body(R"({"profile":{"gold":-5,"currentPet":0,"pets":[],"items":[],"minigames":[]}})"), 400, 102},
         {"coins as text", "102",
          body(R"({"profile":{"gold":"lots","currentPet":0,"pets":[],"items":[],"minigames":[]}})"), 400, 102},
         {"the pet in use is not owned", "102",
-         body(R"({"profile":{"gold":1,"currentPet":7,"pets":[{"id":0,"name":"a","exp":0}],"items":[],"minigames":[]}})"),
+         body(
+             R"({"profile":{"gold":1,"currentPet":7,"pets":[{"id":0,"name":"a","exp":0}],"items":[],"minigames":[]}})"),
          400, 102},
         {"a pet listed twice", "102",
-         body(R"({"profile":{"gold":1,"currentPet":0,"pets":[{"id":0,"name":"a","exp":0},{"id":0,"name":"b","exp":0}],)"
-              R"("items":[],"minigames":[]}})"),
+         body(
+             R"({"profile":{"gold":1,"currentPet":0,"pets":[{"id":0,"name":"a","exp":0},{"id":0,"name":"b","exp":0}],)"
+             R"("items":[],"minigames":[]}})"),
          400, 102},
         {"a control character in a name", "102",
-         body(R"({"profile":{"gold":1,"currentPet":0,"pets":[{"id":0,"name":"a\u0000b","exp":0}],"items":[],"minigames":[]}})"),
+         body(
+             R"({"profile":{"gold":1,"currentPet":0,"pets":[{"id":0,"name":"a\u0000b","exp":0}],"items":[],"minigames":[]}})"),
          400, 102},
         {"a name of 33 letters", "102", body(pets(1, 33)), 413, 102},
         {"65 pets", "102", body(pets(65, 4)), 413, 102},
         {"1001 friends", "200", mia.document(200, longList), 413, 200},
-        {"a social id of 65 bytes", "200", mia.document(200, R"({"friendlist":[")" + std::string(65, 's') + R"("]})"),
-         413, 200},
+        {"a social id of 65 bytes", "200",
+         mia.document(200, R"({"friendlist":[")" + std::string(65, 's') + R"("]})"), 413, 200},
         {"a param over 64 KiB", "200",
          mia.document(200, R"({"friendlist":[],"pad":")" + std::string(70000, 'p') + R"("})"), 413, 200},
         {"a uid that is SQL", "201", mia.document(201, R"({"uid":"1 OR 1=1"})"), 400, 201},
@@ -224,7 +241,8 @@ TEST_P(PetApiTest, LikesAreCheckedAndRateLimited) {
     EXPECT_EQ(like(leo, "424242", 0), R"({"errorcode":404,"cmdid":202})") << "a player nobody is";
 
     for (int petId = 0; petId < 30; ++petId)
-        ASSERT_EQ(like(leo, mia.uid, petId), R"({"uid":")" + mia.uid + R"(","petid":)" + std::to_string(petId) + "}");
+        ASSERT_EQ(like(leo, mia.uid, petId),
+                  R"({"uid":")" + mia.uid + R"(","petid":)" + std::to_string(petId) + "}");
     // Liking a pet again within the day is "too soon" before it is "too many".
     EXPECT_EQ(Json::getInt(GameClient::parsed(like(leo, mia.uid, 0)), "errorcode"), 406);
     rapidjson::Document tooMany = GameClient::parsed(like(leo, mia.uid, 30));
@@ -255,10 +273,14 @@ TEST_P(PetApiTest, APetCanBeLikedAgainAfterADay) {
     EXPECT_EQ(GameClient::errorcode(likeAt("2027-01-06T10:00:00Z")), 0);
 
     ASSERT_TRUE(startServer(server_, database_));
-    EXPECT_EQ(leo.on(server_.port()).send(201, R"({"uid":")" + mia.uid + R"("})")["profile"]["pets"][0]["like"].GetInt(), 2);
+    EXPECT_EQ(leo.on(server_.port())
+                  .send(201, R"({"uid":")" + mia.uid + R"("})")["profile"]["pets"][0]["like"]
+                  .GetInt(),
+              2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, PetApiTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+INSTANTIATE_TEST_SUITE_P(Databases, PetApiTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         backendName);
 
 } // namespace
 } // namespace glimbo::test

@@ -51,7 +51,8 @@ public:
             ADD_FAILURE() << "cannot make a test database: " << (admin_ ? admin_->lastError() : error);
     }
     ~TestDatabase() {
-        if (admin_ && !location_.empty()) admin_->runScript(("DROP DATABASE " + name_ + " WITH (FORCE)").c_str());
+        if (admin_ && !location_.empty())
+            admin_->runScript(("DROP DATABASE " + name_ + " WITH (FORCE)").c_str());
     }
 
     // What --database takes; "" when the backend is not available to this run.
@@ -110,7 +111,8 @@ public:
 
     // Any query the game could send: the cmdid and param as they are.
     std::string getPetApi(const std::string& cmdid, const std::string& param) {
-        LoopbackClient::Reply reply = http_.get("/petapi?cmdid=" + percentEncode(cmdid) + "&param=" + percentEncode(param));
+        LoopbackClient::Reply reply =
+            http_.get("/petapi?cmdid=" + percentEncode(cmdid) + "&param=" + percentEncode(param));
         lastStatus = reply.status;
         return reply.body;
     }
@@ -172,8 +174,8 @@ struct ProfileBody {
             text += (i ? "," : "") + std::to_string(items[i]);
         text += R"(],"minigames":[)";
         for (size_t i = 0; i < games.size(); ++i)
-            text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(games[i].first) + R"(,"point":)" +
-                    std::to_string(games[i].second) + "}";
+            text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(games[i].first) +
+                    R"(,"point":)" + std::to_string(games[i].second) + "}";
         return text + "]}}";
     }
 };
@@ -183,7 +185,8 @@ class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         if (database_.location().empty())
-            GTEST_SKIP() << "no PostgreSQL cluster for this run: run the tests through ctest, which starts one";
+            GTEST_SKIP()
+                << "no PostgreSQL cluster for this run: run the tests through ctest, which starts one";
         ASSERT_TRUE(startServer(server_, database_)) << server_.log();
     }
 
