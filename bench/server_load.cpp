@@ -142,43 +142,40 @@ Load run(int connections, const std::function<std::string(int, int)>& target,
     return load;
 }
 
-void report(benchmark::State& state, int connections, const Load& load, bool isBaseline) {
-    state.SetIterationTime(kSecondsPerRun);
-    state.counters["req/s"] = load.requestsPerSecond;
-    state.counters["p50_ms"] = load.p50;
-    state.counters["p99_ms"] = load.p99;
-    if (isBaseline) baseline[connections] = load.requestsPerSecond;
-    double base = baseline[connections];
-    state.counters["vs_health"] = base > 0 ? load.requestsPerSecond / base : 0;
-    if (load.failures) state.SkipWithError((std::to_string(load.failures) + " requests failed").c_str());
+// One benchmark run: `connections` busy on `target`, each reply starting with `expectStart`.
+void measure(benchmark::State& state, const std::function<std::string(int, int)>& target,
+             const std::string& expectStart, bool isBaseline) {
+    int connections = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        (void)_;
+        Load load = run(connections, target, expectStart);
+        state.SetIterationTime(kSecondsPerRun);
+        state.counters["req/s"] = load.requestsPerSecond;
+        state.counters["p50_ms"] = load.p50;
+        state.counters["p99_ms"] = load.p99;
+        if (isBaseline) baseline[connections] = load.requestsPerSecond;
+        double base = baseline[connections];
+        state.counters["vs_health"] = base > 0 ? load.requestsPerSecond / base : 0;
+        if (load.failures) state.SkipWithError((std::to_string(load.failures) + " requests failed").c_str());
+    }
 }
 
 void health(benchmark::State& state) {
-    int connections = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        report(state, connections,
-               run(
-                   connections, [](int, int) { return std::string("/health"); }, R"({"status")"),
-               true);
+    measure(
+        state, [](int, int) { return std::string("/health"); }, R"({"status")", true);
 }
 
 void friendInfo(benchmark::State& state) {
-    int connections = static_cast<int>(state.range(0));
     std::string path = petapi(requester, 200, friendList);
-    for (auto _ : state)
-        report(state, connections,
-               run(
-                   connections, [&](int, int) { return path; }, R"({"friendinfo":[{)"),
-               false);
+    measure(
+        state, [&](int, int) { return path; }, R"({"friendinfo":[{)", false);
 }
 
 void uploadProfile(benchmark::State& state) {
-    int connections = static_cast<int>(state.range(0));
     auto target = [](int c, int n) {
         return petapi(uploaders[static_cast<size_t>(c)], 102, profile(2000 + n));
     };
-    for (auto _ : state)
-        report(state, connections, run(connections, target, R"({"hNC":false})"), false);
+    measure(state, target, R"({"hNC":false})", false);
 }
 
 } // namespace
