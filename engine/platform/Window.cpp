@@ -70,7 +70,23 @@ void Window::swapBuffers() {
 void Window::setPortrait(bool portrait) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if ((portrait && w > h) || (!portrait && h > w)) SDL_SetWindowSize(window_, h, w);
+    if ((portrait && w <= h) || (!portrait && h <= w)) return;
+    if (!headless_) {
+        SDL_SetWindowSize(window_, h, w);
+        return;
+    }
+    // An offscreen surface keeps the size it was made with, so a turned one takes its place; the GL
+    // context (and every texture in it) carries over.
+    SDL_Window* turned = SDL_CreateWindow(SDL_GetWindowTitle(window_), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, h, w, SDL_GetWindowFlags(window_));
+    if (!turned || SDL_GL_MakeCurrent(turned, static_cast<SDL_GLContext>(context_)) != 0) {
+        GLIMBO_ERROR("Window: cannot turn the offscreen surface: %s", SDL_GetError());
+        if (turned) SDL_DestroyWindow(turned);
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+        return;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = turned;
 }
 
 } // namespace glimbo

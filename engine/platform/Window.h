@@ -33,7 +33,8 @@ public:
     // Window points to drawable pixels (mouse positions come in points).
     float getPixelRatio() const;
     void swapBuffers();
-    // Turns the window upright or on its side, as a phone turns (the landscape mini-games).
+    // Turns the window upright or on its side, as a phone turns (the landscape mini-games); headless,
+    // the offscreen surface turns too, so screenshots show the turned screen.
     void setPortrait(bool portrait);
 
 private:

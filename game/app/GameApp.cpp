@@ -22,10 +22,12 @@
 #include "game/data/NotificationManager.h"
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
+#include "game/minigames/ListMiniGameView.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
 #include "game/rooms/MainView.h"
 #include "game/rooms/RoomNavigator.h"
+#include "game/rooms/RoomView.h"
 #include "game/shop/GetCoinVO.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/DialogUtil.h"
@@ -93,6 +95,7 @@ bool GameApp::applicationDidFinishLaunching() {
     UserVO::links().analyticAction = [](int id, const std::string& text, int a, int b) {
         PlatformInterface::getIns()->callOutAnalyticAction(id, text, a, b);
     };
+    RoomView::links().showGame = [] { SceneManager::getIns()->push(ListMiniGameView::scene().get()); };
     Director* director = Director::getInstance();
     director->setAnimationInterval(1.0 / 60.0);
     ConfigLoader::getInstance()->setDeviceFrameSize(director->getFrameSize());
@@ -132,6 +135,7 @@ void GameApp::applicationDidEnterBackground() {
     if (isLoadingFinished()) {
         if (ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
         SoundManager::getInstance()->setSoundOutApp(true);
+        ListMiniGameView::isPlaying(); // a run in play pauses
     }
     PreventMultipleTouchManager::getIns()->setPreventTouchEnable(false);
     Application::applicationDidEnterBackground(); // stops the frame loop

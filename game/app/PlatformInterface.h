@@ -90,6 +90,7 @@ public:
     void registerDelegate(PlatformDelegate* delegate);
     void unregisterDelegate(PlatformDelegate* delegate);
     void setRotationListener(RotationListener* listener) { rotationListener_ = listener; }
+    RotationListener* getRotationListener() const { return rotationListener_; }
 
     // What a screen wants when its purchase is answered: the bridge node, whose user data points at
     // the answered id (a pack id, or a pet id after a successful big sale; -1 otherwise).

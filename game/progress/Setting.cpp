@@ -22,13 +22,13 @@ constexpr Color3B kTextColor{247, 255, 215};
 constexpr Color3B kPressedTint{215, 215, 215};
 constexpr const char* kRowFont = "fonts/font_fotuna.fnt";
 constexpr int kBannerPlace = 0;
+} // namespace
 
-RefPtr<Sprite> switchPicture(bool on, bool pressed) {
-    RefPtr<Sprite> picture = Sprite::create(on ? Setting::kSwitchOn : Setting::kSwitchOff);
+RefPtr<Sprite> Setting::switchPicture(bool on, bool pressed) {
+    RefPtr<Sprite> picture = Sprite::create(on ? kSwitchOn : kSwitchOff);
     if (picture && pressed) picture->setColor(kPressedTint);
     return picture;
 }
-} // namespace
 
 bool Setting::isNotificationEnabled() {
     return KeyValueStore::getInstance().getBoolForKey(kKeyNotification, true);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/LayerBackStack.h"
 #include "game/data/NotificationManager.h"
 #include "game/progress/ModalWindow.h"
@@ -33,6 +34,8 @@ public:
     static void setNotificationEnabled(bool enabled);
     // A sender that passes reminders on only while the player wants them.
     static NotificationManager::Sender honourNotificationSwitch(NotificationManager::Sender send);
+    // A switch's picture (the pause screen's switches look the same); pressed is a step darker.
+    static RefPtr<Sprite> switchPicture(bool on, bool pressed);
 
     void onSettingClicked(MenuItem* item);
     void onCloseClicked(MenuItem* item);

@@ -113,7 +113,7 @@ void DialogUtil::build() {
     const char* firstCaption[] = {"Yes", "Ok", "Ok"};
     const char* firstKey[] = {"b_3", "b_1", "b_1"};
     const char* secondCaption[] = {"No", "Cancel", "Cancel"};
-    const char* secondKey[] = {"b_4", "b_2", "b_2"};
+    const char* secondKey[] = {"b_6", "b_2", "b_2"};
     for (int index = 0; index < 2; ++index) {
         RefPtr<MenuItemSprite> button =
             MenuItemSprite::create(Sprite::create(kButton), Sprite::create(kButtonPressed),
