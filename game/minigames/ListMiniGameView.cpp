@@ -29,9 +29,9 @@ constexpr float kIconWidth = 106;
 constexpr float kIconAt = 50, kNameAt = 185, kNameWidth = 360, kPlayFromRight = 50;
 constexpr Size kPlaySize{220, 86};
 constexpr float kPlayScale = 0.7f, kPlayCaptionScale = 1.05f;
-// The board's paper, inside its frame: 36 px in from the board's sides and 84 px in from the ends
-// of its bottom and top pieces.
-constexpr float kPaperSide = 36, kPaperEnd = 84;
+// The board's paper, inside its frame's outline: 38 px in from the board's sides and 82 px in from
+// the ends of its bottom and top pieces.
+constexpr float kPaperSide = 38, kPaperEnd = 82;
 } // namespace
 
 const std::vector<st_GameIconInfo>& st_GameIconInfo::getGameIconInfo() {
