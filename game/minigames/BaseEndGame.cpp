@@ -13,7 +13,6 @@
 namespace glimbo {
 
 namespace {
-constexpr Color4B kShade{0, 0, 0, 75};
 constexpr float kBestScale = 1.125f;
 constexpr float kScoreScale = 1.625f;
 constexpr float kCoinScale = 1.75f;
@@ -25,17 +24,11 @@ constexpr float kLandscapeButtonsAbove = 40;
 constexpr float kFaceRight = 29, kRim = 24;
 } // namespace
 
-BaseEndGame::BaseEndGame() : LayerColor(kShade, Director::getInstance()->getWinSize()) {}
-
-BaseEndGame::~BaseEndGame() {
-    LayerBackStack::getInst()->remove(this);
-}
+BaseEndGame::BaseEndGame() : MiniGameScreen(75, BackKey::WhileOnStage) {}
 
 bool BaseEndGame::initEndGame() {
-    Size visible = Director::getInstance()->getVisibleSize();
-    setContentSize(visible);
-    setTouchPriority(kTouchPriority);
-    setTouchEnabled(true);
+    initScreen(kTouchPriority);
+    Size visible = getContentSize();
     bool portrait = visible.width < visible.height;
     Size size = portrait ? kPortraitPanel : kLandscapePanel;
 
@@ -170,23 +163,11 @@ void BaseEndGame::onPlayAgainButtonClicked() {
 }
 
 void BaseEndGame::onQuitButtonClicked() {
-    SoundManager::getInstance()->btnClick();
-    LayerBackStack::getInst()->remove(this);
-    if (controller_) controller_->exitGame();
+    leaveGame();
 }
 
 void BaseEndGame::onBackButtonPressed() {
     onQuitButtonClicked();
-}
-
-void BaseEndGame::onEnter() {
-    LayerColor::onEnter();
-    LayerBackStack::getInst()->push(this);
-}
-
-void BaseEndGame::onExit() {
-    LayerBackStack::getInst()->remove(this);
-    LayerColor::onExit();
 }
 
 } // namespace glimbo

@@ -2,18 +2,15 @@
 // the Play again and Close buttons, on a framed panel that springs open over the darkened game.
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/text/LabelBMFont.h"
-#include "game/app/LayerBackStack.h"
+#include "game/minigames/MiniGameScreen.h"
 
 #include <string>
 
 namespace glimbo {
 
-class BaseMiniGameController;
-
-class BaseEndGame : public LayerColor, public LayerBackStackDelegate {
+class BaseEndGame : public MiniGameScreen {
 public:
     static constexpr int kTouchPriority = -1550;
     static constexpr int kMenuPriority = -1555;
@@ -27,24 +24,17 @@ public:
     static constexpr const char* kReplayIcon = "all_gui/minigame/icon_replay.png";
     static constexpr float kCloseScale = 1.957f;
 
-    ~BaseEndGame() override;
-
     virtual void initGameData() = 0;
     void onBackButtonPressed() override;
     // "m_1" with the score, and "m_0" with the best.
     virtual std::string getScoreString() const;
     virtual std::string getHighScoreString() const;
 
-    void setController(BaseMiniGameController* controller) { controller_ = controller; }
     // Fills the screen for a run that just ended; `gold` is the coins earned, `rewardB` and `rewardC`
     // the challenge's further rewards (0 outside a challenge).
     void show(int score, int best, int gold, int rewardB, int rewardC);
     void onPlayAgainButtonClicked();
     void onQuitButtonClicked();
-
-    void onEnter() override;
-    void onExit() override;
-    bool onTouchBegan(Touch*) override { return true; }
 
     int getScore() const { return score_; }
     int getBest() const { return best_; }
@@ -62,7 +52,6 @@ protected:
     bool initEndGame();
 
 private:
-    BaseMiniGameController* controller_ = nullptr;
     RefPtr<Node> panel_;
     RefPtr<LabelBMFont> scoreLabel_;
     RefPtr<LabelBMFont> coinLabel_;

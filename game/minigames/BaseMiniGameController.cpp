@@ -90,24 +90,17 @@ bool BaseMiniGameController::initController() {
     return true;
 }
 
-void BaseMiniGameController::setGameLayer(RefPtr<BaseMiniGame> layer) {
-    gameLayer_ = std::move(layer);
-    if (gameLayer_) gameLayer_->setController(this);
-}
-
+// The screens are only declared in the header, so these are here.
 void BaseMiniGameController::setPreGame(RefPtr<BasePreGame> screen) {
-    preGame_ = std::move(screen);
-    if (preGame_) preGame_->setController(this);
+    adopt(preGame_, std::move(screen));
 }
 
 void BaseMiniGameController::setEndGame(RefPtr<BaseEndGame> screen) {
-    endGame_ = std::move(screen);
-    if (endGame_) endGame_->setController(this);
+    adopt(endGame_, std::move(screen));
 }
 
 void BaseMiniGameController::setPauseView(RefPtr<PauseView> screen) {
-    pauseView_ = std::move(screen);
-    if (pauseView_) pauseView_->setController(this);
+    adopt(pauseView_, std::move(screen));
 }
 
 void BaseMiniGameController::launchGame() {

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glimbo {
@@ -126,7 +127,7 @@ protected:
     // For initGameData.
     void setGameId(int id) { gameId_ = id; }
     void setLowerIsBetter(bool lower) { lowerIsBetter_ = lower; }
-    void setGameLayer(RefPtr<BaseMiniGame> layer);
+    void setGameLayer(RefPtr<BaseMiniGame> layer) { adopt(gameLayer_, std::move(layer)); }
     void setPreGame(RefPtr<BasePreGame> screen);
     void setEndGame(RefPtr<BaseEndGame> screen);
     void setPauseView(RefPtr<PauseView> screen);
@@ -135,6 +136,11 @@ protected:
     std::vector<std::string> sounds_;
 
 private:
+    // Keeps a screen and tells it whom it answers to.
+    template <typename Screen> void adopt(RefPtr<Screen>& slot, RefPtr<Screen> screen) {
+        slot = std::move(screen);
+        if (slot) slot->setController(this);
+    }
     void beginRun();
     void cancelPendingEnd();
 

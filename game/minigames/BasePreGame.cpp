@@ -10,22 +10,11 @@
 
 namespace glimbo {
 
-namespace {
-constexpr Color4B kShade{0, 0, 0, 150};
-} // namespace
-
-BasePreGame::BasePreGame() : LayerColor(kShade, Director::getInstance()->getWinSize()) {}
-
-BasePreGame::~BasePreGame() {
-    LayerBackStack::getInst()->remove(this);
-}
+BasePreGame::BasePreGame() : MiniGameScreen(150, BackKey::WhileAlive) {}
 
 bool BasePreGame::initPreGame() {
-    Director* director = Director::getInstance();
-    Size visible = director->getVisibleSize();
-    setContentSize(visible);
-    setTouchPriority(kTouchPriority);
-    setTouchEnabled(true);
+    initScreen(kTouchPriority);
+    Size visible = getContentSize();
     float centreX = visible.width / 2, centreY = visible.height / 2;
 
     title_ = LabelBMFont::create("", MiniGameText::kCaptionFont);
@@ -66,13 +55,12 @@ bool BasePreGame::initPreGame() {
     menu_->addItem(start);
     start_ = start.get();
 
-    LayerBackStack::getInst()->push(this);
     initGameData();
     return true;
 }
 
 void BasePreGame::setController(BaseMiniGameController* controller) {
-    controller_ = controller;
+    MiniGameScreen::setController(controller);
     updateDataFriends();
 }
 
@@ -105,9 +93,7 @@ void BasePreGame::onStartButtonClicked() {
 }
 
 void BasePreGame::onQuitButtonClicked() {
-    SoundManager::getInstance()->btnClick();
-    LayerBackStack::getInst()->remove(this);
-    if (controller_) controller_->exitGame();
+    leaveGame();
 }
 
 void BasePreGame::onBackButtonPressed() {

@@ -4,20 +4,17 @@
 // It is shown once a visit: starting the first run takes it off the controller, which lets it go.
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/text/LabelBMFont.h"
-#include "game/app/LayerBackStack.h"
 #include "game/minigames/BaseMiniGame.h"
+#include "game/minigames/MiniGameScreen.h"
 #include "game/social/ChallengeInfo.h"
 
 #include <vector>
 
 namespace glimbo {
 
-class BaseMiniGameController;
-
-class BasePreGame : public LayerColor, public LayerBackStackDelegate {
+class BasePreGame : public MiniGameScreen {
 public:
     static constexpr int kTouchPriority = -1545;
     static constexpr int kMenuPriority = -1550;
@@ -31,20 +28,16 @@ public:
     static constexpr float kCloseScale = 1.9f;
     static constexpr float kButtonsApart = 25; // each side of the centre
 
-    ~BasePreGame() override;
-
     // The game's items for the start screen, if it has any.
     virtual void initGameData() = 0;
     void onBackButtonPressed() override;
 
     // Links the screen to its controller and shows that game's best score and friends.
-    void setController(BaseMiniGameController* controller);
+    void setController(BaseMiniGameController* controller) override;
     void updateDataFriends();
     void startGame(bool challenge);
     void onStartButtonClicked();
     void onQuitButtonClicked();
-
-    bool onTouchBegan(Touch*) override { return true; }
 
     MenuItem* getStartButton() const { return start_.get(); }
     MenuItem* getCloseButton() const { return close_.get(); }
@@ -66,7 +59,6 @@ private:
     RefPtr<MenuItem> start_;
     RefPtr<MenuItem> close_;
     RefPtr<Node> friendScores_;
-    BaseMiniGameController* controller_ = nullptr;
 };
 
 } // namespace glimbo

@@ -60,17 +60,24 @@ const std::map<int, bool>& ListMiniGameView::gameOrientation() {
     return portrait;
 }
 
+namespace {
+// The games built so far, by id: each game adds its controller here.
+using ControllerFactory = RefPtr<BaseMiniGameController> (*)();
+const std::map<int, ControllerFactory>& controllerFactories() {
+    static const std::map<int, ControllerFactory> factories = {
+        {G22_Controller::kGameId, [] { return RefPtr<BaseMiniGameController>(G22_Controller::create()); }},
+    };
+    return factories;
+}
+} // namespace
+
 RefPtr<BaseMiniGameController> ListMiniGameView::createController(int gameId) {
-    switch (gameId) {
-    case 22:
-        return G22_Controller::create();
-    default:
-        return nullptr;
-    }
+    auto factory = controllerFactories().find(gameId);
+    return factory == controllerFactories().end() ? nullptr : factory->second();
 }
 
 bool ListMiniGameView::isBuilt(int gameId) {
-    return gameId == 22;
+    return controllerFactories().count(gameId) > 0;
 }
 
 bool ListMiniGameView::isPlaying() {

@@ -14,7 +14,6 @@
 namespace glimbo {
 
 namespace {
-constexpr Color4B kShade{0, 0, 0, 75};
 constexpr float kButtonsApart = 180;
 constexpr float kFaceRight = 29, kFaceBottom = 28;
 } // namespace
@@ -25,17 +24,11 @@ RefPtr<PauseView> PauseView::create() {
     return view;
 }
 
-PauseView::PauseView() : LayerColor(kShade, Director::getInstance()->getWinSize()) {}
-
-PauseView::~PauseView() {
-    LayerBackStack::getInst()->remove(this);
-}
+PauseView::PauseView() : MiniGameScreen(75, BackKey::WhileOnStage) {}
 
 bool PauseView::init() {
-    Size visible = Director::getInstance()->getVisibleSize();
-    setContentSize(visible);
-    setTouchPriority(kTouchPriority);
-    setTouchEnabled(true);
+    initScreen(kTouchPriority);
+    Size visible = getContentSize();
     SoundManager* sound = SoundManager::getInstance();
     soundOn_ = sound->isSoundEnable();
     musicOn_ = sound->isMusicEnable();
@@ -151,14 +144,8 @@ void PauseView::onBackButtonPressed() {
 }
 
 void PauseView::onEnter() {
-    LayerColor::onEnter();
-    LayerBackStack::getInst()->push(this);
+    MiniGameScreen::onEnter();
     show();
-}
-
-void PauseView::onExit() {
-    LayerBackStack::getInst()->remove(this);
-    LayerColor::onExit();
 }
 
 } // namespace glimbo

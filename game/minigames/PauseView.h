@@ -5,15 +5,12 @@
 // left by any of the three buttons or by the back key, which resumes.
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
-#include "game/app/LayerBackStack.h"
+#include "game/minigames/MiniGameScreen.h"
 
 namespace glimbo {
 
-class BaseMiniGameController;
-
-class PauseView : public LayerColor, public LayerBackStackDelegate {
+class PauseView : public MiniGameScreen {
 public:
     static constexpr int kTouchPriority = -1600;
     static constexpr int kMenuPriority = -1601;
@@ -25,9 +22,6 @@ public:
     static constexpr const char* kResumeIcon = "all_gui/minigame/icon_play.png";
 
     static RefPtr<PauseView> create();
-    ~PauseView() override;
-
-    void setController(BaseMiniGameController* controller) { controller_ = controller; }
 
     // Some games add to the screen as it opens.
     virtual void show() {}
@@ -40,8 +34,6 @@ public:
     void onBackButtonPressed() override;
 
     void onEnter() override;
-    void onExit() override;
-    bool onTouchBegan(Touch*) override { return true; }
 
     bool isSoundOn() const { return soundOn_; }
     bool isMusicOn() const { return musicOn_; }
@@ -62,7 +54,6 @@ private:
     void onSwitch(MenuItem* item);
     void applyChoices();
 
-    BaseMiniGameController* controller_ = nullptr;
     bool soundOn_ = true;
     bool musicOn_ = true;
     RefPtr<Menu> menu_;
