@@ -10,6 +10,8 @@
 #include "game/sound/SoundManager.h"
 #include "game/ui/DailyBackground.h"
 
+#include <algorithm>
+
 namespace glimbo {
 
 namespace {
@@ -19,6 +21,8 @@ constexpr float kCoinScale = 1.75f;
 constexpr float kButtonsFromCentre = 50;
 constexpr float kPortraitButtonsAbove = 65;
 constexpr float kLandscapeButtonsAbove = 40;
+constexpr float kSideMargin = 20;
+constexpr float kRowGap = 30;
 // The face of a framed panel ends 28 px above its bottom and 29 px left of its right edge; its rim
 // is 24 px wide.
 constexpr float kFaceRight = 29, kRim = 24;
@@ -35,8 +39,10 @@ bool BaseEndGame::initEndGame() {
     RefPtr<DailyBackground> panel = DailyBackground::create(size, true);
     panel->setAnchorPoint({0.5f, 0.5f});
     if (portrait) {
-        // Laid out on the tall area, which is scaled to the screen's height and centred across it.
-        float scale = visible.height / kPortraitArea.height;
+        // Laid out on the tall area, which is scaled to the screen's height and centred across it;
+        // never so large that the panel runs off a narrow screen's sides.
+        float scale =
+            std::min(visible.height / kPortraitArea.height, visible.width / (size.width + kSideMargin));
         RefPtr<Node> area = Node::create();
         area->setContentSize(kPortraitArea);
         area->setScale(scale);
@@ -95,9 +101,12 @@ bool BaseEndGame::initEndGame() {
         plate->setPosition(centre, scoreY + scoreHalf + gap + plateHalf);
     } else {
         float rowY = buttonsTop + 20 + priceHalf;
-        scoreLabel_->setPosition(centre - 130, rowY);
-        price->setPosition(centre + 150, rowY);
+        scoreLabel_->setAnchorPoint({0, 0.5f});
+        scoreLabel_->setPosition(0, rowY);
+        price->setAnchorPoint({0, 0.5f});
+        price->setPosition(0, rowY);
         plate->setPosition(centre, rowY + priceHalf + 25 + plateHalf);
+        sideBySide_ = price.get();
     }
     panel->addChild(price, 2);
     panel->addChild(scoreLabel_, 2);
@@ -153,6 +162,14 @@ void BaseEndGame::show(int score, int best, int gold, int rewardB, int rewardC) 
     scoreLabel_->setString(getScoreString());
     coinLabel_->setString(std::to_string(gold));
     bestLabel_->setString(getHighScoreString());
+    if (sideBySide_) {
+        // The score and the coins share a row, centred together whatever the score's length.
+        float scoreWidth = scoreLabel_->getContentSize().width * scoreLabel_->getScale();
+        float width = scoreWidth + kRowGap + sideBySide_->getContentSize().width;
+        float left = (panel_->getContentSize().width - kFaceRight - width) / 2;
+        scoreLabel_->setPositionX(left);
+        sideBySide_->setPositionX(left + scoreWidth + kRowGap);
+    }
 }
 
 void BaseEndGame::onPlayAgainButtonClicked() {

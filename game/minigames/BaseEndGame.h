@@ -53,6 +53,7 @@ protected:
 
 private:
     RefPtr<Node> panel_;
+    RefPtr<Node> sideBySide_; // landscape: the coins' plate beside the score
     RefPtr<LabelBMFont> scoreLabel_;
     RefPtr<LabelBMFont> coinLabel_;
     RefPtr<LabelBMFont> bestLabel_;
