@@ -1,6 +1,5 @@
 #include "game/minigames/BaseMiniGame.h"
 
-#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/minigames/BaseMiniGameController.h"

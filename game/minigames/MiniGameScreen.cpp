@@ -33,6 +33,7 @@ void MiniGameScreen::onExit() {
 void MiniGameScreen::leaveGame() {
     SoundManager::getInstance()->btnClick();
     LayerBackStack::getInst()->remove(this);
+    RefPtr<MiniGameScreen> keep(this); // leaving lets the controller, and with it this screen, go
     if (controller_) controller_->exitGame();
 }
 

@@ -135,6 +135,7 @@ void PauseView::onQuit() {
     applyChoices();
     if (!controller_) return;
     PlatformInterface::getIns()->callOutAnalyticAction(101, std::to_string(controller_->getGameId()), 0, 0);
+    RefPtr<PauseView> keep(this); // leaving lets the controller, and with it this screen, go
     controller_->exitGame();
 }
 
