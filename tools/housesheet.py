@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""housesheet.py CONTENT_ROOT OUT_PNG: the contact sheet of the house, from the built content root.
+"""housesheet.py CONTENT_ROOT OUT_PNG [FURNITURE_PNG]: the contact sheets of the house, from the built
+content root.
 
-Draws, as one SVG handed to rsvg-convert:
+OUT_PNG draws, as one SVG handed to rsvg-convert:
   - the house screen as the player sees it (720 x 1280 at half size): the hall cropped to the middle of its
     960-wide canvas, the room frame in its four mirrored corners, and the menu buttons where the screen lays
     them out (positions below are in screen pixels with the origin at the bottom left, as the game places them);
-  - the four rooms, whole, at 0.4, each with its frame, the part a 720-wide screen shows marked, and a round
-    placeholder pet (220 x 240, feet 300 px above the bottom) to judge the scale;
+  - the four rooms, whole, at 0.4, furnished with the plain item (number 0) of every type as the lookup places
+    it, each with its frame, the part a 720-wide screen shows marked, and a round placeholder pet where the pet
+    table stands Nibby in that room, to judge the scale;
   - every house button and icon at full size with its name.
-Pictures are linked from the root, so the sheet always shows the content exactly as built.
+FURNITURE_PNG shows every furniture picture of the lookup, a row per type, grouped by room.
+Pictures are linked from the root, so the sheets always show the content exactly as built.
 """
+import json
 import os
 import struct
 import subprocess
@@ -19,14 +23,8 @@ ROOM_W, ROOM_H = 960, 1280
 SCREEN_W, SCREEN_H = 720, 1280
 OUTLINE = "#5b3a3a"
 
-# Room pictures in room order (hall, kitchen, bathroom, bedroom): each room's default wall and floor items,
-# as (picture, top of the picture on the canvas); the kitchen's wall carries its floor.
-ROOMS = [
-    ("hall", [("room/hall/2300_wall.png", 0), ("room/hall/2000_floor.png", 800)]),
-    ("kitchen", [("room/kitchen/100_wall.png", 0)]),
-    ("bathroom", [("room/bathroom/6600_wall.png", 0), ("room/bathroom/6500_floor.png", 800)]),
-    ("bedroom", [("room/bedroom/4100_wall.png", 0), ("room/bedroom/4000_floor.png", 800)]),
-]
+# The rooms in room order (hall, kitchen, bathroom, bedroom) and the furniture types each shows.
+ROOMS = [("hall", range(20, 28)), ("kitchen", range(0, 5)), ("bathroom", range(60, 69)), ("bedroom", range(40, 49))]
 BORDER = "all_gui/border_room.png"
 
 # (picture, width, height, anchor x, anchor y, screen x, screen y): the menus of the house screen.
@@ -91,17 +89,17 @@ class Sheet:
     def text(self, x, y, words, size=26, anchor="middle"):
         self.parts.append(f'<text x="{x}" y="{y}" {LABEL.format(w=size / 6, a=anchor, s=size)}>{words}</text>')
 
-    def room(self, layers, x, y, scale, crop_left=0, crop_width=ROOM_W, marks=True):
-        """One room with its frame and a placeholder pet; crop to a screen-wide window when asked."""
+    def room(self, layers, pet_at, x, y, scale, crop_left=0, crop_width=ROOM_W, marks=True):
+        """One room (layers from room_layers) with its frame and a placeholder pet; crop to a screen-wide
+        window when asked."""
         s = scale
         clip = f"clip{len(self.parts)}"
         self.parts.append(f'<clipPath id="{clip}"><rect x="{x}" y="{y}" width="{crop_width * s}" '
                           f'height="{ROOM_H * s}" rx="{12 if marks else 0}"/></clipPath>')
         self.parts.append(f'<g clip-path="url(#{clip})">')
         ox = x - crop_left * s
-        for path, top in layers:
-            size = png_size(os.path.join(self.root, "static", path)) or (ROOM_W, ROOM_H)
-            self.image(path, ox, y + top * s, size[0] * s, size[1] * s)
+        for path, left, top, w, h in layers:
+            self.image(path, ox + left * s, y + top * s, w * s, h * s)
         # the frame: four mirrored quarters meeting at the room's centre, each 240 x 320 shown at scale 2
         qw, qh = 480 * s, 640 * s
         for fx, fy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
@@ -110,13 +108,14 @@ class Sheet:
             self.parts.append(f'<g transform="{tr}">')
             self.image(BORDER, 0, 0, qw, qh)
             self.parts.append('</g>')
-        # a placeholder pet: 220 x 240, feet 300 px above the bottom of the canvas
-        px, feet = ox + 480 * s, y + (ROOM_H - 300) * s
-        self.parts.append(f'<ellipse cx="{px}" cy="{feet}" rx="{100 * s}" ry="{18 * s}" fill="{OUTLINE}" opacity="0.25"/>')
-        self.parts.append(f'<ellipse cx="{px}" cy="{feet - 110 * s}" rx="{110 * s}" ry="{110 * s}" '
-                          f'fill="{OUTLINE}" opacity="0.38"/>')
+        # a placeholder pet where Nibby stands in this room (its centre, from the pet table)
+        px, py = ox + pet_at[0] * s, y + (ROOM_H - pet_at[1]) * s
+        self.parts.append(f'<ellipse cx="{px}" cy="{py + 95 * s}" rx="{100 * s}" ry="{16 * s}" fill="{OUTLINE}" '
+                          f'opacity="0.25"/>')
+        self.parts.append(f'<ellipse cx="{px}" cy="{py}" rx="{110 * s}" ry="{95 * s}" fill="{OUTLINE}" '
+                          f'opacity="0.38"/>')
         for ex in (-1, 1):
-            self.parts.append(f'<ellipse cx="{px + ex * 70 * s}" cy="{feet - 215 * s}" rx="{26 * s}" ry="{34 * s}" '
+            self.parts.append(f'<ellipse cx="{px + ex * 66 * s}" cy="{py - 84 * s}" rx="{22 * s}" ry="{24 * s}" '
                               f'fill="{OUTLINE}" opacity="0.38"/>')
         self.parts.append('</g>')
         if marks:
@@ -130,7 +129,8 @@ class Sheet:
     def screen(self, x, y, scale):
         """The house screen: the hall seen through a 720-wide window, with its menus."""
         s = scale
-        self.room(ROOMS[0][1], x, y, s, crop_left=(ROOM_W - SCREEN_W) / 2, crop_width=SCREEN_W, marks=False)
+        self.room(room_layers(self.root, lookup_items(self.root), ROOMS[0][1]), pet_place(self.root, 0), x, y, s,
+                  crop_left=(ROOM_W - SCREEN_W) / 2, crop_width=SCREEN_W, marks=False)
         for path, w, h, ax, ay, sx, sy in MENU:
             left = x + (sx - ax * w) * s
             top = y + (SCREEN_H - sy - (1 - ay) * h) * s
@@ -146,11 +146,90 @@ class Sheet:
                 f'<rect width="{width}" height="{height}" fill="url(#bg)"/>' + "\n".join(self.parts) + '</svg>')
 
 
+def lookup_items(root):
+    """The lookup's furniture records by id."""
+    with open(os.path.join(root, "kanu", "lookup"), encoding="utf-8") as fh:
+        items = json.load(fh).get("item", {})
+    records = items.values() if isinstance(items, dict) else items
+    return {r["id"]: r for r in records if isinstance(r, dict) and isinstance(r.get("id"), int)}
+
+
+def picture_of(record):
+    """The still picture of a record, as ItemRoomVO::getFilePathPNG names it."""
+    resource = record.get("resId", "null")
+    if resource == "null":
+        return None
+    cut = resource.find("/") + 1
+    name = "room/" + resource[:cut] + str(record["id"]) + resource[cut:]
+    return name + ".png" if record.get("anim") else "%s.%s" % (name, record.get("format", "png"))
+
+
+def placed(root, record):
+    """(picture, left, top, w, h) of an item on the room canvas, y down, from its position and anchor."""
+    path = picture_of(record)
+    size = path and png_size(os.path.join(root, "static", path))
+    if not size:
+        return None
+    canvas = {"w": ROOM_W, "w/2": ROOM_W / 2, "h": ROOM_H, "h/2": ROOM_H / 2}
+    x = canvas.get(record["x"]) or float(record["x"])
+    y = canvas.get(record["y"]) or float(record["y"])
+    w, h = size
+    return path, x - record.get("anchorX", 0) * w, ROOM_H - (y + (1 - record.get("anchorY", 0)) * h), w, h
+
+
+def pet_place(root, room):
+    """Where the first pet's centre stands in a room, on the room canvas (y up)."""
+    with open(os.path.join(root, "kanu", "transform.json"), encoding="utf-8") as fh:
+        pet = json.load(fh)[0]
+    return ROOM_W / 2 + pet["posX"][room], pet["posY"][room]
+
+
+def room_layers(root, items, types):
+    """The plain item of each type, in drawing order."""
+    chosen = [items[t * 100] for t in types if t * 100 in items]
+    chosen.sort(key=lambda r: r.get("zOrder", 0))
+    return [layer for layer in (placed(root, r) for r in chosen) if layer]
+
+
+def furniture_sheet(root, items, out):
+    """Every furniture picture, a row per type at 0.4 (walls and floors at 0.2), grouped by room."""
+    sheet = Sheet(root)
+    margin, y = 40, 64
+    for name, types in ROOMS:
+        sheet.text(margin, y, name, size=40, anchor="start")
+        y += 24
+        for t in types:
+            row = sorted((r for r in items.values() if r["type"] == t), key=lambda r: r["id"])
+            if not row:
+                continue
+            scale = 0.2 if any(r["resId"].endswith(("_wall", "_floor")) for r in row) else 0.4
+            x, tallest = margin, 0
+            for record in row:
+                path = picture_of(record)
+                size = path and png_size(os.path.join(root, "static", path)) or (100, 100)
+                w, h = size[0] * scale, size[1] * scale
+                sheet.image(path or "room/null.png", x, y, w, h)
+                sheet.text(x + w / 2, y + h + 22, str(record["id"]), size=18)
+                x += max(w, 60) + 24
+                tallest = max(tallest, h)
+            y += tallest + 48
+        y += 24
+    svg_path = os.path.join(root, "furniture_sheet.svg")
+    with open(svg_path, "w") as fh:
+        fh.write(sheet.svg(1400, int(y)))
+    result = subprocess.run(["rsvg-convert", "--format=png", "-o", out, svg_path])
+    os.remove(svg_path)
+    for path in sheet.missing:
+        print(f"housesheet: missing {path}", file=sys.stderr)
+    return result.returncode or (1 if sheet.missing else 0)
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
     root, out = argv[1], argv[2]
+    items = lookup_items(root)
     sheet = Sheet(root)
     margin = 40
     sheet.text(margin, 64, "The house", size=44, anchor="start")
@@ -158,10 +237,10 @@ def main(argv):
     sheet.text(margin + 180, 96 + 640 + 40, "house screen (720 x 1280 at 0.5)")
     x0 = margin + 360 + 50
     sheet.text(x0, 64, "Rooms (960 x 1280 at 0.4, dashes: a 720-wide screen)", size=30, anchor="start")
-    for i, (name, path) in enumerate(ROOMS):
+    for i, (name, types) in enumerate(ROOMS):
         col, row = i % 2, i // 2
         rx, ry = x0 + col * (384 + 30), 96 + row * (512 + 60)
-        sheet.room(path, rx, ry, 0.4)
+        sheet.room(room_layers(root, items, types), pet_place(root, i), rx, ry, 0.4)
         sheet.text(rx + 192, ry + 512 + 36, f"{i} {name}")
     y = 96 + 2 * 572 + 40
     sheet.text(margin, y, "Buttons and icons", size=44, anchor="start")
@@ -183,7 +262,10 @@ def main(argv):
     os.remove(svg_path)
     for path in sheet.missing:
         print(f"housesheet: missing {path}", file=sys.stderr)
-    return result.returncode or (1 if sheet.missing else 0)
+    failed = result.returncode or (1 if sheet.missing else 0)
+    if len(argv) == 4:
+        failed = furniture_sheet(root, items, argv[3]) or failed
+    return failed
 
 
 if __name__ == "__main__":

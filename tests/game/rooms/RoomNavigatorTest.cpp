@@ -238,7 +238,10 @@ protected:
 };
 
 TEST_F(VisitTest, AFriendsHouseShowsTheFriendsFurnitureAndSkipsUnknownIds) {
-    ASSERT_EQ(itemsOf(RoomView::kHall), (std::vector<std::string>{"2000", "2300"}));
+    // The player's hall: the plain item of every hall type but the window's sill (24), which only a
+    // friend's list brings in as the window's part.
+    ASSERT_EQ(itemsOf(RoomView::kHall),
+              (std::vector<std::string>{"2000", "2100", "2200", "2300", "2500", "2600", "2700"}));
     LogCapture log;
     navigator()->onVisitFriends(fixtureFriend());
     EXPECT_TRUE(navigator()->isVisiting());
