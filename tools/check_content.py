@@ -50,7 +50,8 @@ def food_pictures(table):
 
 def room_item_pictures(table):
     """ItemRoomVO::getFilePath and getFilePathPNG: the id goes after the first "/" of the resource; a still
-    item is "room/<name>.<format>", an animated one the skeleton "room/<name>" (its .json) and its .png."""
+    item is "room/<name>.<format>", an animated one the skeleton "room/<name>" (its .json and .txt atlas)
+    and its still .png."""
     names = []
     for r in lookup_entries(table, "item"):
         resource = r.get("resId", "null")
@@ -60,15 +61,21 @@ def room_item_pictures(table):
         slash = resource.find("/") + 1
         name = "room/" + resource[:slash] + str(r["id"]) + resource[slash:]
         if r.get("anim", 0):
-            names.extend([name + ".json", name + ".png"])
+            names.extend([name + ".json", name + ".txt", name + ".png"])
         else:
             names.append("%s.%s" % (name, r.get("format", "png")))
     return names
 
 
+def room_item_sounds(table):
+    """The sound a room item plays when tapped: "sounds/obj_<its record's sound>.mp3"."""
+    return sorted({"sounds/obj_%s.mp3" % r["sound"] for r in lookup_entries(table, "item")
+                   if isinstance(r.get("sound"), str) and r["sound"]})
+
+
 # (table file under kanu/, function(parsed table) -> iterable of names): names the game builds from table
 # values. A table named here is read even when its file name has no ".json".
-RUNTIME_NAME_RULES = [("lookup", food_pictures), ("lookup", room_item_pictures)]
+RUNTIME_NAME_RULES = [("lookup", food_pictures), ("lookup", room_item_pictures), ("lookup", room_item_sounds)]
 
 
 def pet_records(root):

@@ -43,6 +43,8 @@ struct BlendFunc {
     static constexpr BlendFunc straightAlpha() { return {0x0302, 0x0303}; } // GL_SRC_ALPHA
     static constexpr BlendFunc additive() { return {0x0302, 1}; }
     static constexpr BlendFunc disabled() { return {1, 0}; }
+    // GL_DST_COLOR, GL_DST_ALPHA: src x dst + dst x dst alpha, a light that brightens what lies under it.
+    static constexpr BlendFunc brighten() { return {0x0306, 0x0304}; }
 };
 
 // A vertex colour for `color` at `opacity`, premultiplied.

@@ -19,7 +19,6 @@ namespace glimbo {
 namespace {
 const char* const kTickKey = "needsTick";
 const char* const kLastLoginKey = "lastTimeLogin";
-const char* const kSleepKey = "logoutIsSleep";
 constexpr int kFallingNeeds[] = {kNeedFun, kNeedHunger, kNeedDirt, kNeedEnergy};
 
 KeyValueStore& store() {
@@ -190,6 +189,11 @@ void ProfileInfo::init() {
     int state = energy().getIsActive() ? kStateAsleep : kStateAwake;
     for (int tag : kFallingNeeds)
         needs_[tag].updateState(state);
+}
+
+void ProfileInfo::setAsleep(bool asleep) {
+    energy().setIsActive(asleep);
+    store().setBoolForKey(kSleepKey, asleep);
 }
 
 void ProfileInfo::reloadPetConfig() {

@@ -118,6 +118,12 @@ public:
     void setVisitFriends(bool visiting);
     bool isVisiting() const;
 
+    // Whether the pet went to bed: kept as the energy need's flag and, across restarts, in the store.
+    static constexpr const char* kSleepKey = "logoutIsSleep";
+    // Writes both, always to the same value (the light is off while the pet sleeps).
+    void setAsleep(bool asleep);
+    bool isAsleep() const { return needs_[kNeedEnergy].getIsActive(); }
+
     int getLastTime(const char* key) const;
     void updateLastTime(const char* key);
     void updateLastTime(const char* key, int minutes);

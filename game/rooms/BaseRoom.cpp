@@ -5,8 +5,9 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/FileUtils.h"
 #include "game/data/ItemRoomVO.h"
+#include "game/rooms/Furniture.h"
+#include "game/rooms/Lamp.h"
 
 namespace glimbo {
 
@@ -87,12 +88,23 @@ void BaseRoom::buildPlayerItems() {
 }
 
 bool BaseRoom::placeItem(int id) {
+    return place(id, [this](int item, int type) { return createItemNode(item, type); });
+}
+
+bool BaseRoom::placeFriendItem(int id) {
+    return place(id, [](int item, int type) -> RefPtr<Node> {
+        if (type == Lamp::kType) return Lamp::create(item);
+        return Furniture::create(item);
+    });
+}
+
+bool BaseRoom::place(int id, const std::function<RefPtr<Node>(int id, int type)>& make) {
     const st_ItemRoom* record = id >= 0 ? ItemRoomVO::getIns()->getItem(id) : nullptr;
     if (!record) {
         GLIMBO_WARN("room item %d is unknown; the room shows without it", id);
         return false;
     }
-    RefPtr<Node> item = createItemNode(id, record->type);
+    RefPtr<Node> item = make(id, record->type);
     if (!item) return false;
     item->setTag(record->type);
     item->setName(std::to_string(id));
@@ -100,19 +112,8 @@ bool BaseRoom::placeItem(int id) {
     return true;
 }
 
-RefPtr<Node> BaseRoom::createItemNode(int id, int type) {
-    const st_ItemRoom* record = ItemRoomVO::getIns()->getItem(id);
-    std::string picture = ItemRoomVO::getIns()->getFilePathPNG(id);
-    if (!record || picture.empty() || record->resource == "null") return nullptr;
-    if (!FileUtils::getInstance().isFileExist(picture)) {
-        GLIMBO_DEBUG("room item %d (type %d): no picture %s yet", id, type, picture.c_str());
-        return nullptr;
-    }
-    auto sprite = Sprite::create(picture);
-    sprite->setAnchorPoint(record->anchor);
-    sprite->setPosition(record->position);
-    sprite->setLocalZOrder(record->zOrder);
-    return sprite;
+RefPtr<Node> BaseRoom::createItemNode(int id, int) {
+    return Furniture::create(id);
 }
 
 } // namespace glimbo

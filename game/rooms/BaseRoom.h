@@ -2,13 +2,15 @@
 // and the room's items, one per key (the furniture type), so putting an item of a type that is
 // already there replaces the old one.
 //
-// A room builds the items in use from the room catalogue (buildPlayerItems) or from a friend's list
-// (placeItem). An item whose picture is not in the content yet is left out with a log line, so a
-// half-furnished catalogue still gives a house to walk through.
+// A room builds the player's items in use from the room catalogue (buildPlayerItems, placeItem), with
+// the room's own working pieces (createItemNode), or a friend's from their list (placeFriendItem): plain
+// furniture and the lamp, nothing that works. An item whose picture cannot be shown is left out with a
+// log line, and the rest of the room still shows.
 #pragma once
 
 #include "engine/scene/Layer.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -41,9 +43,11 @@ public:
 
     // Every type of the room with the item the player uses for it.
     void buildPlayerItems();
-    // One item by id, tagged with its type and named by its id; false (logged) for an id the
-    // catalogue does not know or whose picture is missing.
+    // One of the player's items by id, tagged with its type and named by its id; false (logged) for an
+    // id the catalogue does not know or whose picture is missing.
     bool placeItem(int id);
+    // One item of a visited friend's house: the lamp, or still furniture.
+    bool placeFriendItem(int id);
 
     RoomView* getRoomView() const { return owner_; }
 
@@ -54,10 +58,12 @@ protected:
         room->init(owner);
         return room;
     }
-    // The node that shows an item; rooms with special furniture answer their own classes here.
+    // The node that shows one of the player's items: Furniture, or the room's own class for a working
+    // piece of furniture.
     virtual RefPtr<Node> createItemNode(int id, int type);
 
 private:
+    bool place(int id, const std::function<RefPtr<Node>(int id, int type)>& make);
     void setItem(Node* item);
     void addBorders();
 

@@ -6,6 +6,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/GameApp.h"
 #include "game/app/PlatformInterface.h"
+#include "game/data/ProfileInfo.h"
 #include "game/pet/PetSoundManager.h"
 #include "game/pet/ThinkNode.h"
 #include "game/progress/ProfileView.h"
@@ -47,7 +48,7 @@ RefPtr<Scene> MainView::scene() {
 
 bool MainView::init() {
     KeyValueStore& store = KeyValueStore::getInstance();
-    bool wentToSleep = store.getBoolForKey("logoutIsSleep", false);
+    bool wentToSleep = store.getBoolForKey(ProfileInfo::kSleepKey, false);
     // On a first start the greeting would set the music; until it exists the house starts it too.
     if (!store.getBoolForKey("isFirstTimeLogin", true)) SoundManager::getInstance()->stopMusic();
     // A sleeping pet wakes to a quiet house.

@@ -21,6 +21,7 @@
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
 #include "game/rooms/BaseRoom.h"
+#include "game/rooms/BedRoom.h"
 #include "game/rooms/GoldBonus.h"
 #include "game/rooms/GoldBonusManager.h"
 #include "game/rooms/GoldItem.h"
@@ -479,7 +480,7 @@ void RoomNavigator::resetKuvo() {
         instance->showSleepParticle();
         if (currentRoom == RoomView::kBedRoom) {
             pet->setVisible(true);
-            if (KeyValueStore::getInstance().getBoolForKey("logoutIsSleep", false)) pet->animSleep();
+            if (KeyValueStore::getInstance().getBoolForKey(ProfileInfo::kSleepKey, false)) pet->animSleep();
         } else {
             pet->setVisible(false);
             pet->setPosition(-9999, -9999);
@@ -642,6 +643,8 @@ void RoomNavigator::gameFunc() {
         return;
     }
     PlatformInterface::getIns()->callOutAnalyticScene(7);
+    if (auto* bedroom = dynamic_cast<BedRoom*>(RoomView::getInstance()->getRoomAt(RoomView::kBedRoom)))
+        bedroom->turnLight();
     RoomView::getInstance()->showGame();
     SoundManager::getInstance()->openDoor();
 }

@@ -105,7 +105,7 @@ void RoomView::setItemRoomOfFriends(const std::vector<int>& itemIds) {
                 GLIMBO_LOG("friend's item %d belongs to no room; skipped", id);
                 continue;
             }
-            rooms_[static_cast<size_t>(room)]->placeItem(id);
+            rooms_[static_cast<size_t>(room)]->placeFriendItem(id);
         }
     }
 }

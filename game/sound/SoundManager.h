@@ -53,6 +53,10 @@ inline constexpr const char* EAT_1 = "sounds/eat_2.mp3";
 inline constexpr const char* MUSIC_LOADING = "sounds/bgm_loading_screen.mp3";
 inline constexpr const char* MUSIC_INGAME = "sounds/bgm_pet_ingame_mono.mp3";
 inline constexpr const char* MUSIC_INTRO = "sounds/bgm_cinematic.mp3";
+// A room item's own sound, named by its catalogue record's "sound" ("sofa": "sounds/obj_sofa.mp3").
+inline std::string roomItem(const std::string& sound) {
+    return "sounds/obj_" + sound + ".mp3";
+}
 } // namespace st_SoundPath
 
 class SoundManager : public Ref {

@@ -77,6 +77,17 @@ class CheckerTest(unittest.TestCase):
             self.assertIn('"food/pie.png" not found', report)
             self.assertNotIn('"food/cake.png" not found', report)
 
+    def test_room_items_name_their_pictures_skeletons_and_sounds(self):
+        table = {"item": {
+            "2200": {"id": 2200, "resId": "hall/_sofa", "format": "png", "sound": "sofa"},
+            "2503": {"id": 2503, "resId": "hall/_tv", "anim": 1, "sound": "tv"},
+            "4000": {"id": 4000, "resId": "null", "sound": ""},
+            "2201": {"id": 2201, "resId": "hall/_sofa", "format": "png", "sound": "sofa"}}}
+        self.assertEqual(check_content.room_item_pictures(table),
+                         ["room/hall/2200_sofa.png", "room/hall/2503_tv.json", "room/hall/2503_tv.txt",
+                          "room/hall/2503_tv.png", "room/null.png", "room/hall/2201_sofa.png"])
+        self.assertEqual(check_content.room_item_sounds(table), ["sounds/obj_sofa.mp3", "sounds/obj_tv.mp3"])
+
 
 class NamedContentTest(unittest.TestCase):
     """Text keys, tables and skeletons named without a suffix, and names built from a printf format."""
