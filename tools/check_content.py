@@ -67,15 +67,9 @@ def room_item_pictures(table):
     return names
 
 
-def room_item_sounds(table):
-    """The sound a room item plays when tapped: "sounds/obj_<its record's sound>.mp3"."""
-    return sorted({"sounds/obj_%s.mp3" % r["sound"] for r in lookup_entries(table, "item")
-                   if isinstance(r.get("sound"), str) and r["sound"]})
-
-
 # (table file under kanu/, function(parsed table) -> iterable of names): names the game builds from table
 # values. A table named here is read even when its file name has no ".json".
-RUNTIME_NAME_RULES = [("lookup", food_pictures), ("lookup", room_item_pictures), ("lookup", room_item_sounds)]
+RUNTIME_NAME_RULES = [("lookup", food_pictures), ("lookup", room_item_pictures)]
 
 
 def pet_records(root):
@@ -89,6 +83,17 @@ def pet_records(root):
         if isinstance(records, list) else []
 
 
+def room_item_sounds(root):
+    """The sounds the lookup's room items name (none when it cannot be read: its own check reports that)."""
+    try:
+        with open(os.path.join(root, "kanu", "lookup"), encoding="utf-8") as f:
+            table = json.load(f)
+    except (OSError, ValueError):
+        return []
+    sounds = {r.get("sound") for r in lookup_entries(table, "item")}
+    return sorted(sound for sound in sounds if isinstance(sound, str) and sound)
+
+
 # printf format named in the code -> function(content root) -> the values the game fills in.
 FORMAT_RULES = {
     # Kuvo::createSkeleton: the skeleton by the pet's type (2000 + n), the atlas by its id.
@@ -97,6 +102,8 @@ FORMAT_RULES = {
     # st_SoundPath: the pet's happy and sad voices.
     "sounds/happy_lv123_%d.mp3": lambda root: range(1, 5),
     "sounds/sad_%d.mp3": lambda root: range(1, 7),
+    # st_SoundPath::roomItem: a room item's own sound, by its record's "sound".
+    "sounds/obj_%s.mp3": room_item_sounds,
     # StatusProgress: the icon of need n is n + 1, for the four gauges of the status bar.
     "static/all_gui/icon_progess%d.png": lambda root: range(1, 5),
 }
