@@ -103,7 +103,7 @@ FORMAT_RULES = {
     "sounds/happy_lv123_%d.mp3": lambda root: range(1, 5),
     "sounds/sad_%d.mp3": lambda root: range(1, 7),
     # st_SoundPath::roomItem: a room item's own sound, by its record's "sound".
-    "sounds/obj_%s.mp3": room_item_sounds,
+    "sounds/%s.mp3": room_item_sounds,
     # StatusProgress: the icon of need n is n + 1, for the four gauges of the status bar.
     "static/all_gui/icon_progess%d.png": lambda root: range(1, 5),
 }

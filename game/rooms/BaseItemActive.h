@@ -9,7 +9,7 @@
 //     reaches past the picture finds no pixel there and is refused, so it reaches what lies below;
 //   - onClicked answers true.
 // When the touch ends, onTouchFinished runs; by default a tap (the finger lifted within 20 px of where it
-// went down) plays the item's own sound, "sounds/obj_<record's sound>.mp3". A cancelled touch finishes
+// went down) plays the item's own sound, "sounds/<record's sound>.mp3". A cancelled touch finishes
 // as one that is not a tap.
 #pragma once
 

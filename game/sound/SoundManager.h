@@ -53,8 +53,8 @@ inline constexpr const char* EAT_1 = "sounds/eat_2.mp3";
 inline constexpr const char* MUSIC_LOADING = "sounds/bgm_loading_screen.mp3";
 inline constexpr const char* MUSIC_INGAME = "sounds/bgm_pet_ingame_mono.mp3";
 inline constexpr const char* MUSIC_INTRO = "sounds/bgm_cinematic.mp3";
-// A room item's own sound, by its catalogue record's "sound" ("sofa": "sounds/obj_sofa.mp3").
-inline constexpr const char* ROOM_ITEM = "sounds/obj_%s.mp3";
+// A room item's own sound, by its catalogue record's "sound" ("sofa": "sounds/sofa.mp3").
+inline constexpr const char* ROOM_ITEM = "sounds/%s.mp3";
 inline std::string roomItem(const std::string& sound) {
     std::string path = ROOM_ITEM;
     return path.replace(path.find("%s"), 2, sound);

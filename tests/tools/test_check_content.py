@@ -91,7 +91,7 @@ class CheckerTest(unittest.TestCase):
             os.makedirs(os.path.join(root, "kanu"))
             with open(os.path.join(root, "kanu", "lookup"), "w") as f:
                 json.dump(table, f)
-            self.assertEqual(check_content.FORMAT_RULES["sounds/obj_%s.mp3"](root), ["sofa", "tv"])
+            self.assertEqual(check_content.FORMAT_RULES["sounds/%s.mp3"](root), ["sofa", "tv"])
 
 
 class BuiltSoundsTest(unittest.TestCase):
