@@ -79,7 +79,7 @@ Texture2D* makeSheet() {
     sheet->fillRect(2, 2, 26, 37, {250, 250, 250, 255});
     sheet->fillRect(6, 2, 5, 12, {255, 190, 200, 255});
     sheet->fillRect(18, 2, 5, 12, {255, 190, 200, 255});
-    return TextureCache::getInstance().addImage(sheet, "bunny-sheet");
+    return TextureCache::getInstance()->addImage(sheet, "bunny-sheet");
 }
 
 // The engine: a scene of sprites, updated by the game code and drawn by the director.
@@ -121,7 +121,7 @@ double engineFrame(int count, std::vector<double>* cpuOnly) {
 // The baseline: the same quads computed straight into a vertex array, one draw call a frame.
 double rawFrame(int count) {
     Texture2D* sheet = makeSheet();
-    ShaderProgram* program = ShaderCache::getInstance().getProgram(ShaderCache::kPositionTextureColor);
+    ShaderProgram* program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
     std::vector<Bunny> bunnies = makeBunnies(count);
     std::vector<Vertex> vertices(static_cast<size_t>(count) * 4);
     std::vector<uint16_t> indices;

@@ -88,7 +88,7 @@ double skeletonFrame(size_t& quadsPerPet, std::vector<double>* cpu) {
 double spriteFrame(size_t quadsPerPet) {
     Director* director = Director::getInstance();
     director->reset();
-    Texture2D* page = TextureCache::getInstance().addImage("Pet_Skeleton/pet0.png");
+    Texture2D* page = TextureCache::getInstance()->addImage("Pet_Skeleton/pet0.png");
     RefPtr<Scene> scene = Scene::create();
     std::vector<Sprite*> sprites;
     for (int i = 0; i < kPets; ++i)
@@ -118,8 +118,8 @@ double spriteFrame(size_t quadsPerPet) {
 int main(int, char** argv) {
     std::string content =
         (std::filesystem::path(argv[0]).parent_path() / ".." / "content").lexically_normal().string();
-    FileUtils::getInstance().setContentRoot(content);
-    FileUtils::getInstance().setSearchPaths({"static", ""});
+    FileUtils::getInstance()->setContentRoot(content);
+    FileUtils::getInstance()->setSearchPaths({"static", ""});
     bench::HeadlessStage stage;
     if (!stage.open("skeletons")) return 1;
     GLRenderer& renderer = *stage.renderer();

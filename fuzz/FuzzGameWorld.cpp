@@ -36,8 +36,8 @@ void setUpGameWorld() {
     if (done) return;
     done = true;
     Director::getInstance()->reset();
-    FileUtils::getInstance().setSearchPaths({"static", "kanu"});
-    check(KeyValueStore::getInstance().open(FileUtils::getInstance().getDataFolder()),
+    FileUtils::getInstance()->setSearchPaths({"static", "kanu"});
+    check(KeyValueStore::getInstance()->open(FileUtils::getInstance()->getDataFolder()),
           "the save did not open");
 
     writeContent("kanu/constance.json", R"({"ConfigClient": {"R_HALL": 0, "R_KITCHEN": 1, "R_BATHROOM": 2,

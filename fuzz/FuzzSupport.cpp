@@ -42,8 +42,8 @@ std::string useScratchFiles() {
     std::string data = scratchFolder() + "/data";
     std::filesystem::create_directories(content);
     std::filesystem::create_directories(data);
-    FileUtils::getInstance().setContentRoot(content);
-    FileUtils::getInstance().setDataFolder(data);
+    FileUtils::getInstance()->setContentRoot(content);
+    FileUtils::getInstance()->setDataFolder(data);
     return content;
 }
 

@@ -26,7 +26,7 @@ DesktopHost& desktopHost() {
         std::filesystem::create_directories(options.dataDir);
         options.callIn = [](int, const std::string&) {};
         options.socialAnswer = [](int, const char*) {};
-        FileUtils& files = FileUtils::getInstance();
+        FileUtils& files = *FileUtils::getInstance();
         files.writeStringToFile("saved picture", files.getWritablePath() + "a.jpg");
         return std::make_unique<DesktopHost>(options);
     }();

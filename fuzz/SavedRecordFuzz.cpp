@@ -54,7 +54,7 @@ void checkBag(int type) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUpGameWorld();
     if (size == 0) return 0;
-    KeyValueStore& store = KeyValueStore::getInstance();
+    KeyValueStore& store = *KeyValueStore::getInstance();
     const std::string text(fuzz::asText(data + 1, size - 1));
     const unsigned pick = data[0] % 5;
     switch (data[0] / 5 % 8) {

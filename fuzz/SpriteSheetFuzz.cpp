@@ -24,7 +24,7 @@ void checkFrame(SpriteFrame* frame) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static RefPtr<Texture2D> texture = Texture2D::createWithImage(Image::create(16, 16).get());
     const std::string xml(fuzz::asText(data, size));
-    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    SpriteFrameCache& cache = *SpriteFrameCache::getInstance();
     for (Texture2D* with : {texture.get(), static_cast<Texture2D*>(nullptr)}) {
         cache.addSpriteFramesWithData(xml, with, "fuzz.plist");
         for (const char* name : {"a.png", "frame.png", "", "turned.png"})

@@ -36,7 +36,7 @@ std::string textAt(const rapidjson::Value& params, rapidjson::SizeType i) {
 // A record of one of the game's tables, for the store's question.
 std::string tableText(const char* table, const char* section, int id, const char* member) {
     rapidjson::Document doc;
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     if (!files.isFileExist(table) || !Json::parse(files.getStringFromFile(table), doc, table)) return "";
     const rapidjson::Value* records = section ? Json::getObject(doc, section) : &doc;
     if (!records) return "";
@@ -164,7 +164,7 @@ std::string inside(std::string folder, const std::string& path) {
 } // namespace
 
 void DesktopHost::copyToExternalStorage(const rapidjson::Value& params) {
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     std::string source = textAt(params, 0);
     std::string folder = textAt(params, 1);
     std::string name = textAt(params, 2);
@@ -226,7 +226,7 @@ void DesktopHost::socialAnswerLater(int callbackId, std::string text) {
 
 bool DesktopHost::readAccount(rapidjson::Document& account) {
     std::string path = options_.dataDir + "/social.json";
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     return files.isFileExist(path) && Json::parse(files.getStringFromFile(path), account, "social account") &&
            account.IsObject() && !Json::getString(account, "id").empty();
 }

@@ -39,7 +39,7 @@ void HostStore::save() const {
     }
     Json::Builder doc;
     doc.set("deviceId", deviceId_).set("reminders", slots.value());
-    if (!FileUtils::getInstance().writeStringToFile(doc.str(), path_))
+    if (!FileUtils::getInstance()->writeStringToFile(doc.str(), path_))
         GLIMBO_WARN("the host could not keep its store in %s", path_.c_str());
 }
 

@@ -37,8 +37,8 @@ public:
     ~HeadlessStage() {
         if (!renderer_) return;
         Director::getInstance()->setRenderer(nullptr);
-        TextureCache::getInstance().removeAllTextures();
-        ShaderCache::getInstance().purge();
+        TextureCache::getInstance()->removeAllTextures();
+        ShaderCache::getInstance()->purge();
     }
 
     Window* window() const { return window_.get(); }

@@ -55,9 +55,9 @@ struct AudioSystem::Channel {
     float gain = 0.0f; // the gain of the last mixed frame
 };
 
-AudioSystem& AudioSystem::getInstance() {
+AudioSystem* AudioSystem::getInstance() {
     static AudioSystem system;
-    return system;
+    return &system;
 }
 
 AudioSystem::AudioSystem() : channels_(kChannelCount), groups_{Group{"master"}} {
@@ -118,7 +118,7 @@ std::string AudioSystem::resolvePath(const std::string& name) {
     std::string relative =
         name.rfind(kAssetPrefix, 0) == 0 ? name.substr(std::char_traits<char>::length(kAssetPrefix)) : name;
     if (relative.empty()) return "";
-    return FileUtils::getInstance().fullPathForFilename(relative);
+    return FileUtils::getInstance()->fullPathForFilename(relative);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::loadClip(const std::string& name) const {

@@ -50,7 +50,7 @@ public:
     enum class Output { None, Device, File };
 
     // The process-wide system the game uses.
-    static AudioSystem& getInstance();
+    static AudioSystem* getInstance();
 
     AudioSystem();
     ~AudioSystem();

@@ -3,9 +3,9 @@
 
 namespace glimbo {
 
-TextInputDispatcher& TextInputDispatcher::getInstance() {
+TextInputDispatcher* TextInputDispatcher::getInstance() {
     static TextInputDispatcher dispatcher;
-    return dispatcher;
+    return &dispatcher;
 }
 
 void TextInputDispatcher::attach(TextInputDelegate* field) {

@@ -22,7 +22,7 @@ public:
 
 class TextInputDispatcher {
 public:
-    static TextInputDispatcher& getInstance();
+    static TextInputDispatcher* getInstance();
 
     // Makes `field` the one that receives text; the previous one hears didDetachWithTextInput.
     void attach(TextInputDelegate* field);

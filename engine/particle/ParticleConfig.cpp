@@ -177,7 +177,7 @@ bool ParticleConfig::fromPlistText(const std::string& xml, const std::string& na
 }
 
 bool ParticleConfig::fromPlistFile(const std::string& path, ParticleConfig& out) {
-    std::string xml = FileUtils::getInstance().getStringFromFile(path);
+    std::string xml = FileUtils::getInstance()->getStringFromFile(path);
     if (xml.empty()) {
         out = ParticleConfig();
         GLIMBO_ERROR("ParticleConfig: cannot read %s", path.c_str());

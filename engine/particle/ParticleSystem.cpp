@@ -70,8 +70,8 @@ void ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
 
 void ParticleSystem::loadTexture(const std::string& plistPath) {
     const std::string& name = config_.textureFileName;
-    TextureCache& cache = TextureCache::getInstance();
-    FileUtils& files = FileUtils::getInstance();
+    TextureCache& cache = *TextureCache::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     if (!name.empty()) {
         std::string beside = folderOf(plistPath) + name;
         if (!folderOf(plistPath).empty() && files.isFileExist(beside)) texture_ = cache.tryAddImage(beside);

@@ -99,7 +99,7 @@ void Application::pollEvents() {
             quitting_ = true;
             break;
         case SDL_TEXTINPUT:
-            TextInputDispatcher::getInstance().insertText(event.text.text);
+            TextInputDispatcher::getInstance()->insertText(event.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
@@ -123,7 +123,7 @@ void Application::pollEvents() {
             bool down = event.type == SDL_KEYDOWN;
             SDL_Keycode key = event.key.keysym.sym;
             // While a text field is being edited, Backspace and Return belong to it, not to the game.
-            TextInputDispatcher& typing = TextInputDispatcher::getInstance();
+            TextInputDispatcher& typing = *TextInputDispatcher::getInstance();
             if (typing.isActive() && (key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
                 if (down && key == SDLK_BACKSPACE)
                     typing.deleteBackward();
@@ -204,7 +204,7 @@ int Application::run(const Options& options) {
     if (!window_) return 1;
     renderer_ = std::make_unique<GLRenderer>();
     SDL_StopTextInput(); // the keyboard types only while a text field is being edited
-    TextInputDispatcher::getInstance().setKeyboardHook(
+    TextInputDispatcher::getInstance()->setKeyboardHook(
         [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
     Director* director = Director::getInstance();
     director->setRenderer(renderer_.get());
@@ -250,9 +250,9 @@ int Application::run(const Options& options) {
     // Everything that holds GL names goes while the context still exists.
     director->reset();
     director->setRenderer(nullptr);
-    TextureCache::getInstance().removeAllTextures();
-    ShaderCache::getInstance().purge();
-    TextInputDispatcher::getInstance().setKeyboardHook(nullptr);
+    TextureCache::getInstance()->removeAllTextures();
+    ShaderCache::getInstance()->purge();
+    TextInputDispatcher::getInstance()->setKeyboardHook(nullptr);
     renderer_.reset();
     window_.reset();
     return exitCode;

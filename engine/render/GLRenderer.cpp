@@ -103,10 +103,10 @@ void GLRenderer::endFrame() {
 void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFunc blend,
                              size_t vertexCount) {
     if (!program)
-        program = ShaderCache::getInstance().getProgram(texture ? ShaderCache::kPositionTextureColor
+        program = ShaderCache::getInstance()->getProgram(texture ? ShaderCache::kPositionTextureColor
                                                                 : ShaderCache::kPositionColor);
     if (writingStencil_ && texture && stencilAlphaThreshold_ < 1)
-        program = ShaderCache::getInstance().getProgram(ShaderCache::kPositionTextureColorAlphaTest);
+        program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColorAlphaTest);
     bool sameBatch = texture == batchTexture_ && program == batchProgram_ && blend == batchBlend_ &&
                      program && program->getUniformVersion() == batchProgramVersion_;
     if (!sameBatch || vertices_.size() + vertexCount > kMaxBatchVertices) {

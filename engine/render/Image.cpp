@@ -54,7 +54,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
 }
 
 bool Image::initWithImageFile(const std::string& path) {
-    std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
     if (bytes.empty()) {
         GLIMBO_WARN("Image: cannot read %s", path.c_str());
         width_ = height_ = 0;

@@ -248,9 +248,9 @@ void main()
 }
 )";
 
-ShaderCache& ShaderCache::getInstance() {
+ShaderCache* ShaderCache::getInstance() {
     static ShaderCache cache;
-    return cache;
+    return &cache;
 }
 
 ShaderProgram* ShaderCache::getProgram(const std::string& name) {

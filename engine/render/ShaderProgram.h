@@ -80,7 +80,7 @@ public:
     static const char* const kPositionColorFragment;
     static const char* const kAlphaTestFragment;
 
-    static ShaderCache& getInstance();
+    static ShaderCache* getInstance();
 
     // The standard programs are built on first use (a GL context must be current).
     ShaderProgram* getProgram(const std::string& name);

@@ -12,9 +12,9 @@
 
 namespace glimbo {
 
-TextureCache& TextureCache::getInstance() {
+TextureCache* TextureCache::getInstance() {
     static TextureCache cache;
-    return cache;
+    return &cache;
 }
 
 TextureCache::~TextureCache() {
@@ -70,7 +70,7 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
         });
         return;
     }
-    std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back({path, fullPath, std::move(callback)});

@@ -22,7 +22,7 @@ class Image;
 
 class TextureCache {
 public:
-    static TextureCache& getInstance();
+    static TextureCache* getInstance();
     ~TextureCache();
 
     // Never null: the placeholder when the picture cannot be loaded.

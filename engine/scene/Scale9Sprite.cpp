@@ -6,15 +6,15 @@
 namespace glimbo {
 
 RefPtr<Scale9Sprite> Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
-    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
     return createWithSpriteFrame(SpriteFrame::create(texture, Rect(Vec2(), texture->getContentSize())),
                                  capInsets);
 }
 
 RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) {
-        Texture2D* placeholder = TextureCache::getInstance().getPlaceholder();
+        Texture2D* placeholder = TextureCache::getInstance()->getPlaceholder();
         return createWithSpriteFrame(
             SpriteFrame::create(placeholder, Rect(Vec2(), placeholder->getContentSize())), capInsets);
     }

@@ -27,7 +27,7 @@ RefPtr<Sprite> Sprite::create(const std::string& file) {
 
 RefPtr<Sprite> Sprite::create(const std::string& file, const Rect& rect) {
     RefPtr<Sprite> sprite(new Sprite());
-    sprite->initWithTexture(TextureCache::getInstance().addImage(file), rect, false);
+    sprite->initWithTexture(TextureCache::getInstance()->addImage(file), rect, false);
     return sprite;
 }
 
@@ -51,16 +51,16 @@ RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name) {
     RefPtr<Sprite> sprite(new Sprite());
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (frame)
         sprite->initWithSpriteFrame(frame);
     else
-        sprite->initWithTexture(TextureCache::getInstance().getPlaceholder());
+        sprite->initWithTexture(TextureCache::getInstance()->getPlaceholder());
     return sprite;
 }
 
 bool Sprite::initWithFile(const std::string& file) {
-    return initWithTexture(TextureCache::getInstance().addImage(file));
+    return initWithTexture(TextureCache::getInstance()->addImage(file));
 }
 
 bool Sprite::initWithTexture(Texture2D* texture) {
@@ -79,7 +79,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return initWithTexture(TextureCache::getInstance().getPlaceholder());
+    if (!frame) return initWithTexture(TextureCache::getInstance()->getPlaceholder());
     initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated());
     useFrame(frame);
     return true;
@@ -217,7 +217,7 @@ uint8_t Sprite::alphaAt(Vec2 nodePoint) const {
 // ---- SpriteBatchNode
 
 RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& file, size_t capacity) {
-    return createWithTexture(TextureCache::getInstance().addImage(file), capacity);
+    return createWithTexture(TextureCache::getInstance()->addImage(file), capacity);
 }
 
 RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {

@@ -161,9 +161,9 @@ std::string folderOf(const std::string& path) {
 
 } // namespace
 
-SpriteFrameCache& SpriteFrameCache::getInstance() {
+SpriteFrameCache* SpriteFrameCache::getInstance() {
     static SpriteFrameCache cache;
-    return cache;
+    return &cache;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
@@ -172,7 +172,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (loadedSheets_.count(plist)) return true;
-    std::string xml = FileUtils::getInstance().getStringFromFile(plist);
+    std::string xml = FileUtils::getInstance()->getStringFromFile(plist);
     if (xml.empty()) {
         GLIMBO_WARN("SpriteFrameCache: cannot read the sheet %s", plist.c_str());
         return false;
@@ -193,7 +193,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
                              dot == std::string::npos ? std::string::npos : dot - folderOf(plist).size()) +
                 ".png";
         }
-        texture = TextureCache::getInstance().addImage(folderOf(plist) + textureName);
+        texture = TextureCache::getInstance()->addImage(folderOf(plist) + textureName);
     }
     if (!addSpriteFramesWithData(xml, texture, plist)) return false;
     loadedSheets_.insert(plist);

@@ -48,7 +48,7 @@ private:
 
 class SpriteFrameCache {
 public:
-    static SpriteFrameCache& getInstance();
+    static SpriteFrameCache* getInstance();
 
     // Reads a sheet; the texture is the metadata's textureFileName beside the plist, else the plist
     // name with .png. False (logged) when the plist cannot be read; frames with missing keys are

@@ -44,8 +44,8 @@ std::map<std::string, RefPtr<Atlas>>& cache() {
 
 Texture2D* AtlasPage::texture() {
     if (!texture_) {
-        texture_ = TextureCache::getInstance().addImage(filePath);
-        if (repeat && !TextureCache::getInstance().isPlaceholder(texture_.get())) {
+        texture_ = TextureCache::getInstance()->addImage(filePath);
+        if (repeat && !TextureCache::getInstance()->isPlaceholder(texture_.get())) {
             TexParams params = texture_->getTexParameters();
             params.wrapS = params.wrapT = TexParams::kRepeat;
             texture_->setTexParameters(params);
@@ -57,7 +57,7 @@ Texture2D* AtlasPage::texture() {
 RefPtr<Atlas> Atlas::createFromFile(const std::string& path) {
     auto found = cache().find(path);
     if (found != cache().end()) return found->second;
-    std::string text = FileUtils::getInstance().getStringFromFile(path);
+    std::string text = FileUtils::getInstance()->getStringFromFile(path);
     if (text.empty()) {
         GLIMBO_ERROR("Atlas %s: missing or empty", path.c_str());
         return nullptr;

@@ -178,7 +178,7 @@ RefPtr<SkeletonData> SkeletonData::createFromFile(const std::string& jsonPath,
     std::vector<RefPtr<Atlas>> atlases;
     for (const std::string& path : atlasPaths)
         if (RefPtr<Atlas> atlas = Atlas::createFromFile(path)) atlases.push_back(atlas);
-    std::string json = FileUtils::getInstance().getStringFromFile(jsonPath);
+    std::string json = FileUtils::getInstance()->getStringFromFile(jsonPath);
     if (json.empty()) {
         GLIMBO_ERROR("Skeleton %s: missing or empty", jsonPath.c_str());
         return nullptr;

@@ -80,9 +80,9 @@ bool writeAll(int fd, const void* bytes, size_t size) {
 }
 } // namespace
 
-FileUtils& FileUtils::getInstance() {
+FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
-    return instance;
+    return &instance;
 }
 
 void FileUtils::setContentRoot(const std::string& dir) {

@@ -20,7 +20,7 @@ namespace glimbo {
 
 class FileUtils {
 public:
-    static FileUtils& getInstance();
+    static FileUtils* getInstance();
 
     // Relative search paths and relative names resolve against the content root.
     void setContentRoot(const std::string& dir);

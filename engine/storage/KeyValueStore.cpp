@@ -64,9 +64,9 @@ int journalModeCallback(void* out, int columns, char** values, char**) {
 }
 } // namespace
 
-KeyValueStore& KeyValueStore::getInstance() {
+KeyValueStore* KeyValueStore::getInstance() {
     static KeyValueStore instance;
-    return instance;
+    return &instance;
 }
 
 KeyValueStore::~KeyValueStore() {

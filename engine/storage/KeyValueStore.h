@@ -27,7 +27,7 @@ public:
     static constexpr const char* kFileName = "save.db";
 
     // The process-wide store the game uses; it stays closed until open() is called.
-    static KeyValueStore& getInstance();
+    static KeyValueStore* getInstance();
 
     // Independent stores are for tests and tools; the game uses getInstance().
     KeyValueStore() = default;

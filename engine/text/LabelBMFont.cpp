@@ -112,7 +112,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, 
             // A page named outside the font's folder ("../", "/etc/...") is refused: its glyphs show the
             // placeholder.
             const std::string& pageFile = fields["file"];
-            TextureCache& textures = TextureCache::getInstance();
+            TextureCache& textures = *TextureCache::getInstance();
             if (FileUtils::joinInside(".", pageFile).empty())
                 config->pages[id] = textures.getPlaceholder();
             else
@@ -151,7 +151,7 @@ BMFontConfiguration* BMFontConfiguration::get(const std::string& fntFile) {
     auto& cache = fontCache();
     auto it = cache.find(fntFile);
     if (it != cache.end()) return it->second.get();
-    std::string text = FileUtils::getInstance().getStringFromFile(fntFile);
+    std::string text = FileUtils::getInstance()->getStringFromFile(fntFile);
     RefPtr<BMFontConfiguration> config;
     if (text.empty())
         GLIMBO_WARN("LabelBMFont: cannot read the font %s", fntFile.c_str());
@@ -307,7 +307,7 @@ void LabelBMFont::layout() {
 void LabelBMFont::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     Color4B color = premultipliedColor(getDisplayedColor(), getDisplayedOpacity());
     auto page = [this](int index) -> Texture2D* {
-        if (index < 0) return TextureCache::getInstance().getPlaceholder();
+        if (index < 0) return TextureCache::getInstance()->getPlaceholder();
         if (!config_ || index >= static_cast<int>(config_->pages.size())) return nullptr;
         return config_->pages[static_cast<size_t>(index)].get();
     };

@@ -38,7 +38,7 @@ FT_Face loadFace(const std::string& file) {
     auto it = faces.find(file);
     if (it != faces.end()) return it->second ? it->second->face : nullptr;
     auto face = std::make_unique<Face>();
-    face->bytes = FileUtils::getInstance().getDataFromFile(file);
+    face->bytes = FileUtils::getInstance()->getDataFromFile(file);
     if (face->bytes.empty() || !library() ||
         FT_New_Memory_Face(library(), face->bytes.data(), static_cast<FT_Long>(face->bytes.size()), 0,
                            &face->face)) {
@@ -91,7 +91,7 @@ void LabelTTF::render() {
     FT_Face face = fontFile_.empty() ? nullptr : loadFace(fontFile_);
     if (!face) face = loadFace(kFallbackFont);
     if (!face) {
-        initWithTexture(TextureCache::getInstance().getPlaceholder());
+        initWithTexture(TextureCache::getInstance()->getPlaceholder());
         return;
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1.0f, std::round(fontSize_))));
@@ -183,7 +183,7 @@ void LabelTTF::render() {
         }
     }
     RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
-    initWithTexture(texture ? texture.get() : TextureCache::getInstance().getPlaceholder());
+    initWithTexture(texture ? texture.get() : TextureCache::getInstance()->getPlaceholder());
 }
 
 } // namespace glimbo

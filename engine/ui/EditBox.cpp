@@ -52,7 +52,7 @@ EditBox::EditBox(Size size, Node* background) : background_(background) {
 }
 
 EditBox::~EditBox() {
-    TextInputDispatcher::getInstance().detach(this);
+    TextInputDispatcher::getInstance()->detach(this);
 }
 
 void EditBox::setContentSize(Size size) {
@@ -134,7 +134,7 @@ bool EditBox::isCaretVisible() const {
 void EditBox::beginEditing() {
     if (editing_) return;
     editing_ = true;
-    TextInputDispatcher::getInstance().attach(this);
+    TextInputDispatcher::getInstance()->attach(this);
     caret_->setVisible(true);
     schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, kBlinkKey, kCaretBlinkSeconds);
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
@@ -152,7 +152,7 @@ void EditBox::finishEditing(bool detach) {
     if (!editing_) return;
     RefPtr<EditBox> self(this); // a delegate may remove the box
     editing_ = false;
-    if (detach) TextInputDispatcher::getInstance().detach(this);
+    if (detach) TextInputDispatcher::getInstance()->detach(this);
     unschedule(kBlinkKey);
     caret_->setVisible(false);
     if (delegate_) delegate_->editBoxEditingDidEnd(this);

@@ -128,8 +128,8 @@ public:
     bool applicationDidFinishLaunching() override {
         Director* director = Director::getInstance();
         director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
-        FileUtils::getInstance().setContentRoot(content_);
-        FileUtils::getInstance().setSearchPaths({"static", ""});
+        FileUtils::getInstance()->setContentRoot(content_);
+        FileUtils::getInstance()->setSearchPaths({"static", ""});
         std::string scratch = std::filesystem::temp_directory_path().string() + "/glimbo-gallery";
         std::filesystem::create_directories(scratch);
 
@@ -151,9 +151,9 @@ public:
         scene->addChild(shapes);
 
         // Row 1: plain, tinted, flipped and rotated sprites of one picture.
-        Texture2D* button = TextureCache::getInstance().tryAddImage("all_gui/btn_2.png");
+        Texture2D* button = TextureCache::getInstance()->tryAddImage("all_gui/btn_2.png");
         if (!button)
-            button = TextureCache::getInstance().addImage(
+            button = TextureCache::getInstance()->addImage(
                 roundedPicture(120, 64, 22, {255, 204, 128, 255}, {240, 150, 90, 255}, {96, 64, 80, 255}),
                 "btn");
         for (int i = 0; i < 4; ++i) {
@@ -167,9 +167,9 @@ public:
 
         // Row 2: a sheet (star, heart, a rotated pill) in one batch, and a nine-slice panel.
         std::string plist = writeSheet(scratch);
-        SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist);
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
         RefPtr<SpriteBatchNode> batch = SpriteBatchNode::createWithTexture(
-            SpriteFrameCache::getInstance().getSpriteFrameByName("star")->getTexture());
+            SpriteFrameCache::getInstance()->getSpriteFrameByName("star")->getTexture());
         const char* names[] = {"star", "heart", "pill", "star"};
         for (int i = 0; i < 4; ++i) {
             RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName(names[i]);
@@ -194,7 +194,7 @@ public:
         for (int y = 0; y < 200; y += 25)
             for (int x = (y / 25 % 2) * 25; x < 200; x += 50)
                 checkerImage->fillRect(x, y, 25, 25, {255, 250, 240, 255});
-        Texture2D* checker = TextureCache::getInstance().addImage(checkerImage, "checker");
+        Texture2D* checker = TextureCache::getInstance()->addImage(checkerImage, "checker");
         RefPtr<Sprite> heartMask = Sprite::createWithSpriteFrameName("heart");
         heartMask->setScale(4.5f);
         RefPtr<ClippingNode> heartClip = ClippingNode::create(heartMask);
@@ -241,7 +241,7 @@ public:
         scene->addChild(bar);
 
         // Bitmap-font text, centred and wrapped.
-        std::string fnt = FileUtils::getInstance().isFileExist("fonts/font.fnt") ? "fonts/font.fnt"
+        std::string fnt = FileUtils::getInstance()->isFileExist("fonts/font.fnt") ? "fonts/font.fnt"
                                                                                  : writeBitmapFont(scratch);
         RefPtr<LabelBMFont> bitmapText = LabelBMFont::create(
             "Bitmap font text, wrapped to a width and centred.", fnt, 560, TextAlignment::Center);
@@ -250,9 +250,9 @@ public:
         scene->addChild(bitmapText);
 
         // A menu of two buttons with pressed pictures.
-        Texture2D* pressed = TextureCache::getInstance().tryAddImage("all_gui/btn_2_select.png");
+        Texture2D* pressed = TextureCache::getInstance()->tryAddImage("all_gui/btn_2_select.png");
         if (!pressed)
-            pressed = TextureCache::getInstance().addImage(
+            pressed = TextureCache::getInstance()->addImage(
                 roundedPicture(120, 64, 22, {240, 150, 90, 255}, {255, 204, 128, 255}, {96, 64, 80, 255}),
                 "btn_on");
         RefPtr<Menu> menu = Menu::create();

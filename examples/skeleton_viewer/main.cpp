@@ -35,7 +35,7 @@ struct ViewerOptions {
 };
 
 std::string fontFile() {
-    if (FileUtils::getInstance().isFileExist("fonts/font_show_card.ttf")) return "fonts/font_show_card.ttf";
+    if (FileUtils::getInstance()->isFileExist("fonts/font_show_card.ttf")) return "fonts/font_show_card.ttf";
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
@@ -63,8 +63,8 @@ public:
     bool applicationDidFinishLaunching() override {
         Director* director = Director::getInstance();
         director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
-        FileUtils::getInstance().setContentRoot(options_.content);
-        FileUtils::getInstance().setSearchPaths({"static", ""});
+        FileUtils::getInstance()->setContentRoot(options_.content);
+        FileUtils::getInstance()->setSearchPaths({"static", ""});
         RefPtr<Scene> scene = Scene::create();
         scene->addChild(LayerColor::create({255, 241, 220, 255}));
         bool built = options_.sheet ? buildSheet(scene) : buildPlayer(scene);

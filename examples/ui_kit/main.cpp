@@ -39,8 +39,8 @@ public:
     bool applicationDidFinishLaunching() override {
         Director* director = Director::getInstance();
         director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
-        FileUtils::getInstance().setContentRoot(content_);
-        FileUtils::getInstance().setSearchPaths({"static", "kanu"});
+        FileUtils::getInstance()->setContentRoot(content_);
+        FileUtils::getInstance()->setSearchPaths({"static", "kanu"});
         ConfigLoader::getInstance()->loadTextConfig();
 
         scene_ = Scene::create();

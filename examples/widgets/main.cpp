@@ -57,7 +57,7 @@ public:
     explicit Widgets(std::string content) : content_(std::move(content)) {}
 
     bool applicationDidFinishLaunching() override {
-        FileUtils& files = FileUtils::getInstance();
+        FileUtils& files = *FileUtils::getInstance();
         files.setContentRoot(content_);
         files.setSearchPaths({"static"});
         Director* director = Director::getInstance();

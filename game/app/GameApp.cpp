@@ -64,7 +64,7 @@ int GameApp::play() {
         for (auto& task : frameTasks_)
             task();
         // Background frames too, so that a written sound file keeps pace with the game's time.
-        AudioSystem::getInstance().renderFrames(Clock::kFrameSeconds);
+        AudioSystem::getInstance()->renderFrames(Clock::kFrameSeconds);
         return !scripted || script_.step(*this);
     });
     Options run;
@@ -72,12 +72,12 @@ int GameApp::play() {
     run.frames = options_.frames;
     run.screenshot = options_.screenshot;
     int exitCode = Application::run(run);
-    AudioSystem::getInstance().closeOutput();
+    AudioSystem::getInstance()->closeOutput();
     return exitCode;
 }
 
 void GameApp::openSoundOutput() {
-    AudioSystem& audio = AudioSystem::getInstance();
+    AudioSystem& audio = *AudioSystem::getInstance();
     if (!options_.headless)
         audio.openDevice();
     else if (!options_.audioFile.empty() && !audio.openOutputFile(options_.audioFile))
@@ -99,7 +99,7 @@ bool GameApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     director->setAnimationInterval(1.0 / 60.0);
     ConfigLoader::getInstance()->setDeviceFrameSize(director->getFrameSize());
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     // Downloaded and side-loaded files win over the shipped ones.
     files.setSearchPaths({"/sdcard/Vexa/", files.getWritablePath(), "static", "kanu"});
     LayerBackStack::getInst();

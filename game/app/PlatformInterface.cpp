@@ -57,7 +57,7 @@ PlatformInterface::MessageBox& PlatformInterface::messageBox() {
 }
 
 bool PlatformInterface::advertsAllowed() const {
-    return !KeyValueStore::getInstance().getBoolForKey(kPaymentKey);
+    return !KeyValueStore::getInstance()->getBoolForKey(kPaymentKey);
 }
 
 // ---- Commands --------------------------------------------------------------------------------
@@ -169,7 +169,7 @@ void PlatformInterface::answerPayment(const std::string& text) {
     int coins = GetCoinVO::GetIns()->getDataConfig(pack).gold;
     UserVO::updateGold(coins, false);
     callOutAnalyticAction(110, std::to_string(pack), coins);
-    KeyValueStore::getInstance().setBoolForKey(kPaymentKey, true);
+    KeyValueStore::getInstance()->setBoolForKey(kPaymentKey, true);
     finishPurchase("m_69", pack);
 }
 

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     else if (options.now)
         Clock::advance(*options.now - Clock::now());
 
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     files.setContentRoot(options.contentDir);
     files.setDataFolder(options.dataDir);
     files.createDirectory(options.dataDir);
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     Log::setConsoleLevel(options.trace ? LogLevel::Debug : LogLevel::Warning);
     if (!files.isDirectoryExist(options.contentDir))
         GLIMBO_ERROR("no content at %s: pictures and tables will be missing", options.contentDir.c_str());
-    if (!KeyValueStore::getInstance().open(options.dataDir))
+    if (!KeyValueStore::getInstance()->open(options.dataDir))
         GLIMBO_ERROR("the save in %s could not be opened: nothing will be kept", options.dataDir.c_str());
 
     GameApp app(options);
@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
 
     int exitCode = app.play();
     nativeInitActiveObject(nullptr);
-    KeyValueStore::getInstance().close();
+    KeyValueStore::getInstance()->close();
     return exitCode;
 }

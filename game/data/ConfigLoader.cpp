@@ -26,7 +26,7 @@ ConfigLoader* ConfigLoader::getInstance() {
 
 bool ConfigLoader::readDocument(const std::string& name, rapidjson::Document& out) {
     out.SetNull();
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     if (!files.isFileExist(name)) {
         GLIMBO_WARN("data table %s is missing; using none", name.c_str());
         return false;

@@ -21,7 +21,7 @@ const char* const kCategoryNames[] = {"F_DRINK", "F_MAIN_FOOD", "F_FAST_FOOD",
                                       "F_FRUIT", "F_CAKE",      "F_POTION"};
 
 KeyValueStore& store() {
-    return KeyValueStore::getInstance();
+    return *KeyValueStore::getInstance();
 }
 
 std::string countKey(int id) {
@@ -127,7 +127,7 @@ std::string FoodVO::getPicturePath(int id) {
 }
 
 Texture2D* FoodVO::getTexture(int id) {
-    return TextureCache::getInstance().addImage(getPicturePath(id));
+    return TextureCache::getInstance()->addImage(getPicturePath(id));
 }
 
 bool FoodVO::addFood(int id, int delta) {

@@ -24,7 +24,7 @@ const char* const kRoomOfBlock[ItemRoomVO::kRoomCount] = {"R_KITCHEN", "R_HALL",
 constexpr int kFirstTypeOutsideRooms = ItemRoomVO::kRoomCount * ItemRoomVO::kTypesPerRoom;
 
 KeyValueStore& store() {
-    return KeyValueStore::getInstance();
+    return *KeyValueStore::getInstance();
 }
 
 std::string bagKey(int type) {

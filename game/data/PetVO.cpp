@@ -20,7 +20,7 @@ const char* const kPetInUseKey = "petID";
 const char* const kNewPetsKey = "petIsNew";
 
 KeyValueStore& store() {
-    return KeyValueStore::getInstance();
+    return *KeyValueStore::getInstance();
 }
 
 std::string recordKey(int id) {

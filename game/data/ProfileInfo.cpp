@@ -22,7 +22,7 @@ const char* const kLastLoginKey = "lastTimeLogin";
 constexpr int kFallingNeeds[] = {kNeedFun, kNeedHunger, kNeedDirt, kNeedEnergy};
 
 KeyValueStore& store() {
-    return KeyValueStore::getInstance();
+    return *KeyValueStore::getInstance();
 }
 
 int nowMinutes() {

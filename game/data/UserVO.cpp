@@ -24,7 +24,7 @@ const char* const kLoginsTodayKey = "timeOnceDay";
 const char* const kLoginDayKey = "day";
 
 KeyValueStore& store() {
-    return KeyValueStore::getInstance();
+    return *KeyValueStore::getInstance();
 }
 
 int clampToInt(long long value) {

@@ -103,7 +103,7 @@ bool Kuvo::init() {
     addChild(backLayer_, kContainerZ - 1);
 
     createSkeleton(10);
-    KeyValueStore& store = KeyValueStore::getInstance();
+    KeyValueStore& store = *KeyValueStore::getInstance();
     setDirty("banL", store.getFloatForKey("dirtyL", 0));
     setDirty("banR", store.getFloatForKey("dirtyR", 0));
 

@@ -197,7 +197,7 @@ SkeletonManager* SkeletonManager::getIns() {
 bool SkeletonManager::cacheJsonData(const std::string& path) {
     if (std::find(paths_.begin(), paths_.end(), path) != paths_.end()) return false;
     paths_.push_back(path);
-    std::string text = FileUtils::getInstance().getStringFromFile(path);
+    std::string text = FileUtils::getInstance()->getStringFromFile(path);
     if (text.empty()) return true;
     auto document = std::make_unique<rapidjson::Document>();
     ++parses_;

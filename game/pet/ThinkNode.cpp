@@ -46,7 +46,7 @@ ThinkNode::ThinkNode(Size petSize, Vec2 petScale) {
 }
 
 void ThinkNode::showPicture(Sprite* sprite, const char* file) {
-    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture) return;
     sprite->setTexture(texture);
     Size size = texture->getContentSize();

@@ -31,11 +31,11 @@ RefPtr<Sprite> Setting::switchPicture(bool on, bool pressed) {
 }
 
 bool Setting::isNotificationEnabled() {
-    return KeyValueStore::getInstance().getBoolForKey(kKeyNotification, true);
+    return KeyValueStore::getInstance()->getBoolForKey(kKeyNotification, true);
 }
 
 void Setting::setNotificationEnabled(bool enabled) {
-    KeyValueStore::getInstance().setBoolForKey(kKeyNotification, enabled);
+    KeyValueStore::getInstance()->setBoolForKey(kKeyNotification, enabled);
 }
 
 NotificationManager::Sender Setting::honourNotificationSwitch(NotificationManager::Sender send) {

@@ -47,7 +47,7 @@ RefPtr<Scene> MainView::scene() {
 }
 
 bool MainView::init() {
-    KeyValueStore& store = KeyValueStore::getInstance();
+    KeyValueStore& store = *KeyValueStore::getInstance();
     bool wentToSleep = store.getBoolForKey(ProfileInfo::kSleepKey, false);
     // On a first start the greeting would set the music; until it exists the house starts it too.
     if (!store.getBoolForKey("isFirstTimeLogin", true)) SoundManager::getInstance()->stopMusic();

@@ -480,7 +480,7 @@ void RoomNavigator::resetKuvo() {
         instance->showSleepParticle();
         if (currentRoom == RoomView::kBedRoom) {
             pet->setVisible(true);
-            if (KeyValueStore::getInstance().getBoolForKey(ProfileInfo::kSleepKey, false)) pet->animSleep();
+            if (KeyValueStore::getInstance()->getBoolForKey(ProfileInfo::kSleepKey, false)) pet->animSleep();
         } else {
             pet->setVisible(false);
             pet->setPosition(-9999, -9999);

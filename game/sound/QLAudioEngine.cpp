@@ -20,7 +20,7 @@ QLAudioEngine* QLAudioEngine::getIns() {
 }
 
 QLAudioEngine::QLAudioEngine()
-    : system_(AudioSystem::getInstance()), effectsGroup_(system_.createGroup(kEffectsGroupName)),
+    : system_(*AudioSystem::getInstance()), effectsGroup_(system_.createGroup(kEffectsGroupName)),
       version_(system_.getVersion()), logger_(std::make_unique<SilentLog>()) {}
 
 bool QLAudioEngine::loadSound(const std::string& path) {

@@ -48,7 +48,7 @@ void SoundManager::scheduleTick() {
 
 void SoundManager::loadSetting() {
     scheduleTick(); // the director's services are recreated by a reset
-    KeyValueStore& store = KeyValueStore::getInstance();
+    KeyValueStore& store = *KeyValueStore::getInstance();
     settingsSaved_ = store.getBoolForKey(kKeySaved, false);
     if (settingsSaved_) {
         musicEnabled_ = store.getBoolForKey(kKeyMusic, false);
@@ -75,7 +75,7 @@ void SoundManager::setSound(bool on) {
 // Both switches at once: once "saveSetting" is set a switch that was never stored reads as off, so
 // storing only the one the player touched would turn the other off at the next start.
 void SoundManager::saveSwitches() {
-    KeyValueStore& store = KeyValueStore::getInstance();
+    KeyValueStore& store = *KeyValueStore::getInstance();
     store.setBoolForKey(kKeyMusic, musicEnabled_);
     store.setBoolForKey(kKeyEffects, soundEnabled_);
     store.setBoolForKey(kKeySaved, true);

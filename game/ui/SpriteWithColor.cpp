@@ -86,7 +86,7 @@ RefPtr<SpriteWithColor> SpriteWithColor::create(Texture2D* texture) {
     RefPtr<SpriteWithColor> sprite(new SpriteWithColor());
     if (!texture) {
         GLIMBO_WARN("SpriteWithColor: no texture; drawing the placeholder");
-        texture = TextureCache::getInstance().getPlaceholder();
+        texture = TextureCache::getInstance()->getPlaceholder();
     }
     sprite->initWithTexture(texture);
     return sprite;

@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         Director::getInstance()->reset();
         Clock::useVirtualTime(1800000000);
-        FileUtils::getInstance().setDataFolder(data_.path());
-        FileUtils::getInstance().setContentRoot(data_.path() + "/content");
+        FileUtils::getInstance()->setDataFolder(data_.path());
+        FileUtils::getInstance()->setContentRoot(data_.path() + "/content");
     }
     void TearDown() override {
         Director::getInstance()->reset();
@@ -91,7 +91,7 @@ TEST_F(DesktopHostTest, NetworkIsAnsweredInsideTheCallAndOrientationTurnsTheWind
 }
 
 TEST_F(DesktopHostTest, CopiesGoOnlyFromTheWritableFolderIntoTheExternalFolder) {
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     std::string shot = files.getWritablePath() + "shot.jpg";
     ASSERT_TRUE(files.writeStringToFile("jpeg bytes", shot));
     DesktopHost host(options());

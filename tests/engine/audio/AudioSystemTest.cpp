@@ -341,14 +341,14 @@ TEST_F(AudioSystemTest, MissingOrBrokenFilesGiveNoSoundAndALogLine) {
 }
 
 TEST_F(AudioSystemTest, TheAssetPrefixResolvesAgainstTheContentRoot) {
-    std::string oldRoot = FileUtils::getInstance().getContentRoot();
-    FileUtils::getInstance().setContentRoot(dir_.path());
+    std::string oldRoot = FileUtils::getInstance()->getContentRoot();
+    FileUtils::getInstance()->setContentRoot(dir_.path());
     std::filesystem::create_directories(dir_ / "sounds");
     writeWav(dir_ / "sounds/ping.wav", kRate, 1, 16, 1, std::vector<double>(100, 0.2));
     EXPECT_EQ(AudioSystem::resolvePath("file:///android_asset/sounds/ping.wav"), dir_ / "sounds/ping.wav");
     EXPECT_NE(system_.loadClip("file:///android_asset/sounds/ping.wav"), nullptr);
     EXPECT_EQ(system_.loadClip("file:///android_asset/"), nullptr);
-    FileUtils::getInstance().setContentRoot(oldRoot);
+    FileUtils::getInstance()->setContentRoot(oldRoot);
 }
 
 TEST_F(AudioSystemTest, TheOutputFileHoldsExactlyTheVirtualTimeRenderedAtTheMixedLevel) {

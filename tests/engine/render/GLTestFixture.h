@@ -51,8 +51,8 @@ protected:
         Log::setSink(nullptr);
         Director::getInstance()->reset();
         Director::getInstance()->setRenderer(nullptr);
-        TextureCache::getInstance().removeAllTextures();
-        SpriteFrameCache::getInstance().removeAllSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+        SpriteFrameCache::getInstance()->removeAllSpriteFrames();
         renderer_.reset();
     }
 

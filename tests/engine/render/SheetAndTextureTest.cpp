@@ -55,9 +55,9 @@ const char* kSheetPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 class SheetAndTextureTest : public GLTest {
 protected:
     void loadSheet() {
-        Texture2D* texture = TextureCache::getInstance().addImage(makeSheet(), "sheet.png");
+        Texture2D* texture = TextureCache::getInstance()->addImage(makeSheet(), "sheet.png");
         ASSERT_TRUE(
-            SpriteFrameCache::getInstance().addSpriteFramesWithData(kSheetPlist, texture, "sheet.plist"));
+            SpriteFrameCache::getInstance()->addSpriteFramesWithData(kSheetPlist, texture, "sheet.plist"));
     }
     // The sprite drawn 20 times larger, without filtering, at the design centre; returns the frame.
     RefPtr<Image> drawLarge(Sprite* sprite) {
@@ -104,11 +104,11 @@ TEST_F(SheetAndTextureTest, TrimmedFrameKeepsItsUntrimmedBoxAndOffset) {
 TEST_F(SheetAndTextureTest, FramesWithMissingKeysAreSkippedAndLogged) {
     loadSheet();
     EXPECT_TRUE(logged("broken.png"));
-    EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("broken.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("broken.png"), nullptr);
     RefPtr<Sprite> unknown = Sprite::createWithSpriteFrameName("nothing-like-it.png");
-    EXPECT_TRUE(TextureCache::getInstance().isPlaceholder(unknown->getTexture()));
+    EXPECT_TRUE(TextureCache::getInstance()->isPlaceholder(unknown->getTexture()));
     EXPECT_FALSE(
-        SpriteFrameCache::getInstance().addSpriteFramesWithData("<plist><dict>", nullptr, "cut.plist"));
+        SpriteFrameCache::getInstance()->addSpriteFramesWithData("<plist><dict>", nullptr, "cut.plist"));
     EXPECT_TRUE(logged("cut.plist"));
 }
 
@@ -148,13 +148,13 @@ TEST_F(SheetAndTextureTest, AsyncLoadCallsBackOnTheMainThreadAtTheNextFrame) {
     std::thread::id calledOn;
     Texture2D* loaded = nullptr;
     int calls = 0;
-    TextureCache::getInstance().addImageAsync(path, [&](Texture2D* texture) {
+    TextureCache::getInstance()->addImageAsync(path, [&](Texture2D* texture) {
         calledOn = std::this_thread::get_id();
         loaded = texture;
         ++calls;
     });
-    TextureCache::getInstance().addImageAsync("/missing/async.png", [&](Texture2D* texture) {
-        EXPECT_TRUE(TextureCache::getInstance().isPlaceholder(texture));
+    TextureCache::getInstance()->addImageAsync("/missing/async.png", [&](Texture2D* texture) {
+        EXPECT_TRUE(TextureCache::getInstance()->isPlaceholder(texture));
         ++calls;
     });
     // Frames until both callbacks ran (decoding happens off the main thread meanwhile).
@@ -166,14 +166,14 @@ TEST_F(SheetAndTextureTest, AsyncLoadCallsBackOnTheMainThreadAtTheNextFrame) {
     EXPECT_EQ(calledOn, mainThread);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getPixelsWide(), 3);
-    EXPECT_EQ(TextureCache::getInstance().getTextureForKey(path), loaded);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(path), loaded);
 }
 
 TEST_F(SheetAndTextureTest, RepeatedNonPowerOfTwoPictureTilesAcrossALargerRect) {
     // 3 x 3: a red column then two blue ones, tiled 4 times across.
     RefPtr<Image> tile = Image::create(3, 3, {0, 0, 255, 255});
     tile->fillRect(0, 0, 1, 3, {255, 0, 0, 255});
-    Texture2D* texture = TextureCache::getInstance().addImage(tile, "tile");
+    Texture2D* texture = TextureCache::getInstance()->addImage(tile, "tile");
     TexParams params;
     params.minFilter = params.magFilter = TexParams::kNearest;
     params.wrapS = params.wrapT = TexParams::kRepeat;

@@ -17,7 +17,7 @@ constexpr Color4B kBlack{0, 0, 0, 255};
 RefPtr<Sprite> solidSprite(int w, int h, Color4B color) {
     RefPtr<Image> image = Image::create(w, h, color);
     return Sprite::createWithTexture(
-        TextureCache::getInstance().addImage(image, "solid" + std::to_string(w)));
+        TextureCache::getInstance()->addImage(image, "solid" + std::to_string(w)));
 }
 
 class SpriteDrawingTest : public GLTest {};
@@ -63,7 +63,7 @@ TEST_F(SpriteDrawingTest, OpacityColourAndFlipShowInThePixels) {
     RefPtr<Image> image = Image::create(40, 20, {255, 0, 0, 255});
     image->fillRect(20, 0, 20, 20, {0, 0, 255, 255});
     RefPtr<Scene> scene = Scene::create();
-    RefPtr<Sprite> sprite = Sprite::createWithTexture(TextureCache::getInstance().addImage(image, "halves"));
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(TextureCache::getInstance()->addImage(image, "halves"));
     sprite->setPosition(360, 640);
     sprite->setScale(4);
     scene->addChild(sprite);
@@ -148,7 +148,7 @@ TEST_F(SpriteDrawingTest, AlphaThresholdClipsToThePictureShapeAndInvertedClipsOu
     for (bool inverted : {false, true}) {
         RefPtr<Scene> scene = Scene::create();
         RefPtr<Sprite> mask =
-            Sprite::createWithTexture(TextureCache::getInstance().addImage(maskImage, "mask"));
+            Sprite::createWithTexture(TextureCache::getInstance()->addImage(maskImage, "mask"));
         mask->setPosition(360, 640);
         RefPtr<ClippingNode> clip = ClippingNode::create(mask);
         clip->setAlphaThreshold(0.05f);
@@ -207,7 +207,7 @@ TEST_F(SpriteDrawingTest, TruncatedOrMissingPicturesGiveThePlaceholderAndALogLin
     for (const std::string& file : {path, std::string("/no/such/picture.png")}) {
         logLines_.clear();
         RefPtr<Sprite> sprite = Sprite::create(file);
-        EXPECT_TRUE(TextureCache::getInstance().isPlaceholder(sprite->getTexture())) << file;
+        EXPECT_TRUE(TextureCache::getInstance()->isPlaceholder(sprite->getTexture())) << file;
         EXPECT_TRUE(logged(file)) << file;
         RefPtr<Scene> scene = Scene::create();
         sprite->setPosition(360, 640);
@@ -219,7 +219,7 @@ TEST_F(SpriteDrawingTest, TruncatedOrMissingPicturesGiveThePlaceholderAndALogLin
 
 TEST_F(SpriteDrawingTest, SpritesOfOneTextureDrawInOneCall) {
     RefPtr<Scene> scene = Scene::create();
-    Texture2D* texture = TextureCache::getInstance().addImage(Image::create(4, 4, kRed), "batch");
+    Texture2D* texture = TextureCache::getInstance()->addImage(Image::create(4, 4, kRed), "batch");
     for (int i = 0; i < 50; ++i) {
         RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
         sprite->setPosition(10.0f * i, 100);

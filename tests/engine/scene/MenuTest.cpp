@@ -16,7 +16,7 @@ protected:
         menu_ = Menu::create();
         menu_->setPosition(0, 0);
         Texture2D* picture =
-            TextureCache::getInstance().addImage(Image::create(100, 50, {255, 255, 255, 255}), "b");
+            TextureCache::getInstance()->addImage(Image::create(100, 50, {255, 255, 255, 255}), "b");
         for (int i = 0; i < 2; ++i) {
             RefPtr<MenuItemSprite> item =
                 MenuItemSprite::create(Sprite::createWithTexture(picture), Sprite::createWithTexture(picture),

@@ -608,7 +608,7 @@ TEST(SkeletonFiles, AFileIsParsedOnceAndShared) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "blob.json") << R"({"bones": [{"name": "root"}], "animations": {"idle": {}}})";
     std::ofstream(folder / "blob.txt") << "\nblob.png\nsize: 8,8\nfilter: Linear,Linear\nrepeat: none\n";
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     std::string oldRoot = files.getContentRoot();
     files.setContentRoot(folder.string());
     SkeletonData::purgeCache();

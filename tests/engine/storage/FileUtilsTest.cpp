@@ -31,7 +31,7 @@ protected:
     const std::string content = root / "content";
     const std::string data = root / "data";
     LogCapture logs;
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
 };
 
 struct LookupCase {

@@ -256,8 +256,8 @@ TEST(KeyValueStoreClosedTest, GettersGiveDefaultsAndSettersWarnOnce) {
 
 TEST(KeyValueStoreInstanceTest, TheProcessWideStoreOpensAndClosesLikeAnyOther) {
     TempDir dir;
-    KeyValueStore& store = KeyValueStore::getInstance();
-    EXPECT_EQ(&store, &KeyValueStore::getInstance());
+    KeyValueStore& store = *KeyValueStore::getInstance();
+    EXPECT_EQ(&store, KeyValueStore::getInstance());
     ASSERT_TRUE(store.open(dir / "nested/data"));
     EXPECT_EQ(store.getPath(), dir / "nested/data/save.db");
     EXPECT_TRUE(store.setBoolForKey("tutorialDone", true));

@@ -94,7 +94,7 @@ TEST_F(LabelTest, APageNamedOutsideTheFontsFolderIsNotRead) {
                                        folder_.path() + "/fonts/climb.fnt");
         ASSERT_TRUE(config);
         ASSERT_EQ(config->pages.size(), 1u) << page;
-        EXPECT_EQ(config->pages[0].get(), TextureCache::getInstance().getPlaceholder()) << page;
+        EXPECT_EQ(config->pages[0].get(), TextureCache::getInstance()->getPlaceholder()) << page;
     }
 }
 

@@ -63,7 +63,7 @@ protected:
         box.reset();
         UiTest::TearDown();
     }
-    TextInputDispatcher& keyboard() { return TextInputDispatcher::getInstance(); }
+    TextInputDispatcher& keyboard() { return *TextInputDispatcher::getInstance(); }
 
     RecordingDelegate delegate;
     RefPtr<EditBox> box;

@@ -148,7 +148,7 @@ TEST_F(BridgeTest, APurchaseCreditsItsPackOnceAndCallsTheScreenBack) {
     EXPECT_EQ(purchasesSent(), 1);
     bridge()->callIn(kCmdPayment, R"({"packId": 3})");
     EXPECT_EQ(UserVO::getGold(), gold + 6500);
-    EXPECT_TRUE(KeyValueStore::getInstance().getBoolForKey("payment"));
+    EXPECT_TRUE(KeyValueStore::getInstance()->getBoolForKey("payment"));
     EXPECT_EQ(shown_, std::vector<std::string>{"Thank you!"});
     EXPECT_EQ(answered, 0); // not before the player closes the message
     pressOk();
@@ -222,7 +222,7 @@ TEST_F(BridgeTest, DeclinedUnknownAndLateAnswersCreditNothingOrCallNobody) {
         EXPECT_EQ(UserVO::getGold(), gold) << answer;
         EXPECT_EQ(shown_.back(), "The purchase did not go through.") << answer;
     }
-    EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey("payment"));
+    EXPECT_FALSE(KeyValueStore::getInstance()->getBoolForKey("payment"));
 
     // The screen that asked has closed: the coins still arrive, nobody is called.
     auto screen = Scene::create();

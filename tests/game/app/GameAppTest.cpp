@@ -43,7 +43,7 @@ TEST_F(GameAppTest, EveryThirdReturnAfterLoadingShowsAnAdvert) {
     }
     EXPECT_EQ(advertsAfter, (std::vector<int>{0, 0, 1, 1, 1, 2, 2}));
 
-    KeyValueStore::getInstance().setBoolForKey("payment", true); // a paying player sees none
+    KeyValueStore::getInstance()->setBoolForKey("payment", true); // a paying player sees none
     for (int i = 0; i < 3; ++i)
         app.applicationWillEnterForeground();
     EXPECT_EQ(adverts(), 2);
@@ -54,7 +54,7 @@ TEST_F(GameAppTest, GoingToTheBackgroundSavesTheNeedsAndStopsTheFrames) {
     GameApp::setLoadingFinished(true);
     ProfileInfo::getInstance()->fun().setValue(42);
     app.applicationDidEnterBackground();
-    EXPECT_FLOAT_EQ(KeyValueStore::getInstance().getFloatForKey("statusFunKey"), 42);
+    EXPECT_FLOAT_EQ(KeyValueStore::getInstance()->getFloatForKey("statusFunKey"), 42);
     EXPECT_FALSE(Director::getInstance()->isAnimating());
     app.applicationWillEnterForeground();
     EXPECT_TRUE(Director::getInstance()->isAnimating());

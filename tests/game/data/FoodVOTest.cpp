@@ -204,12 +204,12 @@ TEST_F(FoodVOTest, ASavedCounterListThatIsNotSixIntegersCountsAsZeros) {
 // The shipped menu: five food categories of several dishes each, the three potions the kitchen
 // brings forward, and a picture for every one.
 TEST_F(FoodVOTest, EveryShippedFoodHasItsPicture) {
-    FileUtils::getInstance().setContentRoot(GLIMBO_CONTENT_ROOT);
+    FileUtils::getInstance()->setContentRoot(GLIMBO_CONTENT_ROOT);
     ConfigConstance::getIns()->loadData();
     ConfigLoader::getInstance()->loadLookupData();
     ASSERT_GE(FoodVO::getAll().size(), 40u);
     for (const auto& [id, food] : FoodVO::getAll())
-        EXPECT_TRUE(FileUtils::getInstance().isFileExist(FoodVO::getPicturePath(id)))
+        EXPECT_TRUE(FileUtils::getInstance()->isFileExist(FoodVO::getPicturePath(id)))
             << FoodVO::getPicturePath(id);
     for (const char* category : {"F_DRINK", "F_MAIN_FOOD", "F_FAST_FOOD", "F_FRUIT", "F_CAKE"}) {
         const std::vector<int>& ids = FoodVO::getListByType(ConfigConstance::getIns()->getConstant(category));

@@ -42,10 +42,10 @@ protected:
         ProfileInfo::links() = NeedsLinks();
         Clock::useVirtualTime(utc(2027, 1, 5, 10, 0));
         std::filesystem::create_directories(content_.path() + "/kanu");
-        FileUtils::getInstance().setContentRoot(content_.path());
-        FileUtils::getInstance().setDataFolder(data_.path());
-        FileUtils::getInstance().setSearchPaths({"static", "kanu"});
-        ASSERT_TRUE(KeyValueStore::getInstance().open(data_.path()));
+        FileUtils::getInstance()->setContentRoot(content_.path());
+        FileUtils::getInstance()->setDataFolder(data_.path());
+        FileUtils::getInstance()->setSearchPaths({"static", "kanu"});
+        ASSERT_TRUE(KeyValueStore::getInstance()->open(data_.path()));
         writeTable("constance.json", R"({"ConfigClient": {"R_HALL": 0, "R_KITCHEN": 1, "R_BATHROOM": 2,
                                          "R_BEDROOM": 3}, "Bed": {"4001": {"x": 12, "y": 34}},
                                          "ButtonConfig": {"20": {"x": 1, "y": 2, "w": 3, "h": 4, "z": 5}}})");
@@ -56,7 +56,7 @@ protected:
         ProfileInfo::purgeInstance();
         ProfileInfo::links() = NeedsLinks();
         NotificationManager::getInstance()->setSender(nullptr);
-        KeyValueStore::getInstance().close();
+        KeyValueStore::getInstance()->close();
         Director::getInstance()->reset();
         Clock::useRealTime();
     }

@@ -24,7 +24,7 @@ protected:
     }
 
     ProfileInfo* needs() { return ProfileInfo::getInstance(); }
-    KeyValueStore& store() { return KeyValueStore::getInstance(); }
+    KeyValueStore& store() { return *KeyValueStore::getInstance(); }
     void advanceMinutes(int minutes) { Clock::advance(minutes * 60.0); }
     // Runs the engine for whole seconds of 1/60 s frames.
     void runSeconds(int seconds) {

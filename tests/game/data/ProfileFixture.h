@@ -62,7 +62,7 @@ protected:
         LevelConfig::getInstance()->loadLookupData();
     }
 
-    KeyValueStore& store() { return KeyValueStore::getInstance(); }
+    KeyValueStore& store() { return *KeyValueStore::getInstance(); }
     PetVO* pets() { return PetVO::getIns(); }
 
     std::vector<SentAnalytic> analytics_;

@@ -374,8 +374,8 @@ TEST_F(KuvoFixture, TheNeedsModelDrawsTheDirtOnThePetAndSavesIt) {
     pet()->setDirty("banR", 1.7f);
     EXPECT_FLOAT_EQ(pet()->getDirty("banR"), 1);
     model()->saveData();
-    EXPECT_NEAR(KeyValueStore::getInstance().getFloatForKey("dirtyL", -1), 0.6f, 1e-6);
-    EXPECT_FLOAT_EQ(KeyValueStore::getInstance().getFloatForKey("dirtyR", -1), 1);
+    EXPECT_NEAR(KeyValueStore::getInstance()->getFloatForKey("dirtyL", -1), 0.6f, 1e-6);
+    EXPECT_FLOAT_EQ(KeyValueStore::getInstance()->getFloatForKey("dirtyR", -1), 1);
     EXPECT_FLOAT_EQ(pet()->getDirty("no_such_slot"), 0);
 
     // A new pet of the next run starts with the saved dirt.

@@ -47,8 +47,8 @@ protected:
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "blob.json") << kSkeleton;
         std::ofstream(folder_ / "blob.txt") << "\nblob.png\nsize: 8,8\nfilter: Linear,Linear\nrepeat: none\n";
-        oldRoot_ = FileUtils::getInstance().getContentRoot();
-        FileUtils::getInstance().setContentRoot(folder_.string());
+        oldRoot_ = FileUtils::getInstance()->getContentRoot();
+        FileUtils::getInstance()->setContentRoot(folder_.string());
         SkeletonManager::getIns()->purge();
         Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
         Director::getInstance()->reset();
@@ -64,7 +64,7 @@ protected:
         Log::setSink(nullptr);
         Director::getInstance()->reset();
         SkeletonManager::getIns()->purge();
-        FileUtils::getInstance().setContentRoot(oldRoot_);
+        FileUtils::getInstance()->setContentRoot(oldRoot_);
         std::filesystem::remove_all(folder_);
     }
 

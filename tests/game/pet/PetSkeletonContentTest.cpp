@@ -36,7 +36,7 @@ const std::vector<SlotNeed> kSlots = {{"body", {"body", "body2"}},
 class PetSkeletonContent : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        FileUtils& files = FileUtils::getInstance();
+        FileUtils& files = *FileUtils::getInstance();
         oldRoot_ = files.getContentRoot();
         oldPaths_ = files.getSearchPaths();
         files.setContentRoot(GLIMBO_CONTENT_ROOT);
@@ -50,8 +50,8 @@ protected:
         ASSERT_TRUE(data_);
     }
     void TearDown() override {
-        FileUtils::getInstance().setContentRoot(oldRoot_);
-        FileUtils::getInstance().setSearchPaths(oldPaths_);
+        FileUtils::getInstance()->setContentRoot(oldRoot_);
+        FileUtils::getInstance()->setSearchPaths(oldPaths_);
         Atlas::purgeCache();
     }
     std::string oldRoot_;

@@ -29,7 +29,7 @@ protected:
         setenv("TZ", "UTC", 1); // reminders are only sent in the daytime
         tzset();
         Clock::useVirtualTime(1799193600.0 + 10 * 3600); // 2027-01-06 10:00 UTC
-        ASSERT_TRUE(KeyValueStore::getInstance().open(data_.path()));
+        ASSERT_TRUE(KeyValueStore::getInstance()->open(data_.path()));
         PlatformInterface::purgeInstance();
         SoundManager::getInstance()->loadSetting();
         NotificationManager::getInstance()->clearMarker();
@@ -43,7 +43,7 @@ protected:
         NotificationManager::getInstance()->setSender(nullptr);
         NotificationManager::getInstance()->clearMarker();
         PlatformInterface::purgeInstance();
-        KeyValueStore::getInstance().close();
+        KeyValueStore::getInstance()->close();
         Clock::useRealTime();
         UiTest::TearDown();
     }
@@ -58,8 +58,8 @@ protected:
     void restart() {
         if (window_ && window_->getParent()) window_->removeFromParent();
         window_.reset();
-        KeyValueStore::getInstance().close();
-        ASSERT_TRUE(KeyValueStore::getInstance().open(data_.path()));
+        KeyValueStore::getInstance()->close();
+        ASSERT_TRUE(KeyValueStore::getInstance()->open(data_.path()));
         SoundManager::getInstance()->loadSetting();
     }
     static Vec2 centreOf(Node* node) {

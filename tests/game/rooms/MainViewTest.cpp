@@ -37,7 +37,7 @@ TEST_F(MainViewTest, StartUpOpensTheHallInTheRootSceneAndCountsTheGameAsLoaded) 
 }
 
 TEST_F(MainViewTest, APetAsleepAtLogoutIsInTheBedroomAndTheOtherRoomsPointThere) {
-    KeyValueStore::getInstance().setBoolForKey("logoutIsSleep", true);
+    KeyValueStore::getInstance()->setBoolForKey("logoutIsSleep", true);
     ProfileInfo::getInstance()->energy().setIsActive(true);
     openHouse();
     ParticleSystem* zzz = navigator()->getSleepParticle();

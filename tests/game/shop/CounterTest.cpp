@@ -41,7 +41,7 @@ protected:
         return node->convertToWorldSpace({s.width / 2, s.height / 2});
     }
     // Button clicks started (no frame is mixed between taps, so each one is still playing).
-    static int clicks() { return AudioSystem::getInstance().getPlayingCount(); }
+    static int clicks() { return AudioSystem::getInstance()->getPlayingCount(); }
     int shopOpened_ = 0;
 };
 

@@ -17,10 +17,10 @@ class DrumsItemTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        oldRoot_ = FileUtils::getInstance().getContentRoot();
-        FileUtils::getInstance().setContentRoot(GLIMBO_CONTENT_ROOT);
+        oldRoot_ = FileUtils::getInstance()->getContentRoot();
+        FileUtils::getInstance()->setContentRoot(GLIMBO_CONTENT_ROOT);
         QLAudioEngine::getIns()->reset();
-        TextureCache::getInstance().addImage(Image::create(100, 80, Color4B{200, 120, 90, 255}).get(), "pad");
+        TextureCache::getInstance()->addImage(Image::create(100, 80, Color4B{200, 120, 90, 255}).get(), "pad");
         // A pad 1.5 times the 100 x 80 picture: 150 wide, so its round part reaches 0.95 x 75 from the
         // centre.
         pad_ = DrumsItem::create("pad", "static/game/g22/drum_kick.mp3", 1.5f);
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         QLAudioEngine::getIns()->reset();
-        FileUtils::getInstance().setContentRoot(oldRoot_);
+        FileUtils::getInstance()->setContentRoot(oldRoot_);
         GLTest::TearDown();
     }
     bool touchAt(Vec2 offset) {
@@ -55,7 +55,7 @@ TEST_F(DrumsItemTest, IsLaidOutAroundItsCentreAtTheGivenScale) {
 }
 
 TEST_F(DrumsItemTest, ATouchInsideTheRoundPartPlaysAndOneInTheCornerDoesNot) {
-    AudioSystem& system = AudioSystem::getInstance();
+    AudioSystem& system = *AudioSystem::getInstance();
     struct Case {
         Vec2 offset;
         bool plays;

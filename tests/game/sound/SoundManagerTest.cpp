@@ -28,9 +28,9 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->reset();
-        oldRoot_ = FileUtils::getInstance().getContentRoot();
-        FileUtils::getInstance().setContentRoot(GLIMBO_CONTENT_ROOT);
-        ASSERT_TRUE(KeyValueStore::getInstance().open(dir_.path()));
+        oldRoot_ = FileUtils::getInstance()->getContentRoot();
+        FileUtils::getInstance()->setContentRoot(GLIMBO_CONTENT_ROOT);
+        ASSERT_TRUE(KeyValueStore::getInstance()->open(dir_.path()));
         manager()->stopMusic(); // the manager lives for the process: no house music left from another test
         QLAudioEngine::getIns()->reset();
         ASSERT_TRUE(system().openOutputFile(wavPath()));
@@ -40,14 +40,14 @@ protected:
         manager()->stopMusic();
         QLAudioEngine::getIns()->reset();
         system().closeOutput();
-        KeyValueStore::getInstance().close();
-        FileUtils::getInstance().setContentRoot(oldRoot_);
+        KeyValueStore::getInstance()->close();
+        FileUtils::getInstance()->setContentRoot(oldRoot_);
         Director::getInstance()->reset();
     }
 
     static SoundManager* manager() { return SoundManager::getInstance(); }
     static QLAudioEngine* engine() { return QLAudioEngine::getIns(); }
-    static AudioSystem& system() { return AudioSystem::getInstance(); }
+    static AudioSystem& system() { return *AudioSystem::getInstance(); }
     std::string wavPath() const { return dir_ / "mix.wav"; }
 
     // Game frames as the program runs them: the scheduler ticks the engine, then the frame's sound is mixed.
@@ -81,8 +81,8 @@ protected:
 
     // A restart of the game: the store is closed and opened again and the switches are read.
     void restart() {
-        KeyValueStore::getInstance().close();
-        ASSERT_TRUE(KeyValueStore::getInstance().open(dir_.path()));
+        KeyValueStore::getInstance()->close();
+        ASSERT_TRUE(KeyValueStore::getInstance()->open(dir_.path()));
         QLAudioEngine::getIns()->reset();
         manager()->loadSetting();
     }
@@ -113,7 +113,7 @@ TEST_P(SwitchTest, TheSwitchesSurviveARestartAndSetTheEngineMutes) {
     EXPECT_EQ(manager()->isSoundEnable(), c.effectsAfter);
     EXPECT_EQ(engine()->isMuteMusic(), !c.musicAfter);
     EXPECT_EQ(engine()->isMuteSound(), !c.effectsAfter);
-    EXPECT_EQ(KeyValueStore::getInstance().getBoolForKey(SoundManager::kKeySaved),
+    EXPECT_EQ(KeyValueStore::getInstance()->getBoolForKey(SoundManager::kKeySaved),
               c.music >= 0 || c.effects >= 0);
 }
 

@@ -23,7 +23,7 @@ protected:
         RefPtr<Image> image = Image::create(40, 40, colour);
         std::string key = "colour" + std::to_string(keys_++);
         RefPtr<SpriteWithColor> sprite =
-            SpriteWithColor::create(TextureCache::getInstance().addImage(image, key));
+            SpriteWithColor::create(TextureCache::getInstance()->addImage(image, key));
         sprite->setPosition(kCentre);
         sprite->setScale(4);
         return sprite;
@@ -112,7 +112,7 @@ TEST_F(SpriteWithColorTest, BrightnessOneWhitensOpaquePixelsOnly) {
     RefPtr<Image> image = Image::create(40, 40, {30, 60, 200, 255});
     image->fillRect(20, 0, 20, 40, {0, 0, 0, 0});
     RefPtr<SpriteWithColor> sprite =
-        SpriteWithColor::create(TextureCache::getInstance().addImage(image, "halfclear"));
+        SpriteWithColor::create(TextureCache::getInstance()->addImage(image, "halfclear"));
     sprite->setPosition(kCentre);
     sprite->setScale(4);
     sprite->setBrightness(1);
@@ -170,7 +170,7 @@ private:
 
 TEST_F(SpriteWithColorTest, ValuesSetBeforeTheProgramExistsAreSafeAndTakeEffect) {
     RefPtr<Image> image = Image::create(40, 40, {255, 0, 0, 255});
-    RefPtr<EagerSprite> sprite = EagerSprite::create(TextureCache::getInstance().addImage(image, "eager"));
+    RefPtr<EagerSprite> sprite = EagerSprite::create(TextureCache::getInstance()->addImage(image, "eager"));
     sprite->setPosition(kCentre);
     sprite->setScale(4);
     EXPECT_EQ(sprite->getHue(), 0); // making the sprite starts the hue afresh
@@ -208,7 +208,7 @@ TEST_F(SpriteWithColorTest, BrightToReachesHalfWayAndItsReverseReturns) {
 
 TEST_F(SpriteWithColorTest, BrightToOnAPlainSpriteDoesNothing) {
     RefPtr<Sprite> plain =
-        Sprite::createWithTexture(TextureCache::getInstance().addImage(Image::create(4, 4), "plain"));
+        Sprite::createWithTexture(TextureCache::getInstance()->addImage(Image::create(4, 4), "plain"));
     RefPtr<BrightTo> action = BrightTo::create(0.1f, 1);
     action->startWithTarget(plain);
     action->update(1);

@@ -19,8 +19,8 @@ class UiTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        FileUtils::getInstance().setContentRoot(GLIMBO_CONTENT_ROOT);
-        FileUtils::getInstance().setSearchPaths({"static", "kanu"});
+        FileUtils::getInstance()->setContentRoot(GLIMBO_CONTENT_ROOT);
+        FileUtils::getInstance()->setSearchPaths({"static", "kanu"});
         ConfigLoader::getInstance()->loadTextConfig();
         LayerBackStack::purgeInstance();
         LayerBackStack::getInst();
