@@ -3,8 +3,8 @@
 // A new object starts with a count of 0; the first RefPtr (or a parent's addChild) takes it to 1.
 // Factories `T::create(...)` return RefPtr<T>. There is no autorelease pool: an object whose last
 // holder lets go is deleted at once, so code that may drop the last reference to `this` during a
-// call keeps a RefPtr to itself for the length of that call. A process-wide singleton that derives
-// from Ref retains itself once, so that a scheduler or dispatcher letting go never deletes it.
+// call keeps a RefPtr to itself for the length of that call. A singleton that derives from Ref is held
+// by Singleton<T> (engine/base/Singleton.h), so a scheduler or dispatcher letting go never deletes it.
 #pragma once
 
 #include <cassert>

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerBackStack.h"
 #include "game/app/NativeEntry.h"
 #include "game/app/PlatformInterface.h"
@@ -23,8 +24,13 @@
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
 #include "game/minigames/ListMiniGameView.h"
+#include "game/pet/Kuvo.h"
+#include "game/pet/PetSoundManager.h"
+#include "game/pet/ThinkNode.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
+#include "game/progress/TutorialManager.h"
+#include "game/rooms/GoldBonusManager.h"
 #include "game/rooms/MainView.h"
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
@@ -39,6 +45,12 @@ namespace glimbo {
 
 namespace {
 bool loadingFinished = false;
+
+// What wireGame() installed; released by resetGameWorld().
+HookTokens& worldHooks() {
+    static auto* tokens = new HookTokens();
+    return *tokens;
+}
 } // namespace
 
 void GameApp::setLoadingFinished(bool finished) {
@@ -86,32 +98,129 @@ void GameApp::openSoundOutput() {
 
 bool GameApp::applicationDidFinishLaunching() {
     // The order matters: later steps read what earlier ones set up.
+
+    // ---- The engine
     Random::seed(options_.seed ? *options_.seed : static_cast<long>(Clock::now()));
-    PlatformInterface::getIns();
-    NotificationManager::getInstance()->setSender(
+    Director* director = Director::getInstance();
+    director->setAnimationInterval(1.0 / 60.0);
+    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
+    FileUtils* files = FileUtils::getInstance();
+    // Downloaded and side-loaded files win over the shipped ones.
+    files->setSearchPaths({"/sdcard/Vexa/", files->getWritablePath(), "static", "kanu"});
+    openSoundOutput();
+
+    // ---- The services, each before the ones that use it
+    PlatformInterface::getIns(); // the bridge to the host
+    ConfigLoader::getInstance()->setDeviceFrameSize(director->getFrameSize());
+    LayerBackStack::getInst(); // the back key
+    SoundManager::getInstance()->loadSetting();
+
+    // ---- The hooks between the subsystems
+    wireGame();
+
+    // ---- The tables, and the saved models they load
+    loadTables();
+    // The first-start tour is not built yet: a new player starts past it (see TutorialManager.h).
+    TutorialManager::getIns()->completeWithoutTour();
+
+    // ---- The house: the root of the scene list; building it marks the game as loaded
+    SceneManager::getIns()->replace(MainView::scene().get());
+    return true;
+}
+
+void GameApp::wireGame() {
+    HookTokens& world = worldHooks();
+    world.release();
+
+    // ---- Out to the host: analytics, reminders (unless the player turned them off), messages
+    world += UserVO::links().analyticAction.install([](int id, const std::string& text, int a, int b) {
+        PlatformInterface::getIns()->callOutAnalyticAction(id, text, a, b);
+    });
+    world += NotificationManager::sender().install(
         Setting::honourNotificationSwitch([](int slot, long delay, const std::string& text) {
             PlatformInterface::getIns()->pushNotification(slot, delay, text);
         }));
-    UserVO::links().analyticAction = [](int id, const std::string& text, int a, int b) {
-        PlatformInterface::getIns()->callOutAnalyticAction(id, text, a, b);
-    };
-    RoomView::links().showGame = [] { SceneManager::getIns()->push(ListMiniGameView::scene().get()); };
-    Director* director = Director::getInstance();
-    director->setAnimationInterval(1.0 / 60.0);
-    ConfigLoader::getInstance()->setDeviceFrameSize(director->getFrameSize());
-    FileUtils& files = *FileUtils::getInstance();
-    // Downloaded and side-loaded files win over the shipped ones.
-    files.setSearchPaths({"/sdcard/Vexa/", files.getWritablePath(), "static", "kanu"});
-    LayerBackStack::getInst();
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
-    openSoundOutput();
-    SoundManager::getInstance()->loadSetting();
-    DialogUtil::installAsMessageBox();
+    world += PlatformInterface::messageBox().install(&DialogUtil::showMessage);
 
-    loadTables();
-    // The house becomes the root of the scene list; building it marks the game as loaded.
-    SceneManager::getIns()->replace(MainView::scene().get());
-    return true;
+    // ---- The needs model and the profile show themselves on the status bar and the pet
+    NeedsLinks& needs = ProfileInfo::links();
+    world += needs.isVisiting.install([] {
+        RoomNavigator* house = RoomNavigator::getInst();
+        return house && house->isVisiting();
+    });
+    world += needs.currentRoom.install([] { return RoomNavigator::currentRoom; });
+    world += needs.showNeed.install([](int tag, float value, bool show) {
+        if (ProfileView::hasInstance()) ProfileView::getIns()->updateProgress(tag, value, show);
+    });
+    world += needs.showOwnPet.install([] {
+        if (ProfileView::hasInstance()) ProfileView::getIns()->loadStatusOfFriends(false);
+    });
+    world += needs.setSkinDirt.install([](float strength) {
+        if (!Kuvo::hasInstance()) return;
+        Kuvo::getInst()->setDirty("banL", strength);
+        Kuvo::getInst()->setDirty("banR", strength);
+    });
+    world += needs.skinDirt.install([](const char* slot) {
+        return Kuvo::hasInstance() ? std::optional<float>(Kuvo::getInst()->getDirty(slot)) : std::nullopt;
+    });
+    ProfileLinks& profile = UserVO::links();
+    world += profile.setLevelProgress.install([](float percent) {
+        if (ProfileView::hasInstance()) ProfileView::getIns()->updateLevelPercent(percent);
+    });
+    world += profile.refreshStatusBar.install([] {
+        if (ProfileView::hasInstance()) ProfileView::getIns()->loadStatus();
+    });
+    world += ProfileView::links().currentRoom.install([] { return RoomNavigator::currentRoom; });
+
+    // ---- The house's games button opens the mini-game list
+    world += RoomView::links().showGame.install(
+        [] { SceneManager::getIns()->push(ListMiniGameView::scene().get()); });
+
+    // ---- The pet's thought bubbles and its voice
+    KuvoLinks& pet = Kuvo::links();
+    world += pet.createThinkBubble.install([](Size petSize) -> RefPtr<ThinkBubble> {
+        Vec2 scale = Kuvo::hasInstance() ? Vec2(Kuvo::getInst()->getScaleX(), Kuvo::getInst()->getScaleY())
+                                         : Vec2(1, 1);
+        return ThinkNode::create(petSize, scale);
+    });
+    world += pet.playVoice.install([](const std::string& path, float delay, int loops) {
+        PetSoundManager::attachToPet()->playSound(path, delay, loops);
+    });
+    world += pet.stopVoice.install([] { PetSoundManager::attachToPet()->stopSound(); });
+    world += pet.stopAllVoice.install([] { PetSoundManager::attachToPet()->stopSoundAll(); });
+
+    // ---- While the house is on stage it slides for the status bar, shows the visited friend's pet,
+    // takes the coins the pet gives out and is where collected coins fly
+    world += RoomNavigator::whileOnStage().install([](RoomNavigator& house) {
+        HookTokens onStage;
+        StatusBarLinks& bar = ProfileView::links();
+        onStage += bar.slideHouse.install(
+            [&house](int room, const std::vector<RoomSlide>& plan) { house.slideTo(room, plan); });
+        onStage += bar.visitedPet.install([&house](std::array<float, 4>& friendNeeds, int& exp) {
+            if (!house.isVisiting()) return false;
+            friendNeeds = house.getVisitedFriend().petNeeds;
+            exp = house.getVisitedFriend().petExp;
+            return true;
+        });
+        onStage += Kuvo::links().showGoldBonus.install([&house](int count, int value, Vec2 at, int zOrder) {
+            if (BaseRoom* room = house.getCurrentRoomNode())
+                house.showGoldBonus(count, value, room->convertToNodeSpace(at), zOrder);
+        });
+        onStage += GoldBonusManager::counterPoint().install([&house] { return house.getCoinCounterPoint(); });
+        return onStage;
+    });
+}
+
+void GameApp::resetGameWorld() {
+    worldHooks().release();
+    Singletons::purgeAll();
+    Director::getInstance()->reset();
+    KeyValueStore::getInstance()->close();
+    Clock::useRealTime();
+    loadingFinished = false;
+    RoomNavigator::currentRoom = 0;
+    forgetReachedPlaceholders();
+    wireGame();
 }
 
 void GameApp::applicationWillTerminate() {

@@ -1,5 +1,21 @@
-// The game's application: start-up in its fixed order, going to the background and coming back,
-// and the input script that plays the game headless.
+// The game's application, and the one place where the game is wired together.
+//
+// applicationDidFinishLaunching() starts the game in its fixed order: the engine, the services (each
+// before the ones that use it), the hooks between subsystems (wireGame), the tables and the saved
+// models, the tutorial, then the house. Reading those two functions shows how the game hangs
+// together. The rest of this class is going to the background and back, and the input script that
+// plays the game headless.
+//
+// How a part of the game joins in (docs/wiring.md says more):
+// - A service is a singleton reached through its accessor, `Foo::getIns()` being
+//   `Singleton<Foo>::get()`; one that others need early is made at its place in the start-up.
+// - A hook: the asking side declares it in its links() table with a default, a plain "nothing" or,
+//   for a part not built yet, notBuiltYet("what"), which logs once that it was reached. The answer
+//   is installed in wireGame() and nowhere else: `world += Asker::links().hook.install(answer)`.
+// - An answer that a screen gives only while it is on stage: the screen offers
+//   `static Hook<HookTokens(Screen&)>& whileOnStage()`, keeps what it returns from onEnter and
+//   releases it in onExit (RoomNavigator); wireGame() installs the connection.
+// - Tests call resetGameWorld() to start from a fresh, wired world.
 #pragma once
 
 #include "engine/platform/Application.h"
@@ -23,6 +39,12 @@ public:
 
     // Plays the game; returns the exit code.
     int play();
+
+    // Installs every hook between the game's subsystems. Idempotent: the previous wiring goes first.
+    static void wireGame();
+    // A fresh world, as at the start of the process: every singleton dropped (the last made first),
+    // every hook at its default, no scene, no save open, the real clock, and the game wired again.
+    static void resetGameWorld();
 
     int getForegroundCount() const { return foregroundCounter_; }
     // Set when the house has been built; before it, background and

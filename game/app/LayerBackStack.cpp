@@ -10,10 +10,6 @@ namespace glimbo {
 namespace {
 const char* const kRevertKey = "revertDisableState";
 
-LayerBackStack*& instanceSlot() {
-    static LayerBackStack* instance = nullptr;
-    return instance;
-}
 } // namespace
 
 void LayerBackStackDelegate::onClosed() {
@@ -21,21 +17,15 @@ void LayerBackStackDelegate::onClosed() {
 }
 
 LayerBackStack* LayerBackStack::getInst() {
-    LayerBackStack*& slot = instanceSlot();
-    if (!slot) {
-        slot = new LayerBackStack();
-        slot->retain(); // lives for the whole run
-    }
-    return slot;
+    return Singleton<LayerBackStack>::get();
 }
 
 void LayerBackStack::purgeInstance() {
-    LayerBackStack*& slot = instanceSlot();
-    if (!slot) return;
-    LayerBackStack* old = slot;
-    slot = nullptr;
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(old);
-    old->release();
+    Singleton<LayerBackStack>::purge();
+}
+
+void LayerBackStack::onPurge() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
 }
 
 LayerBackStack::LayerBackStack() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/input/KeypadDispatcher.h"
 
 #include <vector>
@@ -41,7 +42,9 @@ public:
     void keyBackClicked() override;
 
 private:
+    friend class Singleton<LayerBackStack>;
     LayerBackStack();
+    void onPurge();
     void revertDisableState(float);
 
     std::vector<LayerBackStackDelegate*> delegates_;

@@ -1,6 +1,7 @@
 #include "game/app/PlatformInterface.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/ModelLocator.h"
@@ -17,11 +18,6 @@ namespace {
 const char* const kPaymentKey = "payment";
 constexpr int kShareCallbackId = 12312;
 
-PlatformInterface*& instanceSlot() {
-    static PlatformInterface* instance = nullptr;
-    return instance;
-}
-
 rapidjson::Document parseAnswer(const std::string& text, const char* what) {
     rapidjson::Document doc;
     if (!Json::parse(text, doc, what)) doc.SetObject();
@@ -30,29 +26,21 @@ rapidjson::Document parseAnswer(const std::string& text, const char* what) {
 } // namespace
 
 PlatformInterface* PlatformInterface::getIns() {
-    PlatformInterface*& slot = instanceSlot();
-    if (!slot) {
-        slot = new PlatformInterface();
-        slot->retain(); // lives for the whole run
-    }
-    return slot;
+    return Singleton<PlatformInterface>::get();
 }
 
 void PlatformInterface::purgeInstance() {
-    PlatformInterface*& slot = instanceSlot();
-    if (!slot) return;
-    PlatformInterface* old = slot;
-    slot = nullptr;
-    old->release();
+    Singleton<PlatformInterface>::purge();
 }
 
 PlatformInterface::PlatformInterface() = default;
 
-PlatformInterface::MessageBox& PlatformInterface::messageBox() {
-    static MessageBox show = [](const std::string& text, std::function<void()> onOk) {
-        GLIMBO_LOG("message: %s", text.c_str());
-        if (onOk) onOk();
-    };
+Hook<void(const std::string& text, std::function<void()> onOk)>& PlatformInterface::messageBox() {
+    static Hook<void(const std::string&, std::function<void()>)> show{
+        [](const std::string& text, std::function<void()> onOk) {
+            GLIMBO_LOG("message: %s", text.c_str());
+            if (onOk) onOk();
+        }};
     return show;
 }
 

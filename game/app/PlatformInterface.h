@@ -8,6 +8,8 @@
 // credited even if the screen that asked has gone, but only a screen still on stage is called back.
 #pragma once
 
+#include "engine/base/Hook.h"
+#include "engine/base/Singleton.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/Json.h"
 #include "game/app/InterfaceJNI.h"
@@ -97,12 +99,12 @@ public:
     using PurchaseCallback = std::function<void(Node* bridge, void* userData)>;
     void setCallBackFc(Node* target, PurchaseCallback callback);
 
-    // How a one-button message reaches the player (the game's dialogs install theirs); the default
-    // logs the text and answers at once.
-    using MessageBox = std::function<void(const std::string& text, std::function<void()> onOk)>;
-    static MessageBox& messageBox();
+    // How a one-button message reaches the player (a dialog, as GameApp wires it); unwired it logs
+    // the text and answers at once.
+    static Hook<void(const std::string& text, std::function<void()> onOk)>& messageBox();
 
 private:
+    friend class Singleton<PlatformInterface>;
     PlatformInterface();
     bool advertsAllowed() const;
     void answerPayment(const std::string& text);

@@ -27,9 +27,7 @@ bool PreventMultipleTouch::onTouchBegan(Touch* touch) {
 }
 
 PreventMultipleTouchManager* PreventMultipleTouchManager::getIns() {
-    static PreventMultipleTouchManager* instance =
-        new PreventMultipleTouchManager(); // lives for the whole run
-    return instance;
+    return Singleton<PreventMultipleTouchManager>::get();
 }
 
 void PreventMultipleTouchManager::remove(PreventMultipleTouch* layer) {

@@ -3,6 +3,7 @@
 // known to PreventMultipleTouchManager, which can switch them all off at once.
 #pragma once
 
+#include "engine/base/Singleton.h"
 #include "engine/scene/Layer.h"
 
 #include <vector>
@@ -30,6 +31,7 @@ public:
     size_t size() const { return layers_.size(); }
 
 private:
+    friend class Singleton<PreventMultipleTouchManager>;
     PreventMultipleTouchManager() = default;
     std::vector<PreventMultipleTouch*> layers_;
 };

@@ -9,8 +9,7 @@
 namespace glimbo {
 
 SceneManager* SceneManager::getIns() {
-    static SceneManager* instance = new SceneManager(); // lives for the whole run
-    return instance;
+    return Singleton<SceneManager>::get();
 }
 
 void SceneManager::push(Scene* scene) {

@@ -3,6 +3,8 @@
 // engine's stack does. The bottom entry is the root (the house) and is never popped.
 #pragma once
 
+#include "engine/base/Singleton.h"
+
 #include <vector>
 
 namespace glimbo {
@@ -27,6 +29,7 @@ public:
     void clear() { scenes_.clear(); }
 
 private:
+    friend class Singleton<SceneManager>;
     SceneManager() = default;
     std::vector<Scene*> scenes_;
 };

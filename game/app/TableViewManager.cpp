@@ -5,8 +5,7 @@
 namespace glimbo {
 
 TableViewManager* TableViewManager::getIns() {
-    static TableViewManager* instance = new TableViewManager(); // lives for the whole run
-    return instance;
+    return Singleton<TableViewManager>::get();
 }
 
 void TableViewManager::push(ReloadableTable* view) {

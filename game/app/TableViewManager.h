@@ -2,6 +2,8 @@
 // back to the foreground. A list view registers itself when it is made and leaves when it goes.
 #pragma once
 
+#include "engine/base/Singleton.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -24,6 +26,7 @@ public:
     size_t size() const { return views_.size(); }
 
 private:
+    friend class Singleton<TableViewManager>;
     TableViewManager() = default;
     std::vector<ReloadableTable*> views_;
 };

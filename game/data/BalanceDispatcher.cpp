@@ -1,18 +1,16 @@
 // The process-wide coin and candy broadcasters; they live for the whole run.
 #include "game/data/BalanceDispatcher.h"
 
+#include "engine/base/Singleton.h"
+
 namespace glimbo {
 
 GoldUpdateDispatcher* GoldUpdateDispatcher::getIns() {
-    static auto* instance =
-        new GoldUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
-    return instance;
+    return Singleton<GoldUpdateDispatcher>::get();
 }
 
 CandyUpdateDispatcher* CandyUpdateDispatcher::getIns() {
-    static auto* instance =
-        new CandyUpdateDispatcher(); // never destroyed: nodes leaving at exit still unregister
-    return instance;
+    return Singleton<CandyUpdateDispatcher>::get();
 }
 
 } // namespace glimbo

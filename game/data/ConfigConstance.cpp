@@ -7,8 +7,7 @@
 namespace glimbo {
 
 ConfigConstance* ConfigConstance::getIns() {
-    static ConfigConstance* instance = new ConfigConstance(); // lives for the whole run
-    return instance;
+    return Singleton<ConfigConstance>::get();
 }
 
 void ConfigConstance::loadData() {

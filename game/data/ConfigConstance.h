@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/base/Singleton.h"
 
 #include <rapidjson/document.h>
 
@@ -32,6 +33,7 @@ public:
     const rapidjson::Value& getItemChild() const { return section("itemChild"); }
 
 private:
+    friend class Singleton<ConfigConstance>;
     ConfigConstance() = default;
     const rapidjson::Value& section(const char* name) const;
     const rapidjson::Value* entry(const char* sectionName, int key) const;

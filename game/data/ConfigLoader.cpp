@@ -16,12 +16,7 @@ const rapidjson::Value& emptyValue() {
 } // namespace
 
 ConfigLoader* ConfigLoader::getInstance() {
-    static ConfigLoader* instance = [] {
-        auto* loader = new ConfigLoader();
-        loader->retain(); // lives for the whole run
-        return loader;
-    }();
-    return instance;
+    return Singleton<ConfigLoader>::get();
 }
 
 bool ConfigLoader::readDocument(const std::string& name, rapidjson::Document& out) {

@@ -8,6 +8,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 #include <rapidjson/document.h>
 
@@ -43,6 +44,7 @@ public:
     static bool readDocument(const std::string& name, rapidjson::Document& out);
 
 private:
+    friend class Singleton<ConfigLoader>;
     ConfigLoader() = default;
 
     rapidjson::Document petList_;

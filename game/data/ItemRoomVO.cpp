@@ -101,20 +101,14 @@ template <typename Visit> void forEachItem(Visit visit) {
     }
 }
 
-std::unique_ptr<ItemRoomVO>& instanceSlot() {
-    static std::unique_ptr<ItemRoomVO> instance;
-    return instance;
-}
 } // namespace
 
 ItemRoomVO* ItemRoomVO::getIns() {
-    std::unique_ptr<ItemRoomVO>& slot = instanceSlot();
-    if (!slot) slot.reset(new ItemRoomVO());
-    return slot.get();
+    return Singleton<ItemRoomVO>::get();
 }
 
 void ItemRoomVO::purgeInstance() {
-    instanceSlot().reset();
+    Singleton<ItemRoomVO>::purge();
 }
 
 bool ItemRoomVO::slotOfType(int type, int& block, int& typeIndex) {

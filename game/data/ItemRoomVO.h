@@ -18,6 +18,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/base/Singleton.h"
 
 #include <array>
 #include <map>
@@ -134,8 +135,9 @@ public:
     st_LivingRoomItem getItemLivingRoomConfig(int id) const;
 
 private:
-    ItemRoomVO() = default;
+    friend class Singleton<ItemRoomVO>;
     friend std::default_delete<ItemRoomVO>;
+    ItemRoomVO() = default;
 
     struct LevelSlot {
         int total = 0;

@@ -7,12 +7,7 @@
 namespace glimbo {
 
 LevelConfig* LevelConfig::getInstance() {
-    static LevelConfig* instance = [] {
-        auto* config = new LevelConfig();
-        config->retain(); // lives for the whole run
-        return config;
-    }();
-    return instance;
+    return Singleton<LevelConfig>::get();
 }
 
 void LevelConfig::loadLookupData() {

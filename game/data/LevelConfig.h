@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 #include <rapidjson/document.h>
 
@@ -22,6 +23,7 @@ public:
     int getLevelCount() const;
 
 private:
+    friend class Singleton<LevelConfig>;
     LevelConfig() = default;
     int valueAtLevel(int level, const char* member) const;
 

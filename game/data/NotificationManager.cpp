@@ -9,8 +9,7 @@
 namespace glimbo {
 
 NotificationManager* NotificationManager::getInstance() {
-    static NotificationManager* instance = new NotificationManager(); // lives for the whole run
-    return instance;
+    return Singleton<NotificationManager>::get();
 }
 
 NotificationManager::NotificationManager()
@@ -18,10 +17,14 @@ NotificationManager::NotificationManager()
              {102, "NiBby hungry, feed me please!"},
              {103, "I...m...s...l...p...e...e...p...y...."},
              {104, "Bath me! Bath me!"},
-             {110, "Nib By wake up!"}},
-      sender_([](int slot, long delay, const std::string& text) {
-          GLIMBO_LOG("reminder for slot %d in %ld s: %s", slot, delay, text.c_str());
-      }) {}
+             {110, "Nib By wake up!"}} {}
+
+Hook<void(int slot, long delaySeconds, const std::string& text)>& NotificationManager::sender() {
+    static Hook<void(int, long, const std::string&)> send{[](int slot, long delay, const std::string& text) {
+        GLIMBO_LOG("reminder for slot %d in %ld s: %s", slot, delay, text.c_str());
+    }};
+    return send;
+}
 
 std::string NotificationManager::getText(int id) const {
     auto it = texts_.find(id);
@@ -34,7 +37,7 @@ bool NotificationManager::offer(int id, long seconds) {
     if (fire->getHour() < 8 || fire->getHour() > 20) return false; // nobody wants a reminder at night
     if (marker_ != 0 && fire->getTime() > marker_) return false;
     marker_ = fire->getTime();
-    if (sender_) sender_(kNeedsSlot, std::max<long>(seconds, kMinimumDelaySeconds), getText(id));
+    sender()(kNeedsSlot, std::max<long>(seconds, kMinimumDelaySeconds), getText(id));
     return true;
 }
 

@@ -2,6 +2,9 @@
 // of one save. Reminders go to the host, which shows them while the game is closed.
 #pragma once
 
+#include "engine/base/Hook.h"
+#include "engine/base/Singleton.h"
+
 #include <ctime>
 #include <functional>
 #include <map>
@@ -26,17 +29,16 @@ public:
     // one is already offered; otherwise sent. Returns whether it was sent.
     bool offer(int id, long seconds);
 
-    // How a reminder reaches the host (slot, delay in seconds, text). Until the bridge exists the
-    // default only logs.
+    // How a reminder reaches the host (slot, delay in seconds, text); unwired, it is only logged.
     using Sender = std::function<void(int slot, long delaySeconds, const std::string& text)>;
-    void setSender(Sender sender) { sender_ = std::move(sender); }
+    static Hook<void(int slot, long delaySeconds, const std::string& text)>& sender();
 
 private:
+    friend class Singleton<NotificationManager>;
     NotificationManager();
 
     std::map<int, std::string> texts_;
     time_t marker_ = 0;
-    Sender sender_;
 };
 
 } // namespace glimbo

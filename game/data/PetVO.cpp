@@ -27,11 +27,6 @@ std::string recordKey(int id) {
     return "pet_" + std::to_string(id);
 }
 
-std::unique_ptr<PetVO>& instanceSlot() {
-    static std::unique_ptr<PetVO> instance;
-    return instance;
-}
-
 const rapidjson::Value* elementAt(const rapidjson::Value* array, int i) {
     if (!array || i < 0 || i >= static_cast<int>(array->Size())) return nullptr;
     const rapidjson::Value& element = (*array)[static_cast<rapidjson::SizeType>(i)];
@@ -72,32 +67,29 @@ int recordInt(const rapidjson::Value& record, const char* key, int fallback, int
 } // namespace
 
 PetVO* PetVO::getIns() {
-    std::unique_ptr<PetVO>& slot = instanceSlot();
-    if (!slot) {
-        slot.reset(new PetVO());
-        // The needs read the rates of the pet in use.
-        ProfileInfo::links().currentPetConfig = [] {
-            PetVO* pets = PetVO::getIns();
-            return pets->getPetRecord(pets->getMyPetUsing());
-        };
-        int saved = store().getIntegerForKey(kPetInUseKey, 0);
-        if (slot->getTotalPet() == 0) {
-            GLIMBO_WARN("the pet list is empty: there is no pet to play with");
-            return slot.get();
-        }
-        if (!slot->isValidPet(saved)) {
-            GLIMBO_WARN("the saved pet in use %d is not in the pet list; using pet 0", saved);
-            saved = 0;
-        }
-        slot->switchPet(saved);
-        slot->refreshNewData();
-    }
-    return slot.get();
+    return Singleton<PetVO>::get([](PetVO& pets) { pets.takeSavedPet(); });
+}
+
+bool PetVO::hasInstance() {
+    return Singleton<PetVO>::find() != nullptr;
 }
 
 void PetVO::purgeInstance() {
-    instanceSlot().reset();
-    ProfileInfo::links().currentPetConfig = nullptr;
+    Singleton<PetVO>::purge();
+}
+
+void PetVO::takeSavedPet() {
+    int saved = store().getIntegerForKey(kPetInUseKey, 0);
+    if (getTotalPet() == 0) {
+        GLIMBO_WARN("the pet list is empty: there is no pet to play with");
+        return;
+    }
+    if (!isValidPet(saved)) {
+        GLIMBO_WARN("the saved pet in use %d is not in the pet list; using pet 0", saved);
+        saved = 0;
+    }
+    switchPet(saved);
+    refreshNewData();
 }
 
 PetVO::PetVO() = default;

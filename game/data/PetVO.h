@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/base/Singleton.h"
 #include "game/data/ProfileInfo.h"
 
 #include <rapidjson/document.h>
@@ -68,7 +69,9 @@ class PetVO {
 public:
     static constexpr int kNewPetLevels = 9; // the levels from the highest reached on
 
+    // On first use the roster takes the saved pet in use ("petID").
     static PetVO* getIns();
+    static bool hasInstance();
     // Forgets the roster (tests start each case from a fresh one).
     static void purgeInstance();
 
@@ -115,7 +118,9 @@ public:
     std::vector<int> getListNewPetAtLevel(int level);
 
 private:
+    friend class Singleton<PetVO>;
     PetVO();
+    void takeSavedPet();
     st_PetSave freshRecord(int id) const;
     // The new-pet slot of a level, rebuilt once from the highest level when it lies outside; -1 if still
     // outside.

@@ -9,6 +9,8 @@
 #include "game/data/ConfigLoader.h"
 #include "game/data/DateTimeUtil.h"
 #include "game/data/NotificationManager.h"
+#include "game/data/PetVO.h"
+#include "game/progress/TutorialManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,13 +31,13 @@ int nowMinutes() {
     return static_cast<int>(DateTimeUtil::getCurrentTimeInLocal());
 }
 
-RefPtr<ProfileInfo>& instanceSlot() {
-    static RefPtr<ProfileInfo> instance;
-    return instance;
-}
-
-// The default pet record: the entry of the pet list at "petID".
+// The configuration record of the pet in use: the roster's once there is one, else the entry of the
+// pet list at "petID".
 const rapidjson::Value* petRecordInUse() {
+    if (PetVO::hasInstance()) {
+        PetVO* roster = PetVO::getIns();
+        return roster->getPetRecord(roster->getMyPetUsing());
+    }
     const rapidjson::Value& pets = ConfigLoader::getInstance()->getPetList();
     int id = store().getIntegerForKey("petID", 0);
     if (!pets.IsArray() || id < 0 || id >= static_cast<int>(pets.Size())) return nullptr;
@@ -143,24 +145,22 @@ void ProfileInfo::scheduleTick() {
 }
 
 ProfileInfo* ProfileInfo::getInstance() {
-    RefPtr<ProfileInfo>& slot = instanceSlot();
-    if (!slot) {
-        slot = RefPtr<ProfileInfo>(new ProfileInfo());
-        slot->scheduleTick();
-        slot->init();
-    }
-    return slot.get();
+    return Singleton<ProfileInfo>::get([](ProfileInfo& needs) {
+        needs.scheduleTick();
+        needs.init();
+    });
 }
 
 bool ProfileInfo::hasInstance() {
-    return instanceSlot() != nullptr;
+    return Singleton<ProfileInfo>::find() != nullptr;
 }
 
 void ProfileInfo::purgeInstance() {
-    RefPtr<ProfileInfo>& slot = instanceSlot();
-    if (!slot) return;
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(slot.get());
-    slot.reset();
+    Singleton<ProfileInfo>::purge();
+}
+
+void ProfileInfo::onPurge() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
 }
 
 ProfileInfo::ProfileInfo() {
@@ -197,7 +197,7 @@ void ProfileInfo::setAsleep(bool asleep) {
 }
 
 void ProfileInfo::reloadPetConfig() {
-    const rapidjson::Value* record = links().currentPetConfig ? links().currentPetConfig() : petRecordInUse();
+    const rapidjson::Value* record = petRecordInUse();
     static const rapidjson::Value none;
     const rapidjson::Value& pet = record ? *record : none;
     if (!record) GLIMBO_WARN("no configuration for the pet in use; its needs hold still");
@@ -269,9 +269,10 @@ void ProfileInfo::saveData() {
     if (visiting_) return;
     for (auto& need : needs_)
         need.saveStatusValue();
-    if (links().getSkinDirt) {
-        store().setFloatForKey("dirtyL", links().getSkinDirt("banL"));
-        store().setFloatForKey("dirtyR", links().getSkinDirt("banR"));
+    std::optional<float> left = links().skinDirt("banL"), right = links().skinDirt("banR");
+    if (left && right) {
+        store().setFloatForKey("dirtyL", *left);
+        store().setFloatForKey("dirtyR", *right);
     }
     offerReminders();
 }
@@ -297,7 +298,7 @@ void ProfileInfo::offerReminders() {
 }
 
 void ProfileInfo::loadStatus() {
-    if (!links().isTutorialComplete()) return;
+    if (!TutorialManager::getIns()->isComplete()) return;
     for (int tag : kFallingNeeds) {
         int units = needs_[tag].getHealthPercentWhenLogin(zeroTimeKey(tag));
         health().updateValue(healthChange_[tag] * static_cast<float>(units));

@@ -7,13 +7,16 @@
 // a friend the model shows the friend's pet and nothing changes or is saved for the player's own.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 #include <rapidjson/document.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace glimbo {
@@ -81,23 +84,22 @@ private:
     st_StatusValueUpdate rates_;
 };
 
-// What the needs model asks of the rest of the game. Each part of the game that answers one of
-// these installs its function when it is built; until then the defaults keep the model self-contained.
+// What the needs model asks of the rest of the game, answered as GameApp wires it. Unwired, the
+// model keeps to itself: no visit, the hall, nothing shown.
 struct NeedsLinks {
-    std::function<bool()> isVisiting = [] { return false; };
-    std::function<bool()> isTutorialComplete = [] { return true; };
-    std::function<int()> currentRoom = [] { return 0; };
+    Hook<bool()> isVisiting{[] { return false; }};
+    // The room on screen.
+    Hook<int()> currentRoom{[] { return 0; }};
     // The status bar of a need shows a new value (show: with its little animation).
-    std::function<void(int tag, float value, bool show)> showNeed = [](int, float, bool) {};
+    Hook<void(int tag, float value, bool show)> showNeed{[](int, float, bool) {}};
     // The status bar shows the player's own pet again after a visit.
-    std::function<void()> showOwnPet = [] {};
-    std::function<void()> releaseGerms = [] {};
-    std::function<void()> clearBacteria = [] {};
+    Hook<void()> showOwnPet{[] {}};
+    Hook<void()> releaseGerms{notBuiltYet("the germs that come when the pet falls ill")};
+    Hook<void()> clearBacteria{notBuiltYet("the germs going when the pet is well again")};
     // The dirt overlay of the pet's skin slots "banL" and "banR".
-    std::function<void(float strength)> setSkinDirt = [](float) {};
-    std::function<float(const char* slot)> getSkinDirt;
-    // The configuration record of the pet in use (its rates), or nullptr.
-    std::function<const rapidjson::Value*()> currentPetConfig;
+    Hook<void(float strength)> setSkinDirt{[](float) {}};
+    // The dirt on a skin slot of the pet; none while there is no pet.
+    Hook<std::optional<float>(const char* slot)> skinDirt{[](const char*) { return std::optional<float>(); }};
 };
 
 class ProfileInfo : public Ref {
@@ -142,7 +144,9 @@ public:
     static const char* zeroTimeKey(int tag);
 
 private:
+    friend class Singleton<ProfileInfo>;
     ProfileInfo();
+    void onPurge();
     // Once a second on the engine's scheduler, from creation and again after a visit.
     void scheduleTick();
     void applyHealthPenalty(int tag, uint32_t now);

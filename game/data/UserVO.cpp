@@ -8,6 +8,7 @@
 #include "game/data/ItemRoomVO.h"
 #include "game/data/LevelConfig.h"
 #include "game/data/ProfileInfo.h"
+#include "game/progress/TutorialManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,7 +19,6 @@ namespace {
 const char* const kGoldKey = "PetGold";
 const char* const kCandyKey = "PetCandy";
 const char* const kMaxLevelKey = "maxLevel";
-const char* const kTutorialKey = "tutComplete";
 const char* const kBankedExpKey = "expTemp";
 const char* const kLoginsTodayKey = "timeOnceDay";
 const char* const kLoginDayKey = "day";
@@ -75,7 +75,7 @@ void UserVO::loadData() {
     gold_ = store().getIntegerForKey(kGoldKey, kStartGold);
     candy_ = store().getIntegerForKey(kCandyKey, kStartCandy);
     store().setIntegerForKey(kCandyKey, candy_);
-    if (!store().getBoolForKey(kTutorialKey, false)) gold_ = kStartGold; // in memory only
+    if (!TutorialManager::getIns()->isComplete()) gold_ = kStartGold; // in memory only
     pendingGold_ = 0;
     pendingCandy_ = 0;
     level_ = getLevel();

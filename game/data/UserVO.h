@@ -11,6 +11,7 @@
 // in a friend's house, experience earned by cleaning up is banked under "expTemp" and paid on return.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "game/data/BalanceDispatcher.h"
 #include "game/data/PetVO.h"
 
@@ -20,18 +21,18 @@
 
 namespace glimbo {
 
-// What the profile asks of parts of the game that are built later. Each part installs its function
-// when it exists; until then these do nothing. Whether the player is visiting a friend comes from the
-// needs model (NeedsLinks::isVisiting and ProfileInfo::setVisitFriends), which the navigator drives.
+// What the profile asks of the bridge and the status bar, answered as GameApp wires it; unwired,
+// nothing is sent or shown. Whether the player is visiting a friend comes from the needs model
+// (NeedsLinks::isVisiting and ProfileInfo::setVisitFriends), which the navigator drives.
 struct ProfileLinks {
     // Analytics through the host bridge: an action id, its text and up to two numbers (-1: none).
     // Sent for a level reached (104) and a pet bought (102).
-    std::function<void(int id, const std::string& text, int a, int b)> analyticAction =
-        [](int, const std::string&, int, int) {};
+    Hook<void(int id, const std::string& text, int a, int b)> analyticAction{
+        [](int, const std::string&, int, int) {}};
     // The status bar's level gauge; 100 means a level-up, whose screen opens when the fill ends.
-    std::function<void(float percent)> setLevelProgress = [](float) {};
+    Hook<void(float percent)> setLevelProgress{[](float) {}};
     // The status bar shows the pet in use again (after a switch).
-    std::function<void()> refreshStatusBar = [] {};
+    Hook<void()> refreshStatusBar{[] {}};
 };
 
 class UserVO {
@@ -43,7 +44,7 @@ public:
     static ProfileLinks& links();
 
     // Once the level table is loaded: the roster, then the balances and the highest level. Until the
-    // tutorial is complete every start shows 200 coins, whatever was spent.
+    // tutorial is complete (TutorialManager) every start shows 200 coins, whatever was spent.
     static void loadData();
 
     static int getGold();

@@ -15,6 +15,7 @@
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
 #include "game/pet/MySkeleton.h"
+#include "game/progress/TutorialManager.h"
 #include "game/sound/SoundManager.h"
 
 #include <algorithm>
@@ -26,12 +27,28 @@ namespace glimbo {
 std::vector<std::string> Kuvo::animationName;
 
 namespace {
-RefPtr<Kuvo> instance;
-
 constexpr const char* kShadowPicture = "Pet_Skeleton/shadow.png";
 constexpr float kThinkThreshold = 20;
 constexpr int kRefundCoins = 15;
 constexpr int kLuckyGoatId = 7; // this goat gives back a quarter instead of a twentieth
+constexpr double kLuckyGoatRefund = 0.25, kGoatRefund = 0.05;
+
+// Needs as their gauges show them, rounded to whole points: "empty" reads 0, "fairly met" 20 or more.
+constexpr float kEmpty = 0.5f;
+constexpr float kFairlyMet = 19.5f;
+constexpr float kBoredAtStart = 25.5f; // a pet this bored at start greets the player once cheered up
+constexpr float kCheeredUp = 99.5f;
+constexpr float kLaughsAbove = 75; // fun above this laughs at the end of a touch
+
+// The happy levels of the fun need, by its whole points.
+constexpr int kSadUpTo = 14, kGloomyUpTo = 39, kCalmUpTo = 64, kJoyfulFrom = 90;
+
+// The body widened for food coming near: this much on each side, twice as much above.
+constexpr float kFeedZoneMargin = 75;
+
+bool isGreeting(Anim_PET_STATE state) {
+    return state >= ANIM_LOGIN && state <= ANIM_LOGIN_TAP;
+}
 
 std::string formatted(const char* pattern, int value) {
     char text[128];
@@ -58,23 +75,19 @@ KuvoLinks& Kuvo::links() {
 }
 
 Kuvo* Kuvo::getInst() {
-    if (!instance) {
-        instance = RefPtr<Kuvo>(new Kuvo());
-        instance->init();
-    }
-    return instance.get();
+    return Singleton<Kuvo>::get([](Kuvo& pet) { pet.init(); });
 }
 
 bool Kuvo::hasInstance() {
-    return static_cast<bool>(instance);
+    return Singleton<Kuvo>::find() != nullptr;
 }
 
 void Kuvo::purgeInstance() {
-    if (!instance) return;
-    instance->removeFromParent(true);
-    instance.reset();
-    ProfileInfo::links().setSkinDirt = [](float) {};
-    ProfileInfo::links().getSkinDirt = nullptr;
+    Singleton<Kuvo>::purge();
+}
+
+void Kuvo::onPurge() {
+    removeFromParent(true);
 }
 
 Kuvo::Kuvo() {
@@ -119,29 +132,15 @@ bool Kuvo::init() {
     updatePosItem(items->getItemUsingByType(constant("H_WINDOW")),
                   items->getItemUsingByType(constant("H_SOFA")));
 
-    // Delayed voices run as actions on this node, so they stop with the pet.
-    voiceNode_ = Node::create();
-    addChild(voiceNode_);
     links().stopFlight();
 
-    boredAtStart_ = needs()->fun().getStatusValue() <= 25.5f;
-    if (ProfileInfo::links().isTutorialComplete()) UserVO::updateTimeLogin();
-    installNeedsLinks();
+    boredAtStart_ = needs()->fun().getStatusValue() <= kBoredAtStart;
+    if (TutorialManager::getIns()->isComplete()) UserVO::updateTimeLogin();
 
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
     return true;
-}
-
-void Kuvo::installNeedsLinks() {
-    NeedsLinks& hooks = ProfileInfo::links();
-    hooks.setSkinDirt = [](float strength) {
-        if (!hasInstance()) return;
-        instance->setDirty("banL", strength);
-        instance->setDirty("banR", strength);
-    };
-    hooks.getSkinDirt = [](const char* slot) { return hasInstance() ? instance->getDirty(slot) : 0.f; };
 }
 
 void Kuvo::createSkeleton(float y) {
@@ -186,7 +185,8 @@ void Kuvo::addToParent(Node* parent, bool cheerful) {
     }
     addedOnce_ = true;
 
-    if (links().tutorialStep() == 17 && !ProfileInfo::links().isTutorialComplete())
+    TutorialManager* tutorial = TutorialManager::getIns();
+    if (tutorial->getcurrentTutID() == TutorialManager::kStepGreetPet && !tutorial->isComplete())
         animLogin1();
     else if (rewardCoins_ != 0 && getKind() == PetKind::Goat)
         animReviceMoney();
@@ -283,7 +283,8 @@ Rect Kuvo::getContentRect(const std::string& slot) const {
 }
 
 Rect Kuvo::feedZoneOf(const Rect& body) {
-    return {body.minX() - 75, body.minY(), body.size.width + 150, body.size.height + 150};
+    return {body.minX() - kFeedZoneMargin, body.minY(), body.size.width + 2 * kFeedZoneMargin,
+            body.size.height + 2 * kFeedZoneMargin};
 }
 
 bool Kuvo::petSick() const {
@@ -291,11 +292,11 @@ bool Kuvo::petSick() const {
 }
 
 int Kuvo::happyLevelOf(float fun) {
-    int v = static_cast<int>(fun + 0.5f);
-    if (v <= 14) return 0;
-    if (v <= 39) return 25;
-    if (v <= 64) return 50;
-    if (v >= 90) return 100;
+    int points = static_cast<int>(fun + 0.5f);
+    if (points <= kSadUpTo) return 0;
+    if (points <= kGloomyUpTo) return 25;
+    if (points <= kCalmUpTo) return 50;
+    if (points >= kJoyfulFrom) return 100;
     return 75;
 }
 
@@ -551,7 +552,7 @@ void Kuvo::animReviceMoney() {
 
 st_Refund Kuvo::refundOf(int rewardCoins, int petId) {
     st_Refund refund;
-    refund.amount = static_cast<int>(rewardCoins * (petId == kLuckyGoatId ? 0.25 : 0.05));
+    refund.amount = static_cast<int>(rewardCoins * (petId == kLuckyGoatId ? kLuckyGoatRefund : kGoatRefund));
     if (refund.amount <= 0) return refund;
     // Fifteen coins share the amount, the first ones a coin more; fewer when it is under fifteen.
     int count = std::min(kRefundCoins, refund.amount);
@@ -575,10 +576,7 @@ void Kuvo::showFXReviceMoney() {
         while (last < refund.coins.size() && refund.coins[last] == refund.coins[first])
             ++last;
         int count = static_cast<int>(last - first), value = refund.coins[first];
-        if (links().showGoldBonus)
-            links().showGoldBonus(count, value, at, getLocalZOrder() - 1);
-        else
-            UserVO::updateGold(count * value);
+        links().showGoldBonus(count, value, at, getLocalZOrder() - 1);
         first = last;
     }
     UserVO::links().analyticAction(109, "TAKE_BACK", refund.amount, -1);
@@ -616,7 +614,7 @@ void Kuvo::logicAnimIdle(bool cheerful) {
     auto thinkOr = [this](const std::function<void()>& fallback) {
         if (think() == Thought::Nothing) fallback();
     };
-    if (!cheerful && health <= 0.5f) {
+    if (!cheerful && health <= kEmpty) {
         auto fever = [this] { animFever(1, idle()); };
         if (oneIn(3))
             thinkOr(fever);
@@ -624,7 +622,7 @@ void Kuvo::logicAnimIdle(bool cheerful) {
             fever();
         return;
     }
-    if (fun >= 19.5f && hunger >= 19.5f && dirt >= 19.5f && energy <= 0.5f) {
+    if (fun >= kFairlyMet && hunger >= kFairlyMet && dirt >= kFairlyMet && energy <= kEmpty) {
         auto tired = [this] {
             if (oneIn(6))
                 animYawn(1, idle());
@@ -637,7 +635,7 @@ void Kuvo::logicAnimIdle(bool cheerful) {
             tired();
         return;
     }
-    if (!cheerful && hunger <= 0.5f) {
+    if (!cheerful && hunger <= kEmpty) {
         auto hungry = [this] { animHungry(1, idle()); };
         if (oneIn(3))
             thinkOr(hungry);
@@ -668,7 +666,7 @@ std::string Kuvo::thinkPictureFor(float hunger, float dirt, float fun, float ene
 bool Kuvo::mayThink() const {
     ProfileInfo* model = needs();
     return model->health().getStatusValue() > 0 && !model->isVisiting() &&
-           ProfileInfo::links().isTutorialComplete();
+           TutorialManager::getIns()->isComplete();
 }
 
 Kuvo::Thought Kuvo::think() {
@@ -679,12 +677,12 @@ Kuvo::Thought Kuvo::think() {
         bubble->removeFromParent(true);
         return true;
     });
-    int step = links().tutorialStep();
-    if (step == 7 || step == 8) { // the tutorial wants the pet still while it explains
-        animIdle(50, -1);
+    int step = TutorialManager::getIns()->getcurrentTutID();
+    if (step == TutorialManager::kStepStrokeDown || step == TutorialManager::kStepTouchPet) {
+        animIdle(50, -1); // the tutorial wants the pet still while it explains
         return Thought::Busy;
     }
-    if (animState_ >= 30 && animState_ <= 33) return Thought::Nothing;
+    if (isGreeting(animState_)) return Thought::Nothing;
     if (crackThink()) return Thought::Busy;
 
     std::string picture = thinkPictureFor(model->hunger().getStatusValue(), model->dirt().getStatusValue(),
@@ -693,12 +691,10 @@ Kuvo::Thought Kuvo::think() {
     float seconds = duration("think");
     play(ANIM_THINK, "think", 1, idle());
     lastThinkPicture_ = picture;
-    if (links().createThinkBubble) {
-        if (RefPtr<ThinkBubble> bubble = links().createThinkBubble(getContentSize())) {
-            container_->addChild(bubble);
-            thinkNodes_.push_back(bubble);
-            bubble->showThink(picture, seconds);
-        }
+    if (RefPtr<ThinkBubble> bubble = links().createThinkBubble(getContentSize())) {
+        container_->addChild(bubble);
+        thinkNodes_.push_back(bubble);
+        bubble->showThink(picture, seconds);
     }
     return Thought::Shown;
 }
@@ -707,8 +703,7 @@ bool Kuvo::logicAnimThink() {
     Thought thought = think();
     // Nothing to think about: idle instead, unless a greeting is waiting for the player. A pet that
     // may not think at all goes back to idling even from a greeting.
-    bool greeting = animState_ >= ANIM_LOGIN && animState_ <= ANIM_LOGIN_TAP;
-    if (thought == Thought::Nothing && (!greeting || !mayThink())) logicAnimIdle();
+    if (thought == Thought::Nothing && (!isGreeting(animState_) || !mayThink())) logicAnimIdle();
     return thought == Thought::Shown;
 }
 
@@ -744,14 +739,14 @@ void Kuvo::removeAllBubbles() {
 
 void Kuvo::callBackInterActive() {
     float fun = needs()->fun().getStatusValue();
-    if (boredAtStart_ && fun >= 99.5f && isRoom("R_HALL")) {
+    if (boredAtStart_ && fun >= kCheeredUp && isRoom("R_HALL")) {
         animLogin1(); // cheered up: it greets the player
         boredAtStart_ = false;
         return;
     }
     if (getHappyByCurrentStatus() != touch_.happyAtTouch) {
         logicAnimIdle();
-    } else if (fun > 75) {
+    } else if (fun > kLaughsAbove) {
         play(ANIM_LAUGH, "laugh", 1, idle());
     } else {
         animIdle(touch_.happyAtTouch + 25, 2, idle());
@@ -847,51 +842,34 @@ void Kuvo::animLoginJumpAround() {
 // ---- Voice
 
 void Kuvo::playVoice(const std::string& path, float delay, int loops) {
-    if (links().playVoice) {
-        links().playVoice(path, delay, loops);
-        return;
-    }
-    voiceNode_->runAction(
-        Sequence::create(DelayTime::create(std::max(delay, 0.f)), CallFunc::create([this, path, loops] {
-                             stopVoice();
-                             voice_ = SoundManager::getInstance()->playSound(path, loops);
-                         })));
+    links().playVoice(path, delay, loops);
 }
 
 void Kuvo::stopVoice() {
-    if (links().stopVoice) {
-        links().stopVoice();
-        return;
-    }
-    if (voice_.hasChannel()) SoundManager::getInstance()->stopSound(voice_);
-    voice_ = {};
+    links().stopVoice();
 }
 
 void Kuvo::stopAllVoice() {
-    if (links().stopAllVoice) {
-        links().stopAllVoice();
-        return;
-    }
-    voiceNode_->stopAllActions();
-    stopVoice();
+    links().stopAllVoice();
 }
 
 // ---- Touches: the gestures decide once they exist
 
 bool Kuvo::onTouchBegan(Touch* touch) {
-    return links().gestures && links().gestures->onTouchBegan(touch);
+    TouchDelegate* gestures = links().gestures();
+    return gestures && gestures->onTouchBegan(touch);
 }
 
 void Kuvo::onTouchMoved(Touch* touch) {
-    if (links().gestures) links().gestures->onTouchMoved(touch);
+    if (TouchDelegate* gestures = links().gestures()) gestures->onTouchMoved(touch);
 }
 
 void Kuvo::onTouchEnded(Touch* touch) {
-    if (links().gestures) links().gestures->onTouchEnded(touch);
+    if (TouchDelegate* gestures = links().gestures()) gestures->onTouchEnded(touch);
 }
 
 void Kuvo::onTouchCancelled(Touch* touch) {
-    if (links().gestures) links().gestures->onTouchCancelled(touch);
+    if (TouchDelegate* gestures = links().gestures()) gestures->onTouchCancelled(touch);
 }
 
 void Kuvo::onExitTransitionDidStart() {

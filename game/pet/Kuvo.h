@@ -7,17 +7,20 @@
 // plays ends in a callback that comes back to that decision, except the ones that hold until
 // something outside happens ("sleep", "feedme", "throw", idling for ever).
 //
-// The pet reaches parts of the game that may not exist yet through KuvoLinks (the tutorial, the
-// think bubble's picture, the voice, the room bonuses, the touch gestures, the thrown-pet flight).
-// Each part installs its function when it is built; until then the defaults keep the pet working on
-// its own: no tutorial, no bubble drawn (the pet still plays "think"), voices straight through the
-// sound manager, a refund credited at once, touches refused.
+// The pet reaches the rest of the game through KuvoLinks (the think bubble's picture, the voice, the
+// room bonuses, and the parts not built yet: the touch gestures, the thrown-pet flight, a friend's
+// furniture), wired by GameApp. Unwired, the pet keeps to itself: no bubble drawn (it still plays
+// "think"), silent, a refund credited at once, touches refused. The tutorial's state comes from
+// TutorialManager.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/base/Math.h"
+#include "engine/base/Singleton.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 #include "game/data/PetVO.h"
+#include "game/data/UserVO.h"
 #include "game/sound/QLAudioEngine.h"
 
 #include <functional>
@@ -29,7 +32,7 @@ namespace glimbo {
 class MySkeleton;
 class Sprite;
 
-// What the pet is doing. 27 and 30 are never used.
+// What the pet is doing. 27 and 30 are never used; 31 to 33 are the greeting.
 enum Anim_PET_STATE : int32_t {
     ANIM_TAP = 0,
     ANIM_TAPTAP = 1,
@@ -86,28 +89,29 @@ struct st_Refund {
     std::vector<int> coins;
 };
 
+// What the pet asks of the rest of the game, answered as GameApp wires it.
 struct KuvoLinks {
-    // The tutorial's current step; -1 when none runs.
-    std::function<int()> tutorialStep = [] { return -1; };
-    std::function<void(int step)> completeTutorialStep = [](int) {};
-    // A bubble of the pet's size; null draws none.
-    std::function<RefPtr<ThinkBubble>(Size petSize)> createThinkBubble;
-    // The pet's voice: one line at a time, after `delay` seconds (loops 0 once, -1 for ever). Unset,
-    // the pet speaks through the sound manager itself.
-    std::function<void(const std::string& path, float delay, int loops)> playVoice;
-    std::function<void()> stopVoice;    // the line playing now
-    std::function<void()> stopAllVoice; // and every one still waiting
-    // Coins that pop out in the room, `count` of `value` each, at a world point and z-order. Until the
-    // room bonuses exist the coins are credited at once.
-    std::function<void(int count, int value, Vec2 at, int zOrder)> showGoldBonus;
+    // A bubble of the pet's size; null draws none (the pet still plays "think").
+    Hook<RefPtr<ThinkBubble>(Size petSize)> createThinkBubble{[](Size) { return RefPtr<ThinkBubble>(); }};
+    // The pet's voice: one line at a time, after `delay` seconds (loops 0 once, -1 for ever); unwired
+    // the pet is silent.
+    Hook<void(const std::string& path, float delay, int loops)> playVoice{
+        [](const std::string&, float, int) {}};
+    Hook<void()> stopVoice{[] {}};    // the line playing now
+    Hook<void()> stopAllVoice{[] {}}; // and every one still waiting
+    // Coins that pop out in the room, `count` of `value` each, at a world point and z-order; without a
+    // house on stage they are credited at once.
+    Hook<void(int count, int value, Vec2 at, int zOrder)> showGoldBonus{
+        [](int count, int value, Vec2, int) { UserVO::updateGold(count * value); }};
     // The item a visited friend uses for a furniture type (0: none).
-    std::function<int(int type)> friendItemByType = [](int) { return 0; };
+    Hook<int(int type)> friendItemByType{notBuiltYet("the furniture of a visited friend's house", 0)};
     // The reward of an interaction range (PetInteraction) given by the touch gestures.
-    std::function<void(int range)> interactionReward = [](int) {};
+    Hook<void(int range)> interactionReward{notBuiltYet("the rewards of the pet's touch gestures")};
     // Stops the flight of a thrown pet.
-    std::function<void()> stopFlight = [] {};
-    // Touches on the pet, once the gestures exist; null refuses every touch.
-    TouchDelegate* gestures = nullptr;
+    Hook<void()> stopFlight{notBuiltYet("the flight of a thrown pet")};
+    // Touches on the pet; null refuses every touch.
+    Hook<TouchDelegate*()> gestures{
+        notBuiltYet("the pet's touch gestures", static_cast<TouchDelegate*>(nullptr))};
 };
 
 // The touch bookkeeping the idle logic shares with the gestures.
@@ -254,7 +258,7 @@ public:
     // The window-throw effect, removed when the pet moves on.
     void setOutEffect(Node* effect) { outEffect_ = effect; }
 
-    // The voice: through KuvoLinks when installed, else the sound manager.
+    // The voice, through KuvoLinks.
     void playVoice(const std::string& path, float delay = 0, int loops = 0);
     void stopVoice();
     void stopAllVoice();
@@ -269,6 +273,8 @@ protected:
     Kuvo();
 
 private:
+    friend class Singleton<Kuvo>;
+    void onPurge();
     // What an attempt to think left behind.
     enum class Thought { Shown, Busy, Nothing };
     Thought think();
@@ -278,7 +284,6 @@ private:
     bool crackBubbles();
     void removeAllBubbles();
     void createSkeleton(float y);
-    void installNeedsLinks();
     // Plays one animation with a state.
     void play(Anim_PET_STATE state, const std::string& name, int loops, Callback done);
     void queue(const std::string& name, int loops, Callback done = {});
@@ -294,7 +299,6 @@ private:
     RefPtr<Sprite> shadow_;
     RefPtr<Node> frontLayer_;
     RefPtr<Node> backLayer_;
-    RefPtr<Node> voiceNode_;
     RefPtr<Node> outEffect_;
     st_PetDataConfig config_;
     Vec2 kuvoScale_{1, 1};
@@ -309,7 +313,6 @@ private:
     int rewardCoins_ = 0;
     bool boredAtStart_ = false;
     bool addedOnce_ = false;
-    st_PlayingSound voice_; // the line playing, when the pet speaks through the sound manager itself
 };
 
 } // namespace glimbo

@@ -190,8 +190,7 @@ void MySkeleton::setActiveSchedule(bool active) {
 }
 
 SkeletonManager* SkeletonManager::getIns() {
-    static SkeletonManager* instance = new SkeletonManager();
-    return instance;
+    return Singleton<SkeletonManager>::get();
 }
 
 bool SkeletonManager::cacheJsonData(const std::string& path) {
@@ -223,13 +222,6 @@ SkeletonData* SkeletonManager::getSkeletonData(const std::string& jsonPath, cons
     if (!data) return nullptr;
     built_[key] = data;
     return data.get();
-}
-
-void SkeletonManager::purge() {
-    documents_.clear();
-    paths_.clear();
-    built_.clear();
-    parses_ = 0;
 }
 
 } // namespace glimbo

@@ -13,6 +13,7 @@
 // outlive its queue.
 #pragma once
 
+#include "engine/base/Singleton.h"
 #include "engine/skeleton/SkeletonNode.h"
 
 #include <rapidjson/document.h>
@@ -134,10 +135,9 @@ public:
     // The skeleton built from the cached document with these atlases and scale, built once.
     SkeletonData* getSkeletonData(const std::string& jsonPath, const std::string& atlasPath, float scale);
     int parseCount() const { return parses_; }
-    // For tests: forgets every document.
-    void purge();
 
 private:
+    friend class Singleton<SkeletonManager>;
     SkeletonManager() = default;
     std::map<std::string, std::unique_ptr<rapidjson::Document>> documents_;
     std::vector<std::string> paths_;

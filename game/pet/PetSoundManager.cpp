@@ -9,11 +9,6 @@
 namespace glimbo {
 
 namespace {
-PetSoundManager*& instance() {
-    static PetSoundManager* manager = nullptr;
-    return manager;
-}
-
 VoiceOutput soundManagerOutput() {
     return {[](const std::string& path, int loops) {
                 return SoundManager::getInstance()->playSound(path, loops);
@@ -23,31 +18,15 @@ VoiceOutput soundManagerOutput() {
 } // namespace
 
 PetSoundManager* PetSoundManager::getIns() {
-    if (!instance()) {
-        instance() = new PetSoundManager();
-        instance()->retain(); // lives for the run, whoever carries it
-    }
-    return instance();
+    return Singleton<PetSoundManager>::get();
 }
 
 void PetSoundManager::purgeInstance() {
-    PetSoundManager* manager = instance();
-    if (!manager) return;
-    instance() = nullptr;
-    manager->removeFromParent();
-    manager->release();
+    Singleton<PetSoundManager>::purge();
 }
 
-void PetSoundManager::installIntoPet() {
-    KuvoLinks& links = Kuvo::links();
-    links.playVoice = [](const std::string& path, float delay, int loops) {
-        attachToPet()->playSound(path, delay, loops);
-    };
-    links.stopVoice = [] { attachToPet()->stopSound(); };
-    links.stopAllVoice = [] { attachToPet()->stopSoundAll(); };
-    getIns()->setSwallowingCheck(
-        [] { return Kuvo::hasInstance() && Kuvo::getInst()->getAnimState() == ANIM_DRINK; });
-    attachToPet();
+void PetSoundManager::onPurge() {
+    removeFromParent();
 }
 
 PetSoundManager* PetSoundManager::attachToPet() {
@@ -59,7 +38,9 @@ PetSoundManager* PetSoundManager::attachToPet() {
     return manager;
 }
 
-PetSoundManager::PetSoundManager() : output_(soundManagerOutput()) {}
+PetSoundManager::PetSoundManager()
+    : output_(soundManagerOutput()),
+      isSwallowing_([] { return Kuvo::hasInstance() && Kuvo::getInst()->getAnimState() == ANIM_DRINK; }) {}
 
 void PetSoundManager::setOutput(VoiceOutput output) {
     output_ = output.play && output.stop ? std::move(output) : soundManagerOutput();

@@ -9,6 +9,7 @@
 // after the sound has ended by itself (the bedroom reads it to keep the sleeping sound going).
 #pragma once
 
+#include "engine/base/Singleton.h"
 #include "engine/scene/Node.h"
 #include "game/sound/QLAudioEngine.h"
 
@@ -30,10 +31,7 @@ public:
     static PetSoundManager* getIns();
     // Drops the instance (tests start each case from a fresh one).
     static void purgeInstance();
-    // The pet speaks through this manager from now on, and carries it (from its first line on, when
-    // the pet does not exist yet).
-    static void installIntoPet();
-    // The manager, as a child of the pet when there is one.
+    // The manager, as a child of the pet when there is one: the pet's voice goes through this.
     static PetSoundManager* attachToPet();
 
     // A line after `delay` seconds (at once when 0); loops 0 once, -1 for ever.
@@ -50,14 +48,16 @@ public:
 
     // Empty functions put the sound manager back.
     void setOutput(VoiceOutput output);
-    // Whether the pet is drinking or chewing now (asked by stopSoundSwallow).
+    // Whether the pet is drinking or chewing now (asked by stopSoundSwallow); the pet's state unless set.
     void setSwallowingCheck(std::function<bool()> isSwallowing) { isSwallowing_ = std::move(isSwallowing); }
 
     void onExit() override;
     void cleanup() override;
 
 private:
+    friend class Singleton<PetSoundManager>;
     PetSoundManager();
+    void onPurge();
     void play(SoundObj* request);
     void cancelPending();
 

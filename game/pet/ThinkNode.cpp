@@ -13,14 +13,6 @@ RefPtr<ThinkNode> ThinkNode::create(Size petSize, Vec2 petScale) {
     return RefPtr<ThinkNode>(new ThinkNode(petSize, petScale));
 }
 
-void ThinkNode::installIntoPet() {
-    Kuvo::links().createThinkBubble = [](Size petSize) -> RefPtr<ThinkBubble> {
-        Vec2 scale = Kuvo::hasInstance() ? Vec2(Kuvo::getInst()->getScaleX(), Kuvo::getInst()->getScaleY())
-                                         : Vec2(1, 1);
-        return create(petSize, scale);
-    };
-}
-
 ThinkNode::ThinkNode(Size petSize, Vec2 petScale) {
     float w = petSize.width, h = petSize.height;
     setContentSize(petSize);

@@ -33,8 +33,6 @@ public:
 
     // A bubble for a pet of `petSize`, scaled as the pet is.
     static RefPtr<ThinkNode> create(Size petSize, Vec2 petScale = {1, 1});
-    // The pet asks for its bubbles here from now on (scaled as the pet is when it thinks).
-    static void installIntoPet();
 
     void showThink(const std::string& picture, float duration) override;
     void crack() override;

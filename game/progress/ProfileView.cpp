@@ -10,6 +10,7 @@
 #include "game/data/LevelConfig.h"
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
+#include "game/progress/TutorialManager.h"
 #include "game/sound/SoundManager.h"
 
 #include <string>
@@ -17,8 +18,6 @@
 namespace glimbo {
 
 namespace {
-RefPtr<ProfileView> instance;
-
 // Lower-left corners of the gauges on the bar picture, fun to energy.
 constexpr Vec2 kGaugeCorners[ProfileView::kGaugeCount] = {{213, 20}, {333, 20}, {453, 20}, {575, 20}};
 constexpr Vec2 kBadgeMenuAt{35, -5};
@@ -28,23 +27,18 @@ constexpr Color3B kLevelColor{175, 71, 0};
 constexpr float kLevelScale = 1.325f;
 constexpr int kBadgePriority = -500;
 constexpr Vec2 kParticlePoint{80, 80};
-// The tutorial step each room's arrival completes: hall, kitchen, bathroom, bedroom.
-constexpr int kRoomTutorialSteps[ProfileView::kGaugeCount] = {6, 1, 3, 10};
+// The tutorial step each room's arrival completes: hall, kitchen, bathroom, bedroom (the gauge of a
+// room is the need of the same number).
+constexpr int kRoomTutorialSteps[ProfileView::kGaugeCount] = {
+    TutorialManager::kStepHall, TutorialManager::kStepKitchen, TutorialManager::kStepBathroom,
+    TutorialManager::kStepBedroom};
 constexpr int kBadgePulseTag = 81;
 
+// The one gauge a tutorial step lets the player press, or -1.
 int tutorialGaugeFor(int step) {
-    switch (step) {
-    case 1:
-        return kNeedHunger;
-    case 3:
-        return kNeedDirt;
-    case 6:
-        return kNeedFun;
-    case 10:
-        return kNeedEnergy;
-    default:
-        return -1;
-    }
+    for (int room = 0; room < ProfileView::kGaugeCount; ++room)
+        if (kRoomTutorialSteps[room] == step) return room;
+    return -1;
 }
 } // namespace
 
@@ -54,45 +48,22 @@ StatusBarLinks& ProfileView::links() {
 }
 
 ProfileView* ProfileView::getIns() {
-    if (!instance) {
-        RefPtr<ProfileView> view(new ProfileView());
-        if (!view->init()) GLIMBO_ERROR("the status bar could not be built completely");
-        instance = view;
-        view->installLinks();
-        view->loadStatus();
-    }
-    return instance.get();
+    return Singleton<ProfileView>::get([](ProfileView& bar) {
+        if (!bar.init()) GLIMBO_ERROR("the status bar could not be built completely");
+        bar.loadStatus();
+    });
 }
 
 bool ProfileView::hasInstance() {
-    return static_cast<bool>(instance);
+    return Singleton<ProfileView>::find() != nullptr;
 }
 
 void ProfileView::purgeInstance() {
-    if (!instance) return;
-    instance->removeFromParent();
-    instance.reset();
-    ProfileInfo::links().showNeed = [](int, float, bool) {};
-    ProfileInfo::links().showOwnPet = [] {};
-    UserVO::links().setLevelProgress = [](float) {};
-    UserVO::links().refreshStatusBar = [] {};
+    Singleton<ProfileView>::purge();
 }
 
-void ProfileView::installLinks() {
-    NeedsLinks& needs = ProfileInfo::links();
-    needs.showNeed = [](int tag, float value, bool show) {
-        if (hasInstance()) getIns()->updateProgress(tag, value, show);
-    };
-    needs.showOwnPet = [] {
-        if (hasInstance()) getIns()->loadStatusOfFriends(false);
-    };
-    ProfileLinks& profile = UserVO::links();
-    profile.setLevelProgress = [](float percent) {
-        if (hasInstance()) getIns()->updateLevelPercent(percent);
-    };
-    profile.refreshStatusBar = [] {
-        if (hasInstance()) getIns()->loadStatus();
-    };
+void ProfileView::onPurge() {
+    removeFromParent();
 }
 
 bool ProfileView::init() {
@@ -238,17 +209,19 @@ void ProfileView::showLevelUpLayout() {
 
 std::vector<RoomSlide> ProfileView::slidePlan(int current, int target) {
     // The rooms sit in a ring, so the house goes the short way round: one step, or two quick ones.
+    constexpr float one = RoomSlide::kOneRoomSeconds;
+    constexpr float first = RoomSlide::kJumpFirstSeconds, second = RoomSlide::kJumpSecondSeconds;
     switch (current - target) {
     case 1:
     case -3:
-        return {{true, 0.3f, 0}};
+        return {{true, one, 0}};
     case 2:
-        return {{true, 0.1f, 0}, {true, 0.15f, 0.1f}};
+        return {{true, first, 0}, {true, second, first}};
     case 3:
     case -1:
-        return {{false, 0.3f, 0}};
+        return {{false, one, 0}};
     case -2:
-        return {{false, 0.1f, 0}, {false, 0.15f, 0.1f}};
+        return {{false, first, 0}, {false, second, first}};
     default:
         return {};
     }
@@ -272,7 +245,7 @@ void ProfileView::changRoom(int room) {
 }
 
 void ProfileView::updatePage(int room) {
-    if (room >= 0 && room < kGaugeCount) links().reportTutorialStep(kRoomTutorialSteps[room]);
+    if (room >= 0 && room < kGaugeCount) TutorialManager::getIns()->setStepComplete(kRoomTutorialSteps[room]);
     const int onScreen = links().currentRoom();
     for (auto& gauge : gauges_)
         if (gauge) gauge->setArrowVisible(gauge->getNeed() == onScreen);
@@ -304,14 +277,15 @@ void ProfileView::loadStatusOfFriends(bool visiting) {
 }
 
 void ProfileView::updateTut() {
-    if (links().isTutorialComplete()) {
+    TutorialManager* tutorial = TutorialManager::getIns();
+    if (tutorial->isComplete()) {
         badgeMenu_->setEnabled(true);
         for (auto& gauge : gauges_)
             if (gauge) gauge->setTouchEnable(true);
         return;
     }
     badgeMenu_->setEnabled(false);
-    const int only = tutorialGaugeFor(links().tutorialStep());
+    const int only = tutorialGaugeFor(tutorial->getcurrentTutID());
     if (only < 0) return;
     for (auto& gauge : gauges_)
         if (gauge) gauge->setTouchEnable(gauge->getNeed() == only);

@@ -2,13 +2,15 @@
 // level badge with the experience gathered towards the next level. One bar lives for the whole run;
 // the house moves it between its scenes.
 //
-// The bar drives the house through StatusBarLinks, which the house installs when it is built: which
-// room is on screen and how to slide to another, the tutorial, the profile card and the level-up
-// screen. Until then pressing a gauge only moves the arrow bookkeeping and nothing slides.
-// Building the bar installs its own answers into the needs model (a need changed, the own pet is
-// back) and the profile (the level gauge, the pet in use changed).
+// The bar drives the house through StatusBarLinks, as GameApp wires them: which room is on screen and
+// how to slide to another (answered by the house while it is on stage), the profile card and the
+// level-up screen. Unwired, pressing a gauge only moves the arrow bookkeeping and nothing slides.
+// The needs model and the profile reach the bar the same way (a need changed, the own pet is back,
+// the level gauge, the pet in use changed). The tutorial's locks come from TutorialManager.
 #pragma once
 
+#include "engine/base/Hook.h"
+#include "engine/base/Singleton.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ProgressTimer.h"
@@ -25,6 +27,11 @@ class ProgressFromTo;
 
 // One step of the house's slide between rooms: left to the previous room, otherwise to the next one.
 struct RoomSlide {
+    static constexpr float kOneRoomSeconds = 0.3f;
+    // Two rooms away: a quick slide, then a slightly longer one from where it ends.
+    static constexpr float kJumpFirstSeconds = 0.1f;
+    static constexpr float kJumpSecondSeconds = 0.15f;
+
     bool left;
     float seconds;
     float delay; // from the press
@@ -32,21 +39,17 @@ struct RoomSlide {
 };
 
 struct StatusBarLinks {
-    std::function<int()> currentRoom = [] { return 0; };
+    Hook<int()> currentRoom{[] { return 0; }};
     // The house slides towards `room` by these steps (and updates the page when it arrives).
-    std::function<void(int room, const std::vector<RoomSlide>& slides)> slideHouse =
-        [](int, const std::vector<RoomSlide>&) {};
-    std::function<void()> hideBacteria = [] {};
-    std::function<bool()> isTutorialComplete = [] { return true; };
-    std::function<int()> tutorialStep = [] { return -1; };
-    std::function<void(int step)> reportTutorialStep = [](int) {};
-    std::function<void()> openProfileCard = [] {};
+    Hook<void(int room, const std::vector<RoomSlide>& slides)> slideHouse{
+        [](int, const std::vector<RoomSlide>&) {}};
+    Hook<void()> hideBacteria{notBuiltYet("the germs hiding while the rooms slide")};
+    Hook<void()> openProfileCard{notBuiltYet("the profile card")};
     // The level-up screen, over the room view.
-    std::function<void()> showLevelUp = [] {};
+    Hook<void()> showLevelUp{notBuiltYet("the level-up screen")};
     // The visited friend's pet in use: fun, hunger, dirt, energy and its experience; false if unknown.
-    std::function<bool(std::array<float, 4>& needs, int& exp)> visitedPet = [](std::array<float, 4>&, int&) {
-        return false;
-    };
+    Hook<bool(std::array<float, 4>& needs, int& exp)> visitedPet{
+        [](std::array<float, 4>&, int&) { return false; }};
 };
 
 class ProfileView : public Layer {
@@ -59,6 +62,7 @@ public:
     static constexpr int kGaugeCount = 4;
     static constexpr int kAdvertEveryLevelUps = 3;
 
+    // Built on first use, showing the needs and the level.
     static ProfileView* getIns();
     static bool hasInstance();
     // Drops the bar (tests start each case afresh).
@@ -101,9 +105,10 @@ private:
         RefPtr<LabelBMFont> level;
     };
 
+    friend class Singleton<ProfileView>;
     ProfileView() = default;
     bool init();
-    void installLinks();
+    void onPurge();
     Badge makeBadge(float scale);
     void showLevel(int level, float percent);
     void releaseExpParticles();

@@ -9,8 +9,7 @@
 namespace glimbo {
 
 FlyManager* FlyManager::getIns() {
-    static auto* instance = new FlyManager(); // never destroyed: nodes leaving at exit still unregister
-    return instance;
+    return Singleton<FlyManager>::get();
 }
 
 FlyLinks& FlyManager::links() {

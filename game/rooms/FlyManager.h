@@ -3,7 +3,9 @@
 // takes them away at once.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "game/rooms/FlyItem.h"
 
 #include <functional>
@@ -12,11 +14,10 @@
 
 namespace glimbo {
 
-// What swatting a fly tells the parts of the game that may not exist yet.
+// What swatting a fly tells the parts of the game not built yet.
 struct FlyLinks {
     // The daily quests: a quest kind, a value (-1: any) and an amount.
-    std::function<void(const std::string& quest, int value, int amount)> reportQuest = [](const std::string&,
-                                                                                          int, int) {};
+    Hook<void(const std::string& quest, int value, int amount)> reportQuest{notBuiltYet("the daily quests")};
 };
 
 class FlyManager {
@@ -31,14 +32,13 @@ public:
     void remove(FlyItem* layer);
     void clear();
     void removeFly();
-    // Forgets every layer without touching the screen (a world being torn down, the tests).
-    void purge() { flies_.clear(); }
 
     const std::vector<RefPtr<FlyItem>>& getFlies() const { return flies_; }
     // The flies on their way (not swatted, not leaving).
     int countFlying() const;
 
 private:
+    friend class Singleton<FlyManager>;
     FlyManager() = default;
     std::vector<RefPtr<FlyItem>> flies_;
 };

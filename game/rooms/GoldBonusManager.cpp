@@ -12,8 +12,7 @@
 namespace glimbo {
 
 GoldBonusManager* GoldBonusManager::getIns() {
-    static auto* instance = new GoldBonusManager(); // never destroyed: nodes leaving at exit still unregister
-    return instance;
+    return Singleton<GoldBonusManager>::get();
 }
 
 GoldBonus* GoldBonusManager::launchIn(Node* room, int count, int value, Vec2 point, int zOrder) {
@@ -54,12 +53,14 @@ int GoldBonusManager::getPendingGold() const {
     return total;
 }
 
-Vec2 GoldBonusManager::getCounterPoint() const {
-    if (counterPoint_) return counterPoint_();
-    Director* director = Director::getInstance();
-    Vec2 origin = director->getVisibleOrigin();
-    return origin + Vec2(40 + GoldItem::kCounterPoint.x,
-                         director->getVisibleSize().height - 150 - 60 + GoldItem::kCounterPoint.y);
+Hook<Vec2()>& GoldBonusManager::counterPoint() {
+    static Hook<Vec2()> worldPoint{[] {
+        Director* director = Director::getInstance();
+        Vec2 origin = director->getVisibleOrigin();
+        return origin + Vec2(40 + GoldItem::kCounterPoint.x,
+                             director->getVisibleSize().height - 150 - 60 + GoldItem::kCounterPoint.y);
+    }};
+    return worldPoint;
 }
 
 } // namespace glimbo

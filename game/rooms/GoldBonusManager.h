@@ -1,12 +1,14 @@
 // The coins of the room bursts that are on screen and not yet on their way to the counter, and the
 // place they fly to. A room change pays them all at once (clear), without the flight.
 //
-// The house tells the manager where the coin counter is (setCounterPoint, in world space); until it
-// does, coins fly to the top-left corner where the house puts the counter.
+// The house on stage tells where its coin counter is (counterPoint, in world space); without it,
+// coins fly to the top-left corner where the house puts the counter.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "game/rooms/GoldItem.h"
 
 #include <functional>
@@ -29,20 +31,17 @@ public:
     void remove(GoldItem* coin);
     // Pays every listed coin and takes it off the screen.
     void clear();
-    // Forgets every coin without paying (a world being torn down, the tests).
-    void purge() { coins_.clear(); }
 
     const std::vector<RefPtr<GoldItem>>& getCoins() const { return coins_; }
     int getPendingGold() const;
 
     // Where a collected coin flies to, in world space.
-    void setCounterPoint(std::function<Vec2()> worldPoint) { counterPoint_ = std::move(worldPoint); }
-    Vec2 getCounterPoint() const;
+    static Hook<Vec2()>& counterPoint();
 
 private:
+    friend class Singleton<GoldBonusManager>;
     GoldBonusManager() = default;
     std::vector<RefPtr<GoldItem>> coins_;
-    std::function<Vec2()> counterPoint_;
 };
 
 } // namespace glimbo

@@ -99,7 +99,7 @@ void GoldItem::collect() {
     }
 
     Vec2 start = getPosition();
-    Vec2 target = getParent()->convertToNodeSpace(GoldBonusManager::getIns()->getCounterPoint());
+    Vec2 target = getParent()->convertToNodeSpace(GoldBonusManager::counterPoint()());
     BezierConfig curve{{start.x, start.y + 250}, {target.x + (start.x - target.x) * 0.3f, target.y}, target};
     runAction(Sequence::create(
         Spawn::create(ScaleTo::create(0.25f, kFlightScale), BezierTo::create(0.3f, curve)),

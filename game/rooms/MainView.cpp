@@ -7,33 +7,22 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlatformInterface.h"
 #include "game/data/ProfileInfo.h"
-#include "game/pet/PetSoundManager.h"
-#include "game/pet/ThinkNode.h"
 #include "game/progress/ProfileView.h"
 #include "game/rooms/RoomView.h"
 #include "game/sound/SoundManager.h"
 
 namespace glimbo {
 
-namespace {
-RefPtr<MainView>& slot() {
-    static RefPtr<MainView> instance;
-    return instance;
-}
-} // namespace
-
 MainView* MainView::getInstance() {
-    if (!slot()) {
-        slot() = RefPtr<MainView>(new MainView());
-        slot()->init();
-    }
-    return slot().get();
+    return Singleton<MainView>::get([](MainView& view) { view.init(); });
 }
 
 void MainView::purgeInstance() {
-    if (!slot()) return;
-    if (slot()->getParent()) slot()->removeFromParent();
-    slot().reset();
+    Singleton<MainView>::purge();
+}
+
+void MainView::onPurge() {
+    if (getParent()) removeFromParent();
 }
 
 RefPtr<Scene> MainView::scene() {
@@ -55,9 +44,6 @@ bool MainView::init() {
     if (!wentToSleep) SoundManager::getInstance()->musicIngames();
     PlatformInterface::getIns()->setWakeLock(1);
 
-    // The pet's bubbles and voice, before the rooms bring the pet in.
-    ThinkNode::installIntoPet();
-    PetSoundManager::installIntoPet();
     roomView_ = RoomView::create();
     addChild(roomView_);
     roomView_->changeRoom(wentToSleep ? RoomView::kBedRoom : RoomView::kHall);

@@ -4,6 +4,7 @@
 // game as loaded.
 #pragma once
 
+#include "engine/base/Singleton.h"
 #include "engine/scene/Layer.h"
 
 namespace glimbo {
@@ -28,8 +29,10 @@ public:
     bool onTouchBegan(Touch*) override { return false; }
 
 private:
+    friend class Singleton<MainView>;
     MainView() = default;
     bool init();
+    void onPurge();
 
     RefPtr<RoomView> roomView_;
     bool loadingFinish_ = false;

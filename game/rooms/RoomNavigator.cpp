@@ -20,6 +20,7 @@
 #include "game/pet/Kuvo.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
+#include "game/progress/TutorialManager.h"
 #include "game/rooms/BaseRoom.h"
 #include "game/rooms/BedRoom.h"
 #include "game/rooms/GoldBonus.h"
@@ -112,6 +113,11 @@ RoomNavigator::Links& RoomNavigator::links() {
     return hooks;
 }
 
+Hook<HookTokens(RoomNavigator& house)>& RoomNavigator::whileOnStage() {
+    static Hook<HookTokens(RoomNavigator&)> connect{[](RoomNavigator&) { return HookTokens(); }};
+    return connect;
+}
+
 RoomNavigator* RoomNavigator::getInst() {
     return instance;
 }
@@ -129,7 +135,6 @@ RoomNavigator::RoomNavigator(RoomNavigatorDelegate* delegate) : delegate_(delega
 
 RoomNavigator::~RoomNavigator() {
     PlatformInterface::getIns()->unregisterDelegate(this);
-    GoldBonusManager::getIns()->setCounterPoint(nullptr);
     if (instance == this) instance = nullptr;
 }
 
@@ -170,7 +175,7 @@ bool RoomNavigator::init() {
     bonusNode_->setScale(holderScale());
     addChild(bonusNode_, 7);
 
-    if (ProfileInfo::links().isTutorialComplete())
+    if (TutorialManager::getIns()->isComplete())
         armAutoHide();
     else
         setMenuVisibleOnTut(false);
@@ -182,14 +187,7 @@ bool RoomNavigator::init() {
     setSwallowsTouches(false);
     setTouchEnabled(true);
 
-    ProfileInfo::links().isVisiting = [] { return instance && instance->isVisiting(); };
-    ProfileInfo::links().currentRoom = [] { return currentRoom; };
     PlatformInterface::getIns()->registerDelegate(this);
-    connectStatusBar();
-    Kuvo::links().showGoldBonus = [](int count, int value, Vec2 at, int zOrder) {
-        if (instance && instance->current_)
-            instance->showGoldBonus(count, value, instance->current_->convertToNodeSpace(at), zOrder);
-    };
     return true;
 }
 
@@ -231,10 +229,7 @@ void RoomNavigator::buildTopGroup() {
     coins->setAnchorPoint({0, 1});
     coins->setPosition(40, visible.height - 150);
     topGroup_->addChild(coins, 4);
-    // Collected coins fly into the counter; the navigator takes this back when it goes.
-    MoneyLayer* counter = coins.get();
-    GoldBonusManager::getIns()->setCounterPoint(
-        [counter] { return counter->convertToWorldSpace(GoldItem::kCounterPoint); });
+    coinCounter_ = coins.get();
     auto candy = Candy::create(-505);
     candy->setAnchorPoint({0, 1});
     candy->setPosition(40, visible.height - 215);
@@ -271,11 +266,9 @@ void RoomNavigator::buildRightMenu() {
     games->setAnchorPoint({0.5f, 0.5f});
     games->setPosition(visible.width - games->getContentSize().width * 0.5f - 15, gamesY);
     rightMenu_->addItem(games.get());
-    if (links().createDailyQuestButton) {
-        if (RefPtr<Node> quest = links().createDailyQuestButton()) {
-            quest->setPosition(visible.width - quest->getContentSize().width * 0.5f - 17, gamesY - 90);
-            rightMenu_->addChild(quest);
-        }
+    if (RefPtr<Node> quest = links().createDailyQuestButton()) {
+        quest->setPosition(visible.width - quest->getContentSize().width * 0.5f - 17, gamesY - 90);
+        rightMenu_->addChild(quest);
     }
 }
 
@@ -300,24 +293,9 @@ void RoomNavigator::buildArrows() {
     }
 }
 
-void RoomNavigator::connectStatusBar() {
-    StatusBarLinks& bar = ProfileView::links();
-    bar.currentRoom = [] { return currentRoom; };
-    bar.slideHouse = [](int room, const std::vector<RoomSlide>&) {
-        if (instance) instance->goToRoom(room);
-    };
-    bar.hideBacteria = [] { links().hideBacteria(); };
-    bar.isTutorialComplete = [] { return ProfileInfo::links().isTutorialComplete(); };
-    bar.visitedPet = [](std::array<float, 4>& needs, int& exp) {
-        if (!instance || !instance->visiting_) return false;
-        needs = instance->friend_.petNeeds;
-        exp = instance->friend_.petExp;
-        return true;
-    };
-}
-
 void RoomNavigator::onEnter() {
     Layer::onEnter();
+    stageHooks_ = whileOnStage()(*this);
     // A screen that borrowed the status bar gives it back when the house shows again.
     if (ProfileView::hasInstance()) {
         ProfileView* bar = ProfileView::getIns();
@@ -327,6 +305,15 @@ void RoomNavigator::onEnter() {
             topGroup_->addChild(bar);
         }
     }
+}
+
+void RoomNavigator::onExit() {
+    stageHooks_.release();
+    Layer::onExit();
+}
+
+Vec2 RoomNavigator::getCoinCounterPoint() const {
+    return coinCounter_->convertToWorldSpace(GoldItem::kCounterPoint);
 }
 
 // ---- Rooms ----------------------------------------------------------------------------------------
@@ -419,38 +406,32 @@ void RoomNavigator::changeByVisibale() {
     if (ProfileView::hasInstance()) ProfileView::getIns()->updatePage(currentRoom);
     if (Kuvo::hasInstance() && Kuvo::getInst()->getParent())
         Kuvo::getInst()->getParent()->reorderChild(Kuvo::getInst(), petZOrderInRoom(currentRoom));
-    if (pendingSteps_ > 0) {
-        --pendingSteps_;
-        actionMoveByVisibaleRight(kJumpSecondSeconds);
-    } else if (pendingSteps_ < 0) {
-        ++pendingSteps_;
-        actionMoveByVisibaleLeft(kJumpSecondSeconds);
+    if (!pendingSlides_.empty()) {
+        RoomSlide next = pendingSlides_.front();
+        pendingSlides_.erase(pendingSlides_.begin());
+        if (next.left)
+            actionMoveByVisibaleLeft(next.seconds);
+        else
+            actionMoveByVisibaleRight(next.seconds);
     }
 }
 
 void RoomNavigator::goToRoom(int room) {
+    slideTo(room, ProfileView::slidePlan(currentRoom, room));
+}
+
+void RoomNavigator::slideTo(int room, const std::vector<RoomSlide>& plan) {
     if (isSliding() || room < 0 || room >= delegate_->getRoomNum()) return;
-    switch (currentRoom - room) {
-    case 1:
-    case -3:
-        actionMoveByVisibaleLeft(kSlideSeconds);
-        break;
-    case -1:
-    case 3:
-        actionMoveByVisibaleRight(kSlideSeconds);
-        break;
-    case 2:
-        pendingSteps_ = -1;
-        actionMoveByVisibaleLeft(kJumpFirstSeconds);
-        break;
-    case -2:
-        pendingSteps_ = 1;
-        actionMoveByVisibaleRight(kJumpFirstSeconds);
-        break;
-    default:
+    if (plan.empty()) {
         if (ProfileView::hasInstance()) ProfileView::getIns()->showAllStatusLabel();
-        break;
+        return;
     }
+    // The first step now; each of the others starts from where the one before it ends.
+    pendingSlides_.assign(plan.begin() + 1, plan.end());
+    if (plan.front().left)
+        actionMoveByVisibaleLeft(plan.front().seconds);
+    else
+        actionMoveByVisibaleRight(plan.front().seconds);
 }
 
 int RoomNavigator::petZOrderInRoom(int room) {
@@ -529,7 +510,7 @@ bool RoomNavigator::onTouchBegan(Touch*) {
 }
 
 void RoomNavigator::onTouchEnded(Touch*) {
-    if (ProfileInfo::links().isTutorialComplete()) setGuiVisible(true);
+    if (TutorialManager::getIns()->isComplete()) setGuiVisible(true);
 }
 
 void RoomNavigator::armAutoHide() {
@@ -555,7 +536,7 @@ void RoomNavigator::setGuiVisible(bool visible) {
     float holderX = roomHolder_->getPositionX();
     if (visible) {
         unschedule(kAutoHideKey);
-        if (ProfileInfo::links().isTutorialComplete()) armAutoHide();
+        if (TutorialManager::getIns()->isComplete()) armAutoHide();
         moveTo(topGroup_.get(), 0.35f, {0, 0});
         moveTo(touchLayer_.get(), 0.5f, {0, 0});
         moveTo(rightMenu_.get(), 0.5f, {0, 0});
@@ -636,7 +617,7 @@ void RoomNavigator::gameFunc() {
         tip("m_78", "Nibby is sleeping. Let it rest before playing!");
         return;
     }
-    if (!ProfileInfo::links().isTutorialComplete()) return;
+    if (!TutorialManager::getIns()->isComplete()) return;
     if (Kuvo::getInst()->petSick()) {
         Kuvo::getInst()->logicAnimThink();
         tip("m_79", "Nibby is sick. Make it well before playing!");
@@ -674,7 +655,7 @@ void RoomNavigator::settingFunc() {
 }
 
 void RoomNavigator::fanPageFunc() {
-    PlatformInterface::getIns()->callOutWeb(links().fanPageUrl);
+    PlatformInterface::getIns()->callOutWeb(kFanPageUrl);
 }
 
 void RoomNavigator::platformCallBack(std::string message) {
@@ -739,19 +720,15 @@ void RoomNavigator::onVisitFriends(const FriendHouse& house) {
     RoomView::getInstance()->setItemRoomOfFriends(house.items);
 
     topGroup_->removeChildByTag(kFriendCoinsTag);
-    if (links().createFriendCoins) {
-        if (RefPtr<Node> coins = links().createFriendCoins(house.gold)) {
-            coins->setAnchorPoint({0.5f, 1});
-            coins->setPosition(105, visible.height - 180);
-            topGroup_->addChild(coins, 4, kFriendCoinsTag);
-        }
+    if (RefPtr<Node> coins = links().createFriendCoins(house.gold)) {
+        coins->setAnchorPoint({0.5f, 1});
+        coins->setPosition(105, visible.height - 180);
+        topGroup_->addChild(coins, 4, kFriendCoinsTag);
     }
     touchLayer_->removeChildByTag(kFriendBarTag);
-    if (links().createFriendBar) {
-        if (RefPtr<Node> bar = links().createFriendBar(house)) {
-            bar->setPosition(visible.width * 0.5f, 0);
-            touchLayer_->addChild(bar, 1231, kFriendBarTag);
-        }
+    if (RefPtr<Node> bar = links().createFriendBar(house)) {
+        bar->setPosition(visible.width * 0.5f, 0);
+        touchLayer_->addChild(bar, 1231, kFriendBarTag);
     }
     roomHolder_->setPositionY(kVisitLift);
     setGuiVisible(true);

@@ -9,16 +9,20 @@
 // end of the first (it is part of the room's own move), so the two can never overlap.
 //
 // Menu buttons open screens that are built elsewhere; each reaches its screen through
-// RoomNavigator::links() and does nothing visible until that screen installs itself.
+// RoomNavigator::links(), whose placeholders say in the log that the screen is not built yet. While
+// the house is on stage it answers for the slides the status bar asks for, the coins the pet gives
+// and the counter they fly to: GameApp wires those answers through whileOnStage(), and the house
+// holds their tokens until it leaves the stage.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/scene/Layer.h"
 #include "game/app/PlatformInterface.h"
+#include "game/progress/ProfileView.h"
 #include "game/rooms/BaseRoom.h"
 #include "game/rooms/ExpBonus.h"
 
 #include <array>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,9 +54,7 @@ struct FriendHouse {
 
 class RoomNavigator : public Layer, public PlatformDelegate {
 public:
-    static constexpr float kSlideSeconds = 0.3f;
-    static constexpr float kJumpFirstSeconds = 0.1f;
-    static constexpr float kJumpSecondSeconds = 0.15f;
+    static constexpr float kSlideSeconds = RoomSlide::kOneRoomSeconds;
     static constexpr float kAutoHideSeconds = 20;
     static constexpr float kVisitLift = 60; // the rooms rise above the friend's bar while visiting
     static constexpr int kTouchPriority = -10000;
@@ -79,6 +81,8 @@ public:
     void changeByVisibale();
     // Slides from the current room to `room` (one or two slides, the shorter way round).
     void goToRoom(int room);
+    // Slides to `room` by these steps, each starting where the one before ends.
+    void slideTo(int room, const std::vector<RoomSlide>& plan);
     bool isSliding() const;
 
     // Puts the pet in the current room, asleep or awake.
@@ -125,6 +129,7 @@ public:
     bool onTouchBegan(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     void onEnter() override;
+    void onExit() override;
 
     // ---- Parts, for the screens that build on the house
     Node* getRoomHolder() const { return roomHolder_.get(); }
@@ -140,26 +145,32 @@ public:
     MenuItemSprite* getFriendButton() const { return friendButton_.get(); }
     ParticleSystemQuad* getSleepParticle() const { return sleepParticle_.get(); }
     Node* getBonusNode() const { return bonusNode_.get(); }
+    // Where collected coins fly to, in world space.
+    Vec2 getCoinCounterPoint() const;
 
-    // What the house asks of screens and services built later. Each installs its function when it
-    // exists; until then the defaults do nothing visible.
+    // What the house asks of screens and services built later.
     struct Links {
         // The friends screen, logged in or not; false when it cannot open (the button comes back).
-        std::function<bool(bool loggedIn)> openFriends = [](bool) { return false; };
-        std::function<void(Node* picture)> openPhotoSharing = [](Node*) {};
-        std::function<void()> refreshSocialHeader = [] {};
-        std::function<void()> showBacteria = [] {};
-        std::function<void()> hideBacteria = [] {};
+        Hook<bool(bool loggedIn)> openFriends{notBuiltYet("the friends screen", false)};
+        Hook<void(Node* picture)> openPhotoSharing{notBuiltYet("sharing the house's photo")};
+        Hook<void()> refreshSocialHeader{notBuiltYet("the social header")};
+        Hook<void()> showBacteria{notBuiltYet("the germs showing in the rooms")};
+        Hook<void()> hideBacteria{notBuiltYet("the germs hiding while the rooms slide")};
         // The shop's own menu slides with the house's.
-        std::function<void()> shopMenuHides = [] {};
-        // The visiting bar (name, avatar, next pet, like) and the friend's coins; null for none yet.
-        std::function<RefPtr<Node>(const FriendHouse& house)> createFriendBar;
-        std::function<RefPtr<Node>(int gold)> createFriendCoins;
+        Hook<void()> shopMenuHides{notBuiltYet("the shop menu")};
+        // The visiting bar (name, avatar, next pet, like) and the friend's coins; null for none.
+        Hook<RefPtr<Node>(const FriendHouse& house)> createFriendBar{
+            notBuiltYet("the visiting bar", RefPtr<Node>())};
+        Hook<RefPtr<Node>(int gold)> createFriendCoins{
+            notBuiltYet("a visited friend's coins", RefPtr<Node>())};
         // The daily quest button of the right menu, or null.
-        std::function<RefPtr<Node>()> createDailyQuestButton;
-        std::string fanPageUrl = "https://www.example.com/glimbo";
+        Hook<RefPtr<Node>()> createDailyQuestButton{notBuiltYet("the daily quests", RefPtr<Node>())};
     };
     static Links& links();
+    // The answers the house gives while it is on stage: GameApp installs the connection, and the
+    // house holds what it returns until it leaves the stage.
+    static Hook<HookTokens(RoomNavigator& house)>& whileOnStage();
+    static constexpr const char* kFanPageUrl = "https://www.example.com/glimbo";
 
 private:
     explicit RoomNavigator(RoomNavigatorDelegate* delegate);
@@ -169,7 +180,6 @@ private:
     void buildBottomMenu();
     void buildRightMenu();
     void buildArrows();
-    void connectStatusBar();
 
     // The neighbour of the current room, forward or back; tells the delegate the room in use.
     BaseRoom* RoomBen(bool forward);
@@ -194,14 +204,16 @@ private:
     RefPtr<MenuItemSprite> shopButton_, friendButton_;
     RefPtr<ParticleSystemQuad> sleepParticle_;
     RefPtr<Node> bonusNode_;
+    RefPtr<Node> coinCounter_;
     ExpBonusList stars_;
     FriendHouse friend_;
     bool guiShown_ = true;
     bool visiting_ = false;
     bool autoRequestFriends_ = true;
     int friendPresses_ = 0;
-    // Slides still to make after the running one: positive to the next rooms, negative back.
-    int pendingSteps_ = 0;
+    // The steps of a slide still to make after the running one.
+    std::vector<RoomSlide> pendingSlides_;
+    HookTokens stageHooks_;
 };
 
 } // namespace glimbo

@@ -57,10 +57,10 @@ public:
 
     // What the room view asks of screens built later.
     struct Links {
-        std::function<void()> showShop = [] {};
-        std::function<void()> showGame = [] {};
+        Hook<void()> showShop{notBuiltYet("the shop menu")};
+        Hook<void()> showGame{notBuiltYet("the mini-game list")};
         // Soap bubbles left in the bathroom pop when the player leaves it.
-        std::function<void()> clearSoapBubbles = [] {};
+        Hook<void()> clearSoapBubbles{notBuiltYet("the bathroom's soap bubbles")};
     };
     static Links& links();
 

@@ -10,6 +10,7 @@
 // ticket counter uses it as it is with its own icon.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -20,13 +21,10 @@
 
 namespace glimbo {
 
-// What the counters ask of screens built later; each installs its answer when it exists.
+// What the counters ask of screens built later.
 struct CounterLinks {
-    std::function<bool()> isTutorialComplete = [] { return true; };
     // Opens the coin-pack shop over the current screen.
-    std::function<void()> openCoinShop = [] {};
-    // A tap clicks like any button, whether or not the shop is there to open.
-    std::function<void()> playClick = [] { SoundManager::getInstance()->btnClick(); };
+    Hook<void()> openCoinShop{notBuiltYet("the coin-pack shop")};
 };
 
 class BaseMoneyView : public Layer {

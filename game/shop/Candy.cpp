@@ -3,6 +3,7 @@
 #include "game/shop/Candy.h"
 
 #include "game/data/UserVO.h"
+#include "game/progress/TutorialManager.h"
 
 #include <algorithm>
 
@@ -42,13 +43,12 @@ void Candy::layout(bool changed) {
 }
 
 bool Candy::acceptsTouches() const {
-    return BaseMoneyView::links().isTutorialComplete();
+    return TutorialManager::getIns()->isComplete();
 }
 
 void Candy::onTapped() {
-    CounterLinks& links = BaseMoneyView::links();
-    links.playClick();
-    links.openCoinShop();
+    SoundManager::getInstance()->btnClick(); // a tap clicks whether or not the shop is there to open
+    BaseMoneyView::links().openCoinShop();
 }
 
 } // namespace glimbo

@@ -6,8 +6,7 @@
 namespace glimbo {
 
 GetCoinVO* GetCoinVO::GetIns() {
-    static GetCoinVO* instance = new GetCoinVO(); // lives for the whole run
-    return instance;
+    return Singleton<GetCoinVO>::get();
 }
 
 void GetCoinVO::loadData() {

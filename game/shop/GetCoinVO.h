@@ -1,6 +1,8 @@
 // The coin packs on sale ("kanu/getcoin.json", member "GetcoinConfig", keyed by pack id).
 #pragma once
 
+#include "engine/base/Singleton.h"
+
 #include <rapidjson/document.h>
 
 #include <string>
@@ -24,6 +26,7 @@ public:
     st_GetCoinConfig getDataConfig(int packId) const;
 
 private:
+    friend class Singleton<GetCoinVO>;
     GetCoinVO() = default;
     const rapidjson::Value* pack(int packId) const;
 

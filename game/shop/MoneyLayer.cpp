@@ -2,6 +2,7 @@
 #include "game/shop/MoneyLayer.h"
 
 #include "game/data/UserVO.h"
+#include "game/progress/TutorialManager.h"
 
 namespace glimbo {
 
@@ -41,10 +42,9 @@ void MoneyLayer::setVisitFriends(bool visiting) {
 }
 
 void MoneyLayer::onTouchCallBack() {
-    CounterLinks& links = BaseMoneyView::links();
-    if (!links.isTutorialComplete()) return;
-    links.playClick();
-    links.openCoinShop();
+    if (!TutorialManager::getIns()->isComplete()) return;
+    SoundManager::getInstance()->btnClick(); // a tap clicks whether or not the shop is there to open
+    BaseMoneyView::links().openCoinShop();
 }
 
 void MoneyLayer::fitToView() {

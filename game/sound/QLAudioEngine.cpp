@@ -12,15 +12,20 @@ public:
     void trace(std::string) override {}
 };
 
+// An engine made again (a test's fresh world) finds the group the first one made.
+int groupNamed(AudioSystem& system, const char* name) {
+    int found = system.findGroup(name);
+    return found >= 0 ? found : system.createGroup(name);
+}
+
 } // namespace
 
 QLAudioEngine* QLAudioEngine::getIns() {
-    static QLAudioEngine* engine = new QLAudioEngine(); // lives for the process, like the sound it plays
-    return engine;
+    return Singleton<QLAudioEngine>::get();
 }
 
 QLAudioEngine::QLAudioEngine()
-    : system_(*AudioSystem::getInstance()), effectsGroup_(system_.createGroup(kEffectsGroupName)),
+    : system_(*AudioSystem::getInstance()), effectsGroup_(groupNamed(system_, kEffectsGroupName)),
       version_(system_.getVersion()), logger_(std::make_unique<SilentLog>()) {}
 
 bool QLAudioEngine::loadSound(const std::string& path) {

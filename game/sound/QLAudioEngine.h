@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/base/Singleton.h"
 
 #include <map>
 #include <memory>
@@ -73,7 +74,9 @@ public:
     void reset();
 
 private:
+    friend class Singleton<QLAudioEngine>;
     QLAudioEngine();
+    void onPurge() { reset(); } // nothing it started plays on in the next world
     std::shared_ptr<const AudioClip> cached(const std::string& path) const;
     void fail(const char* what, const std::string& path);
     void applyMute(ChannelHandle channel, bool muted);

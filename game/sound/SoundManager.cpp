@@ -22,11 +22,12 @@ public:
 } // namespace
 
 SoundManager* SoundManager::getInstance() {
-    static RefPtr<SoundManager> manager = [] {
-        RefPtr<SoundManager> made(new SoundManager());
-        return made;
-    }();
-    return manager.get();
+    return Singleton<SoundManager>::get();
+}
+
+void SoundManager::onPurge() {
+    if (Scheduler* scheduler = Director::getInstance()->getScheduler())
+        scheduler->unscheduleAllForTarget(this);
 }
 
 SoundManager::SoundManager() : engine_(QLAudioEngine::getIns()) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "game/sound/QLAudioEngine.h"
 
 #include <string>
@@ -122,7 +123,9 @@ public:
     const st_PlayingSound& getWaterSound(int which) const { return which == 0 ? water_ : waterOnFloor_; }
 
 private:
+    friend class Singleton<SoundManager>;
     SoundManager();
+    void onPurge();
     void scheduleTick();
     void saveSwitches();
     void effect(const char* path) { playSound(path, 0); }

@@ -71,12 +71,10 @@ RefPtr<DialogUtil> DialogUtil::show(const std::string& message, Ref* target, Cal
     return dialog;
 }
 
-void DialogUtil::installAsMessageBox() {
-    PlatformInterface::messageBox() = [](const std::string& text, std::function<void()> onOk) {
-        Callback ok;
-        if (onOk) ok = [onOk](Node*) { onOk(); };
-        showDialog(text, std::move(ok), nullptr, kOk);
-    };
+void DialogUtil::showMessage(const std::string& text, std::function<void()> onOk) {
+    Callback ok;
+    if (onOk) ok = [onOk](Node*) { onOk(); };
+    showDialog(text, std::move(ok), nullptr, kOk);
 }
 
 void DialogUtil::build() {

@@ -51,8 +51,9 @@ public:
         return show(message, target, bindMember(target, first), bindMember(target, second), kind);
     }
 
-    // Makes every one-button message of the game (PlatformInterface::messageBox) a kind-2 dialog.
-    static void installAsMessageBox();
+    // A one-button message (kind 2) whose "Ok" calls `onOk`: how the game's messages
+    // (PlatformInterface::messageBox) reach the player.
+    static void showMessage(const std::string& text, std::function<void()> onOk);
 
     // The dialogs on stage, bottom first.
     static const std::vector<DialogUtil*>& openDialogs();

@@ -9,12 +9,7 @@
 namespace glimbo {
 
 SpriteWithColorReloadObj* SpriteWithColorReloadObj::getIns() {
-    static SpriteWithColorReloadObj* rlObj = [] {
-        auto* list = new SpriteWithColorReloadObj();
-        list->retain(); // lives for the process
-        return list;
-    }();
-    return rlObj;
+    return Singleton<SpriteWithColorReloadObj>::get();
 }
 
 void SpriteWithColorReloadObj::remove(SpriteWithColor* sprite) {

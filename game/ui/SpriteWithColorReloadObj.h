@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
 
 private:
     friend class SpriteWithColor;
+    friend class Singleton<SpriteWithColorReloadObj>;
     SpriteWithColorReloadObj() = default;
     void add(SpriteWithColor* sprite) { sprites_.push_back(sprite); }
     void remove(SpriteWithColor* sprite);

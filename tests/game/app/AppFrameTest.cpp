@@ -2,6 +2,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/GameApp.h"
 #include "game/app/InputScript.h"
 #include "game/app/LayerBackStack.h"
 #include "game/app/PreventMultipleTouch.h"
@@ -14,13 +15,8 @@ namespace {
 
 class AppFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { fresh(); }
-    void TearDown() override { fresh(); }
-    void fresh() {
-        LayerBackStack::purgeInstance();
-        SceneManager::getIns()->clear();
-        Director::getInstance()->reset();
-    }
+    void SetUp() override { GameApp::resetGameWorld(); }
+    void TearDown() override { GameApp::resetGameWorld(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             Director::getInstance()->drawScene(1.0f / 60.0f);

@@ -15,7 +15,6 @@ class BridgeTest : public GameDataFixture {
 protected:
     void SetUp() override {
         GameDataFixture::SetUp();
-        PlatformInterface::purgeInstance();
         writePet("[0,0,0,0]");
         writeTable("text.json",
                    R"({"Text": {"m_69": "Thank you!", "m_70": "The purchase did not go through."}})");
@@ -24,17 +23,12 @@ protected:
                                                            "3": {"name": "Pouch", "payment": 2.99, "gold": 6500}}})");
         ConfigLoader::getInstance()->loadTextConfig();
         GetCoinVO::GetIns()->loadData();
-        PetVO::purgeInstance();
         UserVO::loadData();
-        PlatformInterface::messageBox() = [this](const std::string& text, std::function<void()> onOk) {
-            shown_.push_back(text);
-            pendingOks_.push_back(std::move(onOk));
-        };
-    }
-    void TearDown() override {
-        PlatformInterface::messageBox() = nullptr;
-        PlatformInterface::purgeInstance();
-        GameDataFixture::TearDown();
+        hooks_ += PlatformInterface::messageBox().install(
+            [this](const std::string& text, std::function<void()> onOk) {
+                shown_.push_back(text);
+                pendingOks_.push_back(std::move(onOk));
+            });
     }
     PlatformInterface* bridge() { return PlatformInterface::getIns(); }
     // Closes the oldest message still open.
@@ -285,10 +279,7 @@ TEST_F(BridgeTest, SocialAnswersGoToTheDelegatesWaitingForThem) {
 
 TEST_F(BridgeTest, ASaveSendsTheSoonestReminderToTheHost) {
     writePet("[36,60,100,200]");
-    NotificationManager::getInstance()->setSender([](int slot, long delay, const std::string& text) {
-        PlatformInterface::getIns()->pushNotification(slot, delay, text);
-    });
-    ProfileInfo::getInstance()->saveData();
+    ProfileInfo::getInstance()->saveData(); // reminders reach the bridge as the game wires them
     std::vector<std::string> reminders;
     for (const std::string& m : host_.messages)
         if (m.rfind(R"({"functionName":20,)", 0) == 0) reminders.push_back(m);

@@ -17,7 +17,7 @@ protected:
             "R_BEDROOM": 3, "F_DRINK": 1000, "F_MAIN_FOOD": 1001, "F_FAST_FOOD": 1002, "F_FRUIT": 1003,
             "F_CAKE": 1004, "F_POTION": 1005}})");
         ConfigConstance::getIns()->loadData();
-        ProfileInfo::links().clearBacteria = [this] { ++bacteriaCleared_; };
+        hooks_ += ProfileInfo::links().clearBacteria.install([this] { ++bacteriaCleared_; });
     }
 
     // Drinks 0 and 1, main food 8, fruit 24, cake 32 and the potions; the levels start at 0.

@@ -1,11 +1,13 @@
-// A fresh game world for data tests: an empty save in a temporary folder, data tables written by the
-// test into a temporary content root, a virtual clock at a chosen UTC moment, and no needs model yet.
+// A fresh game world for data tests: an empty save in a temporary folder (past the tutorial, as every
+// start leaves it while the tour is not built), data tables written by the test into a temporary
+// content root, a virtual clock at a chosen UTC moment, and no needs model yet.
 #pragma once
 
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/GameApp.h"
 #include "game/data/ConfigConstance.h"
 #include "game/data/ConfigLoader.h"
 #include "game/data/LevelConfig.h"
@@ -37,28 +39,25 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1); // reminders use local time: make it UTC for the test
         tzset();
-        Director::getInstance()->reset();
-        ProfileInfo::purgeInstance();
-        ProfileInfo::links() = NeedsLinks();
+        GameApp::resetGameWorld();
         Clock::useVirtualTime(utc(2027, 1, 5, 10, 0));
         std::filesystem::create_directories(content_.path() + "/kanu");
         FileUtils::getInstance()->setContentRoot(content_.path());
         FileUtils::getInstance()->setDataFolder(data_.path());
         FileUtils::getInstance()->setSearchPaths({"static", "kanu"});
         ASSERT_TRUE(KeyValueStore::getInstance()->open(data_.path()));
+        setTutorialComplete(true);
         writeTable("constance.json", R"({"ConfigClient": {"R_HALL": 0, "R_KITCHEN": 1, "R_BATHROOM": 2,
                                          "R_BEDROOM": 3}, "Bed": {"4001": {"x": 12, "y": 34}},
                                          "ButtonConfig": {"20": {"x": 1, "y": 2, "w": 3, "h": 4, "z": 5}}})");
         ConfigConstance::getIns()->loadData();
     }
 
-    void TearDown() override {
-        ProfileInfo::purgeInstance();
-        ProfileInfo::links() = NeedsLinks();
-        NotificationManager::getInstance()->setSender(nullptr);
-        KeyValueStore::getInstance()->close();
-        Director::getInstance()->reset();
-        Clock::useRealTime();
+    void TearDown() override { GameApp::resetGameWorld(); }
+
+    // The saved flag every part of the game reads the tutorial's state from.
+    static void setTutorialComplete(bool complete) {
+        KeyValueStore::getInstance()->setBoolForKey("tutComplete", complete);
     }
 
     void writeTable(const std::string& name, const std::string& text) {
@@ -76,6 +75,7 @@ protected:
 
     TempDir content_;
     TempDir data_;
+    HookTokens hooks_; // what a test answers in place of the game
 };
 
 } // namespace glimbo::test

@@ -48,11 +48,6 @@ protected:
             refusedLogged_ += log.count(LogLevel::Warning, refused) > 0;
     }
 
-    void TearDown() override {
-        ItemRoomVO::purgeInstance();
-        ProfileFixture::TearDown();
-    }
-
     ItemRoomVO* items() { return ItemRoomVO::getIns(); }
     std::vector<int> idsOf(int type) {
         std::vector<int> ids;

@@ -18,9 +18,10 @@ class NeedsModelTest : public GameDataFixture {
 protected:
     void SetUp() override {
         GameDataFixture::SetUp();
-        NotificationManager::getInstance()->setSender([this](int slot, long delay, const std::string& text) {
-            sent_.push_back({slot, delay, text});
-        });
+        hooks_ +=
+            NotificationManager::sender().install([this](int slot, long delay, const std::string& text) {
+                sent_.push_back({slot, delay, text});
+            });
     }
 
     ProfileInfo* needs() { return ProfileInfo::getInstance(); }
@@ -108,8 +109,8 @@ TEST_F(NeedsModelTest, ANeedAtZeroCostsHealthAfterTwoHoursThenHourly) {
 TEST_F(NeedsModelTest, ADeadPetRevivesInTheFifteenthMinuteEveryTime) {
     writePet("[0,0,0,0]");
     std::vector<std::string> calls;
-    ProfileInfo::links().clearBacteria = [&calls] { calls.push_back("clear"); };
-    ProfileInfo::links().releaseGerms = [&calls] { calls.push_back("germs"); };
+    hooks_ += ProfileInfo::links().clearBacteria.install([&calls] { calls.push_back("clear"); });
+    hooks_ += ProfileInfo::links().releaseGerms.install([&calls] { calls.push_back("germs"); });
     ProfileInfo* model = needs();
     for (int death = 0; death < 2; ++death) {
         model->health().setValue(0);
@@ -265,8 +266,8 @@ TEST_F(NeedsModelTest, SkinDirtFollowsCleanlinessOutsideTheBathroom) {
     writePet("[0,0,0,0]");
     float strength = -1;
     int room = 0;
-    ProfileInfo::links().setSkinDirt = [&strength](float s) { strength = s; };
-    ProfileInfo::links().currentRoom = [&room] { return room; };
+    hooks_ += ProfileInfo::links().setSkinDirt.install([&strength](float s) { strength = s; });
+    hooks_ += ProfileInfo::links().currentRoom.install([&room] { return room; });
     ProfileInfo* model = needs();
     model->dirt().setValue(40);
     model->tick(1);

@@ -40,19 +40,12 @@ protected:
                     R"(, "normal": [)" + std::to_string(100 + id) +
                     R"(, 50, 50, 50], "health": [1, 1, 1, 1]})";
         writeTable("transform.json", pets + "]");
-        UserVO::links() = ProfileLinks();
         ProfileLinks& links = UserVO::links();
-        links.analyticAction = [this](int id, const std::string& text, int a, int b) {
+        hooks_ += links.analyticAction.install([this](int id, const std::string& text, int a, int b) {
             analytics_.push_back({id, text, a, b});
-        };
-        links.setLevelProgress = [this](float percent) { progress_.push_back(percent); };
+        });
+        hooks_ += links.setLevelProgress.install([this](float percent) { progress_.push_back(percent); });
         load();
-    }
-
-    void TearDown() override {
-        PetVO::purgeInstance();
-        UserVO::links() = ProfileLinks();
-        GameDataFixture::TearDown();
     }
 
     // A start of the game: the tables, then the profile and a fresh roster.

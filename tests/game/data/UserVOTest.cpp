@@ -267,7 +267,7 @@ TEST_F(UserVOTest, TheExperiencePercentStaysWithinTheLevelAtEveryLevel) {
 
 TEST_F(UserVOTest, ExperienceEarnedWhileVisitingIsBankedOnlyWhenAskedAndPaidOnReturn) {
     bool visiting = true;
-    ProfileInfo::links().isVisiting = [&visiting] { return visiting; };
+    hooks_ += ProfileInfo::links().isVisiting.install([&visiting] { return visiting; });
     setExp(40);
     UserVO::addExp(5, true);
     UserVO::addExp(7, false); // not bankable: lost
@@ -310,7 +310,7 @@ TEST_F(UserVOTest, TheLoginCounterCountsTheLoginsOfOneDay) {
 
 TEST_F(UserVOTest, SwitchingPetsGivesTheNeedsTheNewPetsRatesFromTheirDefaults) {
     int refreshed = 0;
-    UserVO::links().refreshStatusBar = [&refreshed] { ++refreshed; };
+    hooks_ += UserVO::links().refreshStatusBar.install([&refreshed] { ++refreshed; });
     ProfileInfo* needs = ProfileInfo::getInstance();
     EXPECT_FLOAT_EQ(needs->fun().getRates().awake, 1.0f / 100);
     needs->fun().updateValue(-40);

@@ -50,15 +50,15 @@ protected:
         for (const char* table : {"transform.json", "constance.json", "lookup", "level.json"})
             fs::copy_file(built / "kanu" / table, fs::path(content_.path()) / "kanu" / table,
                           fs::copy_options::overwrite_existing);
-        SkeletonManager::getIns()->purge();
         Random::seed(12);
-        Kuvo::purgeInstance();
-        Kuvo::links() = KuvoLinks();
         KuvoLinks& links = Kuvo::links();
-        links.playVoice = [this](const std::string& path, float, int) { voices_.push_back(path); };
-        links.stopVoice = [] {};
-        links.stopAllVoice = [] {};
-        links.showGoldBonus = [this](int count, int value, Vec2, int) { bonuses_.push_back({count, value}); };
+        hooks_ +=
+            links.playVoice.install([this](const std::string& path, float, int) { voices_.push_back(path); });
+        hooks_ += links.stopVoice.install([] {});
+        hooks_ += links.stopAllVoice.install([] {});
+        hooks_ += links.showGoldBonus.install([this](int count, int value, Vec2, int) {
+            bonuses_.push_back({count, value});
+        });
         loadTables();
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
@@ -68,12 +68,7 @@ protected:
     }
 
     void TearDown() override {
-        Kuvo::purgeInstance();
-        Kuvo::links() = KuvoLinks();
         scene_.reset();
-        PetVO::purgeInstance();
-        ItemRoomVO::purgeInstance();
-        SkeletonManager::getIns()->purge();
         GameDataFixture::TearDown();
     }
 
@@ -98,9 +93,9 @@ protected:
             need.updateValue(values[tag] - need.getStatusValue());
         }
     }
-    static void setRoom(const char* roomKey) {
+    void setRoom(const char* roomKey) {
         int room = ConfigConstance::getIns()->getConstant(roomKey);
-        ProfileInfo::links().currentRoom = [room] { return room; };
+        hooks_ += ProfileInfo::links().currentRoom.install([room] { return room; });
     }
 
     static void frames(int count, float dt = static_cast<float>(Clock::kFrameSeconds)) {

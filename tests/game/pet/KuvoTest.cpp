@@ -263,10 +263,10 @@ class KuvoThink : public KuvoFixture {
 protected:
     void SetUp() override {
         KuvoFixture::SetUp();
-        Kuvo::links().createThinkBubble = [this](Size) {
+        hooks_ += Kuvo::links().createThinkBubble.install([this](Size) {
             bubbles_.push_back(RecordingBubble::create());
             return RefPtr<ThinkBubble>(bubbles_.back());
-        };
+        });
     }
     std::vector<RefPtr<RecordingBubble>> bubbles_;
 };
@@ -285,12 +285,12 @@ TEST_F(KuvoThink, AHungryAndBoredPetThinksOfFoodForAsLongAsItsThinkAnimation) {
 
 TEST_F(KuvoThink, ThinkingIsRefusedWhereItWouldGetInTheWay) {
     setNeeds(10, 10, 50, 50);
-    ProfileInfo::links().isTutorialComplete = [] { return false; };
+    setTutorialComplete(false);
     EXPECT_FALSE(pet()->logicAnimThink());
-    ProfileInfo::links().isTutorialComplete = [] { return true; };
-    ProfileInfo::links().isVisiting = [] { return true; };
+    setTutorialComplete(true);
+    HookToken visiting = ProfileInfo::links().isVisiting.install([] { return true; });
     EXPECT_FALSE(pet()->logicAnimThink());
-    ProfileInfo::links().isVisiting = [] { return false; };
+    visiting.release();
     pet()->setAnimState(ANIM_LOGIN_WAIT);
     EXPECT_FALSE(pet()->logicAnimThink());
     EXPECT_EQ(pet()->getAnimState(), ANIM_LOGIN_WAIT) << "a greeting waiting for the player was broken off";
@@ -311,8 +311,9 @@ TEST_F(KuvoThink, AGreetingOutlastsARefusedThoughtOnlyWhileThePetCouldThink) {
                           {"an unfinished tutorial", 100, false, false, false}};
     for (const Case& c : cases) {
         setNeeds(50, 10, 50, 50, c.health);
-        ProfileInfo::links().isVisiting = [visiting = c.visiting] { return visiting; };
-        ProfileInfo::links().isTutorialComplete = [done = c.tutorialDone] { return done; };
+        HookToken visiting =
+            ProfileInfo::links().isVisiting.install([visiting = c.visiting] { return visiting; });
+        setTutorialComplete(c.tutorialDone);
         pet()->setAnimState(ANIM_LOGIN_WAIT);
         EXPECT_FALSE(pet()->logicAnimThink()) << c.name;
         bool greeting = pet()->getAnimState() >= ANIM_LOGIN && pet()->getAnimState() <= ANIM_LOGIN_TAP;
@@ -542,14 +543,14 @@ TEST(KuvoRefund, TheFlyingCoinsAddUpToTheRefund) {
 
 TEST_F(KuvoFixture, AGoatComingBackFromDecoratingHandsBackCoins) {
     std::vector<int> analytics;
-    UserVO::links().analyticAction = [&](int id, const std::string& text, int a, int) {
+    hooks_ += UserVO::links().analyticAction.install([&](int id, const std::string& text, int a, int) {
         if (id == 109 && text == "TAKE_BACK") analytics.push_back(a);
-    };
+    });
     std::vector<std::pair<Vec2, int>> places; // where the coins burst out, on screen, and their z-order
-    Kuvo::links().showGoldBonus = [&](int count, int value, Vec2 at, int zOrder) {
+    hooks_ += Kuvo::links().showGoldBonus.install([&](int count, int value, Vec2 at, int zOrder) {
         bonuses_.push_back({count, value});
         places.emplace_back(at, zOrder);
-    };
+    });
     ASSERT_TRUE(PetVO::getIns()->switchPet(3));
     pet()->switchPet(false);
     ASSERT_EQ(pet()->getKind(), PetKind::Goat);
@@ -572,7 +573,6 @@ TEST_F(KuvoFixture, AGoatComingBackFromDecoratingHandsBackCoins) {
     EXPECT_EQ(places[0].second, pet()->getLocalZOrder() - 1);
     EXPECT_EQ(analytics, std::vector<int>{15});
     EXPECT_EQ(pet()->getRewardCoins(), 0);
-    UserVO::links() = ProfileLinks();
 }
 
 TEST_F(KuvoFixture, NibbyKeepsNoRefundAndGoesStraightToIdle) {

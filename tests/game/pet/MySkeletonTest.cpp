@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
+#include "game/app/GameApp.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,8 @@ protected:
         std::ofstream(folder_ / "blob.txt") << "\nblob.png\nsize: 8,8\nfilter: Linear,Linear\nrepeat: none\n";
         oldRoot_ = FileUtils::getInstance()->getContentRoot();
         FileUtils::getInstance()->setContentRoot(folder_.string());
-        SkeletonManager::getIns()->purge();
+        GameApp::resetGameWorld();
         Log::setSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
-        Director::getInstance()->reset();
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
         skeleton_ = MySkeleton::createWithFile("blob");
@@ -62,8 +62,7 @@ protected:
     }
     void TearDown() override {
         Log::setSink(nullptr);
-        Director::getInstance()->reset();
-        SkeletonManager::getIns()->purge();
+        GameApp::resetGameWorld();
         FileUtils::getInstance()->setContentRoot(oldRoot_);
         std::filesystem::remove_all(folder_);
     }

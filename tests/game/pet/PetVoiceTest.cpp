@@ -12,7 +12,6 @@ class PetVoice : public RoomBonusFixture {
 protected:
     void SetUp() override {
         RoomBonusFixture::SetUp();
-        PetSoundManager::purgeInstance();
         voice()->setOutput(
             {[this](const std::string& path, int) {
                  heard_.push_back("play " + path);
@@ -20,10 +19,6 @@ protected:
              },
              [this](const st_PlayingSound& sound) { heard_.push_back("stop " + sound.path); }});
         scene_->addChild(voice());
-    }
-    void TearDown() override {
-        PetSoundManager::purgeInstance();
-        RoomBonusFixture::TearDown();
     }
     static PetSoundManager* voice() { return PetSoundManager::getIns(); }
     using Heard = std::vector<std::string>;

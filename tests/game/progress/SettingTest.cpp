@@ -30,21 +30,10 @@ protected:
         tzset();
         Clock::useVirtualTime(1799193600.0 + 10 * 3600); // 2027-01-06 10:00 UTC
         ASSERT_TRUE(KeyValueStore::getInstance()->open(data_.path()));
-        PlatformInterface::purgeInstance();
         SoundManager::getInstance()->loadSetting();
-        NotificationManager::getInstance()->clearMarker();
-        NotificationManager::getInstance()->setSender(
-            Setting::honourNotificationSwitch([](int slot, long delay, const std::string& text) {
-                PlatformInterface::getIns()->pushNotification(slot, delay, text);
-            }));
     }
     void TearDown() override {
         window_.reset();
-        NotificationManager::getInstance()->setSender(nullptr);
-        NotificationManager::getInstance()->clearMarker();
-        PlatformInterface::purgeInstance();
-        KeyValueStore::getInstance()->close();
-        Clock::useRealTime();
         UiTest::TearDown();
     }
     Setting* open() {

@@ -6,6 +6,7 @@
 #include "game/data/ProfileInfo.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/StatusProgress.h"
+#include "game/progress/TutorialManager.h"
 #include "tests/game/app/RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@ class StatusBarTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        PlatformInterface::purgeInstance();
-        ProfileView::links() = StatusBarLinks();
-    }
-    void TearDown() override {
-        ProfileView::purgeInstance();
-        ProfileView::links() = StatusBarLinks();
-        PlatformInterface::purgeInstance();
-        UiTest::TearDown();
+        openSave();
     }
     RefPtr<StatusProgress> gauge() {
         RefPtr<StatusProgress> made = StatusProgress::create(kNeedFun, nullptr);
@@ -106,8 +100,9 @@ TEST_F(StatusBarTest, PressingAGaugeSlidesTheHouseToItsRoomAndTheArrowFollowsThe
     int onScreen = kNeedHunger; // the kitchen
     std::vector<std::pair<int, std::vector<RoomSlide>>> slides;
     StatusBarLinks& links = ProfileView::links();
-    links.currentRoom = [&] { return onScreen; };
-    links.slideHouse = [&](int room, const std::vector<RoomSlide>& plan) { slides.emplace_back(room, plan); };
+    hooks_ += links.currentRoom.install([&] { return onScreen; });
+    hooks_ += links.slideHouse.install(
+        [&](int room, const std::vector<RoomSlide>& plan) { slides.emplace_back(room, plan); });
     ProfileView* bar = ProfileView::getIns();
     scene_->addChild(bar);
     bar->updatePage(onScreen);
@@ -129,20 +124,22 @@ TEST_F(StatusBarTest, PressingAGaugeSlidesTheHouseToItsRoomAndTheArrowFollowsThe
 }
 
 TEST_F(StatusBarTest, TheTutorialUnlocksOnlyTheGaugeItsStepAsksFor) {
-    bool complete = false;
-    int step = 3;
-    ProfileView::links().isTutorialComplete = [&] { return complete; };
-    ProfileView::links().tutorialStep = [&] { return step; };
+    TutorialManager* tutorial = TutorialManager::getIns();
+    for (int step : {TutorialManager::kStepBathroom, TutorialManager::kStepStrokeDown}) {
+        TutContent queued;
+        queued.TutID = step;
+        tutorial->pushTutStep(queued);
+    }
     ProfileView* bar = ProfileView::getIns();
     bar->updateTut();
     EXPECT_FALSE(bar->getBadgeMenu()->isEnabled());
     for (int need = 0; need < ProfileView::kGaugeCount; ++need)
         EXPECT_EQ(bar->getGauge(need)->getButton()->isEnabled(), need == kNeedDirt) << need;
-    step = 7; // no gauge of its own: nothing changes
-    bar->updateTut();
+    ASSERT_TRUE(tutorial->setStepComplete(TutorialManager::kStepBathroom)); // on to step 7
+    // Step 7 has no gauge of its own: nothing changes.
     EXPECT_TRUE(bar->getGauge(kNeedDirt)->getButton()->isEnabled());
     EXPECT_FALSE(bar->getGauge(kNeedFun)->getButton()->isEnabled());
-    complete = true;
+    KeyValueStore::getInstance()->setBoolForKey("tutComplete", true);
     bar->updateTut();
     EXPECT_TRUE(bar->getBadgeMenu()->isEnabled());
     for (int need = 0; need < ProfileView::kGaugeCount; ++need)
@@ -151,7 +148,7 @@ TEST_F(StatusBarTest, TheTutorialUnlocksOnlyTheGaugeItsStepAsksFor) {
 
 TEST_F(StatusBarTest, EveryThirdLevelUpShowsAnAdvertAndHealthMovesNoGauge) {
     int levelUpScreens = 0;
-    ProfileView::links().showLevelUp = [&] { ++levelUpScreens; };
+    hooks_ += ProfileView::links().showLevelUp.install([&] { ++levelUpScreens; });
     ProfileView* bar = ProfileView::getIns();
     RecordingHost host;
     for (int i = 0; i < 3; ++i)

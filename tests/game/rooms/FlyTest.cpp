@@ -20,9 +20,10 @@ class Flies : public RoomBonusFixture {
 protected:
     void SetUp() override {
         RoomBonusFixture::SetUp();
-        FlyManager::links().reportQuest = [this](const std::string& quest, int value, int amount) {
-            quests_.push_back({quest, value, amount});
-        };
+        hooks_ +=
+            FlyManager::links().reportQuest.install([this](const std::string& quest, int value, int amount) {
+                quests_.push_back({quest, value, amount});
+            });
         setEnergy(20);
     }
     static float energy() { return ProfileInfo::getInstance()->energy().getStatusValue(); }

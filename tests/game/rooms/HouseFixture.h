@@ -45,7 +45,6 @@ protected:
             fs::copy_file(built / "kanu" / table, fs::path(content_.path()) / "kanu" / table,
                           fs::copy_options::overwrite_existing);
         Random::seed(7);
-        resetWorld();
         LayerBackStack::getInst();
         ConfigConstance::getIns()->loadData();
         ConfigLoader::getInstance()->loadLookupTransformPet();
@@ -54,28 +53,6 @@ protected:
         UserVO::loadData();
         host_.answerInsideCall = true;
         host_.answers[kCmdNetwork] = "True";
-    }
-
-    void TearDown() override {
-        resetWorld();
-        GameDataFixture::TearDown();
-    }
-
-    void resetWorld() {
-        MainView::purgeInstance();
-        SceneManager::getIns()->clear();
-        Kuvo::purgeInstance();
-        Kuvo::links() = KuvoLinks();
-        ProfileView::purgeInstance();
-        ProfileView::links() = StatusBarLinks();
-        RoomNavigator::links() = RoomNavigator::Links();
-        RoomView::links() = RoomView::Links();
-        GoldBonusManager::getIns()->purge();
-        Director::getInstance()->reset();
-        LayerBackStack::purgeInstance();
-        PetVO::purgeInstance();
-        ItemRoomVO::purgeInstance();
-        SkeletonManager::getIns()->purge();
     }
 
     // The house as start-up opens it.

@@ -22,19 +22,12 @@ protected:
         std::filesystem::create_symlink(std::filesystem::path(GLIMBO_CONTENT_ROOT) / "static",
                                         std::filesystem::path(content_.path()) / "static");
         Random::seed(2027);
-        GoldBonusManager::getIns()->purge();
-        GoldBonusManager::getIns()->setCounterPoint({});
-        FlyManager::getIns()->purge();
-        FlyManager::links() = FlyLinks();
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
         frames(1);
     }
 
     void TearDown() override {
-        GoldBonusManager::getIns()->purge();
-        FlyManager::getIns()->purge();
-        FlyManager::links() = FlyLinks();
         scene_.reset();
         ProfileFixture::TearDown();
     }

@@ -93,7 +93,7 @@ TEST_F(Coins, AnUntouchedCoinIsCollectedThreeSecondsAfterItSettles) {
 
 TEST_F(Coins, ATapInMidAirCollectsAtOnceAndFliesToTheCounter) {
     Vec2 counter(80, 1100);
-    GoldBonusManager::getIns()->setCounterPoint([counter] { return counter; });
+    hooks_ += GoldBonusManager::counterPoint().install([counter] { return counter; });
     int gold = UserVO::getGold();
     RefPtr<GoldItem> coin = launchOne(4);
     frames(6);

@@ -191,7 +191,7 @@ TEST_F(RoomNavigatorTest, EveryThirdFriendsPressShowsAnAdvertisement) {
 TEST_F(RoomNavigatorTest, FriendsWithoutANetworkExplainsWhyAndOpensNothing) {
     host_.answers[kCmdNetwork] = "False";
     bool opened = false;
-    RoomNavigator::links().openFriends = [&opened](bool) { return opened = true; };
+    hooks_ += RoomNavigator::links().openFriends.install([&opened](bool) { return opened = true; });
     tap(kFriendsButton);
     frames(2);
     EXPECT_FALSE(opened);

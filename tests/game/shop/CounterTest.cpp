@@ -21,14 +21,8 @@ class CounterTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        BaseMoneyView::links() = CounterLinks();
-        BaseMoneyView::links().openCoinShop = [this] { ++shopOpened_; };
-        QLAudioEngine::getIns()->reset();
-    }
-    void TearDown() override {
-        BaseMoneyView::links() = CounterLinks();
-        QLAudioEngine::getIns()->reset();
-        UiTest::TearDown();
+        openSave();
+        hooks_ += BaseMoneyView::links().openCoinShop.install([this] { ++shopOpened_; });
     }
     RefPtr<BaseMoneyView> view(long long number, bool shopMode) {
         RefPtr<BaseMoneyView> counter = BaseMoneyView::create(MoneyLayer::kCoinIcon, number, -10, shopMode);
@@ -123,14 +117,13 @@ TEST_F(CounterTest, TapsOpenTheCoinShopOnlyAfterTheTutorialAndNeverDuringAVisit)
     scene_->addChild(candy);
     frames(1);
 
-    bool tutorialDone = false;
-    BaseMoneyView::links().isTutorialComplete = [&] { return tutorialDone; };
+    KeyValueStore::getInstance()->setBoolForKey("tutComplete", false);
     tap(centreOf(coins->getView()));
     tap(centreOf(candy.get()));
     EXPECT_EQ(shopOpened_, 0);
     EXPECT_EQ(clicks(), 0);
 
-    tutorialDone = true;
+    KeyValueStore::getInstance()->setBoolForKey("tutComplete", true);
     tap(centreOf(coins->getView()));
     tap(centreOf(candy.get()));
     EXPECT_EQ(shopOpened_, 2);

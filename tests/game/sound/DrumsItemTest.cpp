@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Touch.h"
 #include "engine/storage/FileUtils.h"
+#include "game/app/GameApp.h"
 #include "game/sound/DrumsItem.h"
 #include "game/sound/SoundManager.h"
 
@@ -19,7 +20,7 @@ protected:
         GLTest::SetUp();
         oldRoot_ = FileUtils::getInstance()->getContentRoot();
         FileUtils::getInstance()->setContentRoot(GLIMBO_CONTENT_ROOT);
-        QLAudioEngine::getIns()->reset();
+        GameApp::resetGameWorld();
         TextureCache::getInstance()->addImage(Image::create(100, 80, Color4B{200, 120, 90, 255}).get(), "pad");
         // A pad 1.5 times the 100 x 80 picture: 150 wide, so its round part reaches 0.95 x 75 from the
         // centre.
@@ -31,7 +32,7 @@ protected:
         Director::getInstance()->drawScene(1.0f / 60);
     }
     void TearDown() override {
-        QLAudioEngine::getIns()->reset();
+        GameApp::resetGameWorld();
         FileUtils::getInstance()->setContentRoot(oldRoot_);
         GLTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/GameApp.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -27,22 +28,18 @@ constexpr double kFrame = 1.0 / 60.0;
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
+        GameApp::resetGameWorld();
         oldRoot_ = FileUtils::getInstance()->getContentRoot();
         FileUtils::getInstance()->setContentRoot(GLIMBO_CONTENT_ROOT);
         ASSERT_TRUE(KeyValueStore::getInstance()->open(dir_.path()));
-        manager()->stopMusic(); // the manager lives for the process: no house music left from another test
-        QLAudioEngine::getIns()->reset();
         ASSERT_TRUE(system().openOutputFile(wavPath()));
         manager()->loadSetting();
     }
     void TearDown() override {
-        manager()->stopMusic();
-        QLAudioEngine::getIns()->reset();
+        QLAudioEngine::getIns()->reset(); // silent before the file closes
         system().closeOutput();
-        KeyValueStore::getInstance()->close();
+        GameApp::resetGameWorld();
         FileUtils::getInstance()->setContentRoot(oldRoot_);
-        Director::getInstance()->reset();
     }
 
     static SoundManager* manager() { return SoundManager::getInstance(); }

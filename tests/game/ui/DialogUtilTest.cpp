@@ -11,10 +11,6 @@ namespace {
 
 class DialogUtilTest : public UiTest {
 protected:
-    void TearDown() override {
-        PlatformInterface::messageBox() = saved_;
-        UiTest::TearDown();
-    }
     // The recording callbacks "first" and "second", with what they were given.
     DialogUtil::Callback record(const std::string& name) {
         return [this, name](Node* button) {
@@ -35,7 +31,6 @@ protected:
 
     std::vector<std::string> calls_;
     std::vector<Node*> buttons_;
-    PlatformInterface::MessageBox saved_ = PlatformInterface::messageBox();
 };
 
 TEST_F(DialogUtilTest, EachKindShowsItsButtonsInOrderOnTheNextFrame) {
@@ -223,8 +218,7 @@ TEST_F(DialogUtilTest, ANullTargetOnlyCloses) {
 }
 
 TEST_F(DialogUtilTest, AsTheGamesMessageBoxItShowsOneButtonNextFrameAndBackIsOk) {
-    DialogUtil::installAsMessageBox();
-    int okays = 0;
+    int okays = 0; // the game's messages come here as GameApp wires them
     PlatformInterface::messageBox()("Purchase complete.", [&okays] { ++okays; });
     ASSERT_TRUE(DialogUtil::openDialogs().empty());
     frames(1);

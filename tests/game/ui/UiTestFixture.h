@@ -1,17 +1,21 @@
-// The shared fixture of the UI toolkit tests: the headless GL context of the drawing tests, the
-// built content (pictures and fonts as the game loads them), a running scene, a fresh back-key
-// stack, and helpers to run frames, tap and press back.
+// The shared fixture of the UI toolkit tests: the headless GL context of the drawing tests, a fresh
+// game world with the built content (pictures and fonts as the game loads them), a running scene,
+// and helpers to run frames, tap and press back.
 #pragma once
 
 #include "tests/engine/render/GLTestFixture.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/Hook.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/text/LabelBMFont.h"
+#include "game/app/GameApp.h"
 #include "game/app/LayerBackStack.h"
 #include "game/data/ConfigLoader.h"
+#include "tests/support/TempDir.h"
 
 namespace glimbo::testing {
 
@@ -19,10 +23,10 @@ class UiTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
+        GameApp::resetGameWorld();
         FileUtils::getInstance()->setContentRoot(GLIMBO_CONTENT_ROOT);
         FileUtils::getInstance()->setSearchPaths({"static", "kanu"});
         ConfigLoader::getInstance()->loadTextConfig();
-        LayerBackStack::purgeInstance();
         LayerBackStack::getInst();
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
@@ -31,10 +35,13 @@ protected:
 
     void TearDown() override {
         scene_.reset();
-        LayerBackStack::purgeInstance();
+        GameApp::resetGameWorld();
         BMFontConfiguration::purgeCache();
         GLTest::TearDown();
     }
+
+    // A save in a temporary folder, for the screens that read saved state.
+    void openSave() { ASSERT_TRUE(KeyValueStore::getInstance()->open(save_.path())); }
 
     static void frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -49,6 +56,8 @@ protected:
     static void back() { Director::getInstance()->getKeypadDispatcher()->dispatchBack(); }
 
     RefPtr<Scene> scene_;
+    test::TempDir save_;
+    HookTokens hooks_; // what a test answers in place of the game
 };
 
 } // namespace glimbo::testing
