@@ -5,6 +5,7 @@
 
 #include "engine/scene/Menu.h"
 #include "engine/text/LabelBMFont.h"
+#include "game/progress/StatusProgress.h"
 #include "game/rooms/ExpBonus.h"
 #include "game/ui/CommonTip.h"
 #include "game/ui/DialogUtil.h"
@@ -127,6 +128,25 @@ TEST_F(RoomNavigatorTest, TheTwoRoomJumpIsAQuickSlideThenASlightlyLongerOne) {
     EXPECT_LE(single, 19);
 }
 
+// The status bar plans the slide and the house follows that plan: a press on the bathroom's gauge in
+// the hall is the two-room jump, its steps as long as the plan says.
+TEST_F(RoomNavigatorTest, AGaugePressSlidesTheHouseByTheStatusBarsPlan) {
+    StatusProgress* dirt = ProfileView::getIns()->getGauge(kNeedDirt);
+    Size size = dirt->getContentSize();
+    tap(dirt->convertToWorldSpace({size.width / 2, size.height / 2}));
+    ASSERT_TRUE(navigator()->isSliding());
+    EXPECT_EQ(roomsUntilStill({RoomView::kHall}), (std::vector<int>{0, 1, 2}));
+    expectLaidOut(RoomView::kBathRoom);
+
+    // Any plan is followed as it is: two slow steps right, through the bedroom to the hall.
+    const std::vector<RoomSlide> slow{{false, 0.5f, 0}, {false, 0.5f, 0.5f}};
+    ProfileView::links().slideHouse(RoomView::kHall, slow);
+    int took = framesUntilStill();
+    EXPECT_GE(took, 59);
+    EXPECT_LE(took, 61);
+    expectLaidOut(RoomView::kHall);
+}
+
 TEST_F(RoomNavigatorTest, TheMenusHideAfterTwentyQuietSecondsAndComeBackOnATouch) {
     Node* top = navigator()->getTopGroup();
     Node* bottom = navigator()->getTouchLayer();
@@ -213,6 +233,43 @@ TEST_F(RoomNavigatorTest, TheGamesButtonOfASleepingPetFloatsOneTipAboveTheHouse)
     auto* label = dynamic_cast<LabelBMFont*>(tip->getChildren().front().get());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), ConfigLoader::getInstance()->CFS("m_78"));
+}
+
+// The house answers the status bar and the pet only while it is on stage: under a screen pushed over
+// it, and once it is gone, a gauge press slides nothing and the pet's coins are credited at once.
+TEST_F(RoomNavigatorTest, AHouseOffTheStageIsNeverCalledByItsHooks) {
+    ProfileView* bar = ProfileView::getIns();
+    auto pressBathroomGauge = [bar] {
+        bar->changRoom(RoomView::kBathRoom);
+        frames(30);
+    };
+    auto goatHandsBackCoins = [] {
+        int before = UserVO::getGold();
+        Kuvo::links().showGoldBonus(3, 5, {360, 400}, 0);
+        frames(1);
+        return UserVO::getGold() - before;
+    };
+
+    SceneManager::getIns()->push(Scene::create().get()); // a shop opens over the house
+    frames(1);
+    ASSERT_FALSE(navigator()->isRunning());
+    pressBathroomGauge();
+    EXPECT_EQ(RoomNavigator::currentRoom, RoomView::kHall);
+    EXPECT_EQ(goatHandsBackCoins(), 15);
+    EXPECT_TRUE(GoldBonusManager::getIns()->getCoins().empty());
+
+    SceneManager::getIns()->pop(); // back in the house: it answers again
+    frames(1);
+    pressBathroomGauge();
+    EXPECT_EQ(RoomNavigator::currentRoom, RoomView::kBathRoom);
+    EXPECT_EQ(goatHandsBackCoins(), 0) << "the coins burst out in the room, to be collected";
+    EXPECT_EQ(GoldBonusManager::getIns()->getPendingGold(), 15);
+
+    MainView::purgeInstance(); // the house is gone
+    frames(1);
+    ASSERT_EQ(navigator(), nullptr);
+    bar->changRoom(RoomView::kHall);
+    EXPECT_EQ(goatHandsBackCoins(), 15);
 }
 
 class VisitTest : public RoomNavigatorTest {

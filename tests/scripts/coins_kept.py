@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Coins a player buys are kept: the balance survives a restart and the next purchase adds to it.
+
+Usage: coins_kept.py GLIMBO_PROGRAM SCRIPTS_FOLDER [OUTPUT_FOLDER]
+(the screenshots of each start are left in OUTPUT_FOLDER, by default a temporary one)
+- a first start buys 2,000 coins: the save holds 2,200 and the host hears the purchase;
+- a second start shows the 2,200 on the counter, exactly as a save of 2,200 coins shows it;
+- buying again there makes 4,200 (a start that forgot the coins would have made 2,200).
+"""
+import os
+import sqlite3
+import struct
+import sys
+import tempfile
+import zlib
+
+from scenarios import run
+
+NOW = "2027-01-05T10:00:00Z"
+
+
+def saved(data_dir, key):
+    with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
+        row = db.execute("select value from kv where key = ?", (key,)).fetchone()
+    return row[0] if row else None
+
+
+def pixels(path):
+    """The rows of an 8-bit RGBA PNG as the game writes its screenshots, each a bytes of width * 4."""
+    data = open(path, "rb").read()
+    width, height = struct.unpack(">II", data[16:24])
+    chunks, at = [], 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            chunks.append(data[at + 8:at + 8 + length])
+        at += 12 + length
+    raw = zlib.decompress(b"".join(chunks))
+    stride, rows, previous = width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - 4] if x >= 4 else 0
+            up, up_left = previous[x], previous[x - 4] if x >= 4 else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return rows
+
+
+def counter(path):
+    """The coin counter's part of a screenshot: design pixels 20 to 220 across, 140 to 220 from the top."""
+    rows = pixels(path)
+    scale = len(rows) / 1280
+    left, right = int(20 * scale) * 4, int(220 * scale) * 4
+    return [row[left:right] for row in rows[int(140 * scale):int(220 * scale)]]
+
+
+def main(program, scripts, output=None):
+    program, scripts = os.path.abspath(program), os.path.abspath(scripts)
+    script = os.path.join(scripts, "buy_coins.txt")
+    results = []
+
+    def check(condition, what):
+        print(("ok      " if condition else "FAILED  ") + what)
+        results.append(bool(condition))
+
+    with tempfile.TemporaryDirectory() as work:
+        shots = os.path.abspath(output) if output else work
+        first_dir, second_dir, known = (os.path.join(shots, name) for name in ("first", "second", "known"))
+        for folder in (first_dir, second_dir, known):
+            os.makedirs(folder, exist_ok=True)
+        data = os.path.join(work, "data")
+
+        first = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--trace", "--script", script,
+                    cwd=first_dir)
+        check(first.returncode == 0, "a first start buys a coin pack and ends cleanly")
+        check(saved(data, "PetGold") == "2200", "the save holds the 200 starting coins and the 2,000 bought")
+        check('{"functionName":110,"params":["2",2000]}' in first.stderr, "the host hears of the purchase")
+
+        second = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--script", script, cwd=second_dir)
+        check(second.returncode == 0, "a second start buys again and ends cleanly")
+        check(saved(data, "PetGold") == "4200", "the second purchase adds to the coins kept from the first")
+
+        # A save that simply holds 2,200 coins, for what the counter must show after the restart.
+        known_data = os.path.join(work, "known-data")
+        os.makedirs(known_data)
+        with sqlite3.connect(os.path.join(known_data, "save.db")) as db:
+            db.execute("create table kv(key TEXT PRIMARY KEY, value TEXT)")
+            db.executemany("insert into kv values (?, ?)", [("PetGold", "2200"), ("tutComplete", "true")])
+        run(program, "--data-dir", known_data, "--seed", "1", "--now", NOW, "--script", script, cwd=known)
+        shots = [os.path.join(folder, "coins_counter.png") for folder in (first_dir, second_dir, known)]
+        if all(os.path.exists(shot) for shot in shots):
+            at_start, after_restart, expected = (counter(shot) for shot in shots)
+            check(after_restart == expected, "after the restart the counter shows the 2,200 coins")
+            check(after_restart != at_start, "and not the 200 of the first start")
+        else:
+            check(False, "the counter is photographed at each start")
+
+    failed = results.count(False)
+    print("coins kept: %d passed, %d failed" % (len(results) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:4]))
