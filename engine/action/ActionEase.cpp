@@ -156,8 +156,7 @@ bool ActionEase::checkArguments(EaseCurve curve, const ActionInterval* action, f
     return true;
 }
 
-RefPtr<ActionEase> ActionEase::create(EaseCurve curve, ActionInterval* action, float parameter) {
-    RefPtr<ActionInterval> held(action); // freed if refused
+RefPtr<ActionEase> ActionEase::create(EaseCurve curve, RefPtr<ActionInterval> held, float parameter) {
     if (!checkArguments(curve, held, parameter)) return nullptr;
     return RefPtr<ActionEase>(new ActionEase(curve, held, parameter));
 }

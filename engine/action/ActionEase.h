@@ -51,7 +51,7 @@ class ActionEase : public ActionInterval {
 public:
     static constexpr float kDefaultElasticPeriod = 0.3f;
 
-    static RefPtr<ActionEase> create(EaseCurve curve, ActionInterval* action, float parameter = 0);
+    static RefPtr<ActionEase> create(EaseCurve curve, RefPtr<ActionInterval> action, float parameter = 0);
 
     ActionEase* clone() const override;
     ActionEase* reverse() const override;
@@ -77,19 +77,20 @@ private:
 // The named eases: EaseBackOut::create(MoveTo::create(...)).
 template <EaseCurve Curve> class EaseAction : public ActionEase {
 public:
-    static RefPtr<EaseAction> create(ActionInterval* action) requires(!easeTakesRate(Curve)) {
-        return make(action, easeTakesPeriod(Curve) ? kDefaultElasticPeriod : 0);
+    static RefPtr<EaseAction> create(RefPtr<ActionInterval> action) requires(!easeTakesRate(Curve)) {
+        return make(std::move(action), easeTakesPeriod(Curve) ? kDefaultElasticPeriod : 0);
     }
     // The rate of EaseIn / EaseOut / EaseInOut, or the period of the elastic eases.
-    static RefPtr<EaseAction>
-    create(ActionInterval* action, float parameter) requires(easeTakesRate(Curve) || easeTakesPeriod(Curve)) {
-        return make(action, parameter);
+    static RefPtr<EaseAction> create(RefPtr<ActionInterval> action,
+                                     float parameter) requires(easeTakesRate(Curve) ||
+                                                               easeTakesPeriod(Curve)) {
+        return make(std::move(action), parameter);
     }
 
 private:
     EaseAction(ActionInterval* action, float parameter) : ActionEase(Curve, action, parameter) {}
-    static RefPtr<EaseAction> make(ActionInterval* action, float parameter) {
-        RefPtr<ActionInterval> held(action); // freed if refused
+    // Holds the action, so that a refused one is freed.
+    static RefPtr<EaseAction> make(RefPtr<ActionInterval> held, float parameter) {
         if (!checkArguments(Curve, held, parameter)) return nullptr;
         return RefPtr<EaseAction>(new EaseAction(held, parameter));
     }

@@ -27,7 +27,7 @@ ActionManager::TargetEntry* ActionManager::entryFor(const Node* target) const {
     return it == index_.end() ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
     if (!action || !target) {
         GLIMBO_WARN("addAction: no action or no target");
         return;

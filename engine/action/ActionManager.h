@@ -18,7 +18,7 @@ public:
     ActionManager();
     ~ActionManager() override;
 
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(const RefPtr<Action>& action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);

@@ -65,7 +65,8 @@ bool checkPoints(const PointArray* points, const char* actionName) {
 CardinalSplineTo::CardinalSplineTo(float duration, PointArray* points, float tension)
     : PathAction(duration), points_(points), tension_(tension) {}
 
-RefPtr<CardinalSplineTo> CardinalSplineTo::create(float duration, PointArray* points, float tension) {
+RefPtr<CardinalSplineTo> CardinalSplineTo::create(float duration, const RefPtr<PointArray>& points,
+                                                  float tension) {
     if (!checkPoints(points, "CardinalSplineTo")) return nullptr;
     return RefPtr<CardinalSplineTo>(new CardinalSplineTo(duration, points->clone(), tension));
 }
@@ -103,7 +104,8 @@ Vec2 CardinalSplineTo::offsetAt(float t) const {
 
 // ---- CardinalSplineBy ------------------------------------------------------------------------
 
-RefPtr<CardinalSplineBy> CardinalSplineBy::create(float duration, PointArray* points, float tension) {
+RefPtr<CardinalSplineBy> CardinalSplineBy::create(float duration, const RefPtr<PointArray>& points,
+                                                  float tension) {
     if (!checkPoints(points, "CardinalSplineBy")) return nullptr;
     return RefPtr<CardinalSplineBy>(new CardinalSplineBy(duration, points->clone(), tension));
 }
@@ -118,7 +120,7 @@ CardinalSplineBy* CardinalSplineBy::reverse() const {
 
 // ---- CatmullRomTo / CatmullRomBy -------------------------------------------------------------
 
-RefPtr<CatmullRomTo> CatmullRomTo::create(float duration, PointArray* points) {
+RefPtr<CatmullRomTo> CatmullRomTo::create(float duration, const RefPtr<PointArray>& points) {
     if (!checkPoints(points, "CatmullRomTo")) return nullptr;
     return RefPtr<CatmullRomTo>(new CatmullRomTo(duration, points->clone()));
 }
@@ -131,7 +133,7 @@ CatmullRomTo* CatmullRomTo::reverse() const {
     return new CatmullRomTo(duration_, points_->reverse());
 }
 
-RefPtr<CatmullRomBy> CatmullRomBy::create(float duration, PointArray* points) {
+RefPtr<CatmullRomBy> CatmullRomBy::create(float duration, const RefPtr<PointArray>& points) {
     if (!checkPoints(points, "CatmullRomBy")) return nullptr;
     return RefPtr<CatmullRomBy>(new CatmullRomBy(duration, points->clone()));
 }

@@ -41,7 +41,7 @@ Vec2 cardinalSplineAt(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float tension, float t
 // The points are positions in the parent; the first is usually where the node starts.
 class CardinalSplineTo : public PathAction {
 public:
-    static RefPtr<CardinalSplineTo> create(float duration, PointArray* points, float tension);
+    static RefPtr<CardinalSplineTo> create(float duration, const RefPtr<PointArray>& points, float tension);
     CardinalSplineTo* clone() const override;
     // The same path travelled backwards.
     CardinalSplineTo* reverse() const override;
@@ -65,7 +65,7 @@ protected:
 // The points are offsets from where the node starts; the first is usually (0, 0).
 class CardinalSplineBy : public CardinalSplineTo {
 public:
-    static RefPtr<CardinalSplineBy> create(float duration, PointArray* points, float tension);
+    static RefPtr<CardinalSplineBy> create(float duration, const RefPtr<PointArray>& points, float tension);
     CardinalSplineBy* clone() const override;
     // Back along the same path, from where this one ends to where it started.
     CardinalSplineBy* reverse() const override;
@@ -79,7 +79,7 @@ protected:
 class CatmullRomTo : public CardinalSplineTo {
 public:
     static constexpr float kTension = 0.5f;
-    static RefPtr<CatmullRomTo> create(float duration, PointArray* points);
+    static RefPtr<CatmullRomTo> create(float duration, const RefPtr<PointArray>& points);
     CatmullRomTo* clone() const override;
     CatmullRomTo* reverse() const override;
 
@@ -89,7 +89,7 @@ private:
 
 class CatmullRomBy : public CardinalSplineBy {
 public:
-    static RefPtr<CatmullRomBy> create(float duration, PointArray* points);
+    static RefPtr<CatmullRomBy> create(float duration, const RefPtr<PointArray>& points);
     CatmullRomBy* clone() const override;
     CatmullRomBy* reverse() const override;
 

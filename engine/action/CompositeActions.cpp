@@ -15,9 +15,9 @@ namespace glimbo {
 ActionGroup::ActionGroup(std::vector<Part> parts, float duration)
     : ActionInterval(duration), parts_(std::move(parts)) {}
 
-bool ActionGroup::collect(const std::vector<FiniteTimeAction*>& actions, const char* groupName,
+bool ActionGroup::collect(std::vector<RefPtr<FiniteTimeAction>> actions, const char* groupName,
                           std::vector<RefPtr<FiniteTimeAction>>& out) {
-    out.assign(actions.begin(), actions.end());
+    out = std::move(actions);
     if (out.empty()) {
         GLIMBO_WARN("%s: no actions given", groupName);
         return false;
@@ -89,9 +89,9 @@ Sequence* Sequence::fromActions(std::vector<RefPtr<FiniteTimeAction>> actions) {
     return new Sequence(std::move(parts), begin);
 }
 
-RefPtr<Sequence> Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
     std::vector<RefPtr<FiniteTimeAction>> held;
-    if (!collect(actions, "Sequence", held)) return nullptr;
+    if (!collect(std::move(actions), "Sequence", held)) return nullptr;
     return RefPtr<Sequence>(fromActions(std::move(held)));
 }
 
@@ -135,9 +135,9 @@ Spawn* Spawn::fromParts(std::vector<Part> parts) {
     return new Spawn(std::move(parts), duration);
 }
 
-RefPtr<Spawn> Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+RefPtr<Spawn> Spawn::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
     std::vector<RefPtr<FiniteTimeAction>> held;
-    if (!collect(actions, "Spawn", held)) return nullptr;
+    if (!collect(std::move(actions), "Spawn", held)) return nullptr;
     std::vector<Part> parts;
     for (auto& action : held)
         parts.push_back({std::move(action)});
@@ -171,8 +171,7 @@ void Spawn::update(float t) {
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     : ActionInterval(action->getDuration() * static_cast<float>(times)), inner_(action), times_(times) {}
 
-RefPtr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times) {
-    RefPtr<FiniteTimeAction> held(action);
+RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> held, unsigned times) {
     if (!requireAction(held, "Repeat: no action given")) return nullptr;
     return RefPtr<Repeat>(new Repeat(held, times));
 }
@@ -244,8 +243,7 @@ constexpr int kMaxRunsPerFrame = 1000;
 
 RepeatForever::RepeatForever(ActionInterval* action) : inner_(action) {}
 
-RefPtr<RepeatForever> RepeatForever::create(ActionInterval* action) {
-    RefPtr<ActionInterval> held(action);
+RefPtr<RepeatForever> RepeatForever::create(RefPtr<ActionInterval> held) {
     if (!requireAction(held, "RepeatForever: no action given")) return nullptr;
     return RefPtr<RepeatForever>(new RepeatForever(held));
 }
@@ -288,8 +286,7 @@ void RepeatForever::update(float) {}
 
 Speed::Speed(ActionInterval* action, float speed) : inner_(action), speed_(speed) {}
 
-RefPtr<Speed> Speed::create(ActionInterval* action, float speed) {
-    RefPtr<ActionInterval> held(action);
+RefPtr<Speed> Speed::create(RefPtr<ActionInterval> held, float speed) {
     if (!requireAction(held, "Speed: no action given")) return nullptr;
     return RefPtr<Speed>(new Speed(held, speed));
 }

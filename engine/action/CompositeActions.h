@@ -38,7 +38,7 @@ protected:
     // Brings a part to `time` seconds into the group. Returns false if the group stopped meanwhile.
     bool advancePart(Part& part, float time, bool groupAtEnd);
     // Takes hold of the actions (so none leaks on failure); false if the list is empty or holds a null.
-    static bool collect(const std::vector<FiniteTimeAction*>& actions, const char* groupName,
+    static bool collect(std::vector<RefPtr<FiniteTimeAction>> actions, const char* groupName,
                         std::vector<RefPtr<FiniteTimeAction>>& out);
 
     std::vector<Part> parts_;
@@ -46,11 +46,11 @@ protected:
 
 class Sequence : public ActionGroup {
 public:
-    static RefPtr<Sequence> create(const std::vector<FiniteTimeAction*>& actions);
+    static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <typename... Actions>
-    requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, FiniteTimeAction*> &&
+    requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, RefPtr<FiniteTimeAction>> &&
                                          ...)) static RefPtr<Sequence> create(const Actions&... actions) {
-        return create(std::vector<FiniteTimeAction*>{actions...});
+        return create(std::vector<RefPtr<FiniteTimeAction>>{actions...});
     }
 
     Sequence* clone() const override;
@@ -68,11 +68,11 @@ private:
 // All parts start together; it lasts as long as the longest.
 class Spawn : public ActionGroup {
 public:
-    static RefPtr<Spawn> create(const std::vector<FiniteTimeAction*>& actions);
+    static RefPtr<Spawn> create(std::vector<RefPtr<FiniteTimeAction>> actions);
     template <typename... Actions>
-    requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, FiniteTimeAction*> &&
+    requires(sizeof...(Actions) >= 2 && (std::is_convertible_v<const Actions&, RefPtr<FiniteTimeAction>> &&
                                          ...)) static RefPtr<Spawn> create(const Actions&... actions) {
-        return create(std::vector<FiniteTimeAction*>{actions...});
+        return create(std::vector<RefPtr<FiniteTimeAction>>{actions...});
     }
 
     Spawn* clone() const override;
@@ -89,7 +89,7 @@ private:
 // Runs an action `times` times back to back; each run starts from where the last one left the node.
 class Repeat : public ActionInterval {
 public:
-    static RefPtr<Repeat> create(FiniteTimeAction* action, unsigned times);
+    static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times);
     Repeat* clone() const override;
     Repeat* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -112,7 +112,7 @@ private:
 // Repeats an interval action until it is stopped; time left over at the end of one run goes to the next.
 class RepeatForever : public Action {
 public:
-    static RefPtr<RepeatForever> create(ActionInterval* action);
+    static RefPtr<RepeatForever> create(RefPtr<ActionInterval> action);
     RepeatForever* clone() const override;
     RepeatForever* reverse() const;
     void startWithTarget(Node* target) override;
@@ -130,7 +130,7 @@ private:
 // Runs an action faster (speed > 1) or slower; the speed may change while it runs.
 class Speed : public Action {
 public:
-    static RefPtr<Speed> create(ActionInterval* action, float speed);
+    static RefPtr<Speed> create(RefPtr<ActionInterval> action, float speed);
     Speed* clone() const override;
     Speed* reverse() const;
     void startWithTarget(Node* target) override;

@@ -59,7 +59,9 @@ public:
     T* get() const { return object_; }
     T* operator->() const { return object_; }
     T& operator*() const { return *object_; }
-    operator T*() const { return object_; }
+    // Only a RefPtr that lives on converts: `Node* n = Node::create();` would keep a deleted node.
+    operator T*() const& { return object_; }
+    operator T*() const&& = delete;
     explicit operator bool() const { return object_ != nullptr; }
 
     void reset() { RefPtr().swap(*this); }

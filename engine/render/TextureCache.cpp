@@ -51,7 +51,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return getPlaceholder();
 }
 
-Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+Texture2D* TextureCache::addImage(const RefPtr<Image>& image, const std::string& key) {
     RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
     if (!texture) {
         GLIMBO_WARN("TextureCache: no valid picture for %s; drawing the placeholder", key.c_str());

@@ -30,7 +30,7 @@ public:
     // Null when the picture cannot be loaded (no placeholder): for callers that fall back themselves.
     Texture2D* tryAddImage(const std::string& path);
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
-    Texture2D* addImage(Image* image, const std::string& key);
+    Texture2D* addImage(const RefPtr<Image>& image, const std::string& key);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);

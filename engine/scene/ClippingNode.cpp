@@ -5,7 +5,7 @@
 
 namespace glimbo {
 
-RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
+RefPtr<ClippingNode> ClippingNode::create(const RefPtr<Node>& stencil) {
     RefPtr<ClippingNode> node(new ClippingNode());
     node->setStencil(stencil);
     return node;

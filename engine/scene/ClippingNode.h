@@ -12,7 +12,7 @@ namespace glimbo {
 
 class ClippingNode : public Node {
 public:
-    static RefPtr<ClippingNode> create(Node* stencil = nullptr);
+    static RefPtr<ClippingNode> create(const RefPtr<Node>& stencil = nullptr);
 
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_.get(); }

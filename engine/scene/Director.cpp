@@ -64,7 +64,7 @@ void Director::reset() {
 
 // ---- Scenes ----------------------------------------------------------------------------------
 
-void Director::runWithScene(Scene* scene) {
+void Director::runWithScene(const RefPtr<Scene>& scene) {
     if (!scene) {
         GLIMBO_WARN("runWithScene: no scene");
         return;
@@ -77,7 +77,7 @@ void Director::runWithScene(Scene* scene) {
     pushScene(scene);
 }
 
-void Director::pushScene(Scene* scene) {
+void Director::pushScene(const RefPtr<Scene>& scene) {
     if (!scene) {
         GLIMBO_WARN("pushScene: no scene");
         return;
@@ -113,7 +113,7 @@ void Director::popToRootScene() {
     popScene();
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::replaceScene(const RefPtr<Scene>& scene) {
     if (!scene) {
         GLIMBO_WARN("replaceScene: no scene");
         return;
@@ -127,7 +127,7 @@ void Director::replaceScene(Scene* scene) {
     next_ = scene;
 }
 
-void Director::popSceneWithTransition(Scene* transition) {
+void Director::popSceneWithTransition(const RefPtr<Scene>& transition) {
     if (!transition || stack_.size() < 2) {
         GLIMBO_WARN("popSceneWithTransition: nothing below the running scene");
         return;
@@ -138,7 +138,7 @@ void Director::popSceneWithTransition(Scene* transition) {
     next_ = transition;
 }
 
-void Director::setNotificationNode(Node* node) {
+void Director::setNotificationNode(const RefPtr<Node>& node) {
     if (notification_) notification_->onExit();
     notification_ = node;
     if (notification_) notification_->onEnter();

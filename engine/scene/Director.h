@@ -31,17 +31,17 @@ public:
     static Director* getInstance();
 
     // ---- Scenes
-    void runWithScene(Scene* scene);
-    void pushScene(Scene* scene);
+    void runWithScene(const RefPtr<Scene>& scene);
+    void pushScene(const RefPtr<Scene>& scene);
     void popScene();
     void popToRootScene();
-    void replaceScene(Scene* scene);
+    void replaceScene(const RefPtr<Scene>& scene);
     // Pops the running scene and shows `transition` (built around the scene below) in its place.
-    void popSceneWithTransition(Scene* transition);
+    void popSceneWithTransition(const RefPtr<Scene>& transition);
     Scene* getRunningScene() const { return running_.get(); }
     size_t getSceneCount() const { return stack_.size(); }
     // Drawn above every scene (floating tips, the busy spinner).
-    void setNotificationNode(Node* node);
+    void setNotificationNode(const RefPtr<Node>& node);
     Node* getNotificationNode() const { return notification_.get(); }
 
     // ---- Frame loop

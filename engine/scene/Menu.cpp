@@ -27,8 +27,8 @@ void MenuItem::activate() {
 
 // ---- MenuItemSprite
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
-                                              Callback callback) {
+RefPtr<MenuItemSprite> MenuItemSprite::create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
+                                              const RefPtr<Node>& disabled, Callback callback) {
     RefPtr<MenuItemSprite> item(new MenuItemSprite());
     item->setCallback(std::move(callback));
     item->setNormalImage(normal);
@@ -37,7 +37,7 @@ RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node
     return item;
 }
 
-void MenuItemSprite::replace(RefPtr<Node>& slot, Node* node) {
+void MenuItemSprite::replace(RefPtr<Node>& slot, const RefPtr<Node>& node) {
     if (slot == node) return;
     if (slot) removeChild(slot.get());
     slot = node;
@@ -49,14 +49,14 @@ void MenuItemSprite::replace(RefPtr<Node>& slot, Node* node) {
     updateShown();
 }
 
-void MenuItemSprite::setNormalImage(Node* node) {
+void MenuItemSprite::setNormalImage(const RefPtr<Node>& node) {
     replace(normal_, node);
     if (node) setContentSize(node->getContentSize());
 }
-void MenuItemSprite::setSelectedImage(Node* node) {
+void MenuItemSprite::setSelectedImage(const RefPtr<Node>& node) {
     replace(selected_, node);
 }
-void MenuItemSprite::setDisabledImage(Node* node) {
+void MenuItemSprite::setDisabledImage(const RefPtr<Node>& node) {
     replace(disabled_, node);
 }
 

@@ -42,15 +42,16 @@ private:
 // the normal node. The item takes the normal node's size.
 class MenuItemSprite : public MenuItem {
 public:
-    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled = nullptr,
-                                         Callback callback = nullptr);
-    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback) {
+    static RefPtr<MenuItemSprite> create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
+                                         const RefPtr<Node>& disabled = nullptr, Callback callback = nullptr);
+    static RefPtr<MenuItemSprite> create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
+                                         Callback callback) {
         return create(normal, selected, nullptr, std::move(callback));
     }
 
-    void setNormalImage(Node* node);
-    void setSelectedImage(Node* node);
-    void setDisabledImage(Node* node);
+    void setNormalImage(const RefPtr<Node>& node);
+    void setSelectedImage(const RefPtr<Node>& node);
+    void setDisabledImage(const RefPtr<Node>& node);
     Node* getNormalImage() const { return normal_.get(); }
     Node* getSelectedImage() const { return selected_.get(); }
     Node* getDisabledImage() const { return disabled_.get(); }
@@ -63,7 +64,7 @@ protected:
     MenuItemSprite() = default;
 
 private:
-    void replace(RefPtr<Node>& slot, Node* node);
+    void replace(RefPtr<Node>& slot, const RefPtr<Node>& node);
     void updateShown();
 
     RefPtr<Node> normal_, selected_, disabled_;

@@ -35,15 +35,15 @@ ActionManager* Node::actionManager() const {
 
 // ---- Hierarchy -------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) {
+void Node::addChild(const RefPtr<Node>& child) {
     addChild(child, child ? child->localZOrder_ : 0);
 }
 
-void Node::addChild(Node* child, int zOrder) {
+void Node::addChild(const RefPtr<Node>& child, int zOrder) {
     addChild(child, zOrder, child ? child->tag_ : kInvalidTag);
 }
 
-void Node::addChild(Node* child, int zOrder, int tag) {
+void Node::addChild(const RefPtr<Node>& child, int zOrder, int tag) {
     if (!child) {
         GLIMBO_WARN("addChild: no child given");
         return;
@@ -333,7 +333,7 @@ void Node::cleanup() {
 
 // ---- Actions ---------------------------------------------------------------------------------
 
-Action* Node::runAction(Action* action) {
+Action* Node::runAction(const RefPtr<Action>& action) {
     if (!action) {
         GLIMBO_WARN("runAction: no action given");
         return nullptr;

@@ -30,9 +30,9 @@ public:
     ~Node() override;
 
     // Hierarchy
-    void addChild(Node* child);
-    void addChild(Node* child, int zOrder);
-    void addChild(Node* child, int zOrder, int tag);
+    void addChild(const RefPtr<Node>& child);
+    void addChild(const RefPtr<Node>& child, int zOrder);
+    void addChild(const RefPtr<Node>& child, int zOrder, int tag);
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
@@ -122,7 +122,7 @@ public:
     virtual void cleanup();
 
     // Actions
-    Action* runAction(Action* action);
+    Action* runAction(const RefPtr<Action>& action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);

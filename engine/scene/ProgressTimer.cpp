@@ -6,7 +6,7 @@
 
 namespace glimbo {
 
-RefPtr<ProgressTimer> ProgressTimer::create(Sprite* sprite) {
+RefPtr<ProgressTimer> ProgressTimer::create(const RefPtr<Sprite>& sprite) {
     RefPtr<ProgressTimer> timer(new ProgressTimer());
     timer->setAnchorPoint({0.5f, 0.5f});
     timer->setSprite(sprite);

@@ -17,7 +17,7 @@ enum class ProgressTimerType { Radial, Bar };
 
 class ProgressTimer : public Node, public ProgressTarget {
 public:
-    static RefPtr<ProgressTimer> create(Sprite* sprite);
+    static RefPtr<ProgressTimer> create(const RefPtr<Sprite>& sprite);
 
     void setSprite(Sprite* sprite);
     Sprite* getSprite() const { return sprite_.get(); }

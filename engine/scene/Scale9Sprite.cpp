@@ -21,7 +21,8 @@ RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& 
     return createWithSpriteFrame(frame, capInsets);
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
+RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame,
+                                                         const Rect& capInsets) {
     RefPtr<Scale9Sprite> sprite(new Scale9Sprite());
     sprite->frame_ = frame;
     sprite->capInsets_ = capInsets;

@@ -18,7 +18,8 @@ namespace glimbo {
 class Scale9Sprite : public Node {
 public:
     static RefPtr<Scale9Sprite> create(const std::string& file, const Rect& capInsets = Rect());
-    static RefPtr<Scale9Sprite> createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
+    static RefPtr<Scale9Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame,
+                                                      const Rect& capInsets = Rect());
     static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& name,
                                                           const Rect& capInsets = Rect());
 

@@ -43,7 +43,7 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture, const Rect& rect, b
     return sprite;
 }
 
-RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+RefPtr<Sprite> Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
     RefPtr<Sprite> sprite(new Sprite());
     sprite->initWithSpriteFrame(frame);
     return sprite;
@@ -85,7 +85,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     return true;
 }
 
-void Sprite::useFrame(SpriteFrame* frame) {
+void Sprite::useFrame(const RefPtr<SpriteFrame>& frame) {
     frame_ = frame;
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }

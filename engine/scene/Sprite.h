@@ -25,7 +25,7 @@ public:
     static RefPtr<Sprite> create(const std::string& file, const Rect& rect);
     static RefPtr<Sprite> createWithTexture(Texture2D* texture);
     static RefPtr<Sprite> createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-    static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+    static RefPtr<Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame);
     // From SpriteFrameCache; an unknown name draws the placeholder (logged).
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& name);
 
@@ -78,7 +78,7 @@ protected:
     Color4B vertexColor() const { return vertexColor_; }
 
 private:
-    void useFrame(SpriteFrame* frame);
+    void useFrame(const RefPtr<SpriteFrame>& frame);
 
     RefPtr<Texture2D> texture_;
     RefPtr<SpriteFrame> frame_;

@@ -28,7 +28,7 @@ const char* allowedCharacters(EditBoxInputMode mode) {
 }
 } // namespace
 
-RefPtr<EditBox> EditBox::create(Size size, Node* background) {
+RefPtr<EditBox> EditBox::create(Size size, const RefPtr<Node>& background) {
     return RefPtr<EditBox>(new EditBox(size, background));
 }
 

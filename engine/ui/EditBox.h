@@ -46,7 +46,7 @@ public:
     static constexpr float kPadding = 8.0f; // between the box's left edge and the text
 
     // `background` (a Scale9Sprite, usually; may be null) is stretched to the box.
-    static RefPtr<EditBox> create(Size size, Node* background = nullptr);
+    static RefPtr<EditBox> create(Size size, const RefPtr<Node>& background = nullptr);
     ~EditBox() override;
 
     // Text set here is not filtered by the input mode, but is cut to the maximum length.

@@ -39,7 +39,7 @@ RefPtr<Sprite> tiled(const std::string& picture, Size size) {
     return sprite;
 }
 
-RefPtr<ClippingNode> clippedTo(Size maskSize, Vec2 at, Node* inside) {
+RefPtr<ClippingNode> clippedTo(Size maskSize, Vec2 at, const RefPtr<Node>& inside) {
     RefPtr<ClippingNode> clip =
         ClippingNode::create(nineSlice(BackgroundNode::kFrameMask, kMaskInsets, maskSize));
     clip->setAlphaThreshold(kMaskAlphaThreshold);
@@ -56,7 +56,7 @@ RefPtr<ClippingNode> clippedTo(Size maskSize, Vec2 at, Node* inside) {
 }
 
 void addFrame(Node* panel, Size size, const char* frame, const Rect& frameInsets, Size maskShrink,
-              Vec2 clipAt, Node* inside) {
+              Vec2 clipAt, const RefPtr<Node>& inside) {
     Size maskSize(size.width - maskShrink.width, size.height - maskShrink.height);
     panel->addChild(clippedTo(maskSize, clipAt, inside));
     panel->addChild(nineSlice(frame, frameInsets, size));
@@ -113,7 +113,7 @@ RefPtr<SpriteBatchNode> BackgroundNode::getRepeatedSpriteLine(float width) {
     return line;
 }
 
-void BackgroundNode::addFramedInside(Node* panel, Size size, Node* inside) {
+void BackgroundNode::addFramedInside(Node* panel, Size size, const RefPtr<Node>& inside) {
     // The frame's depth and shadow take the right 29 and the bottom 28 pixels.
     addFrame(panel, size, kFrame, kFrameInsets, {29, 28}, {0, 28}, inside);
 }

@@ -42,7 +42,7 @@ public:
                                                 bool flipY);
 
     // Puts the framed-panel frame of `size` into `panel` with `inside` clipped to the frame's face.
-    static void addFramedInside(Node* panel, Size size, Node* inside);
+    static void addFramedInside(Node* panel, Size size, const RefPtr<Node>& inside);
 };
 
 } // namespace glimbo

@@ -179,7 +179,7 @@ TEST_F(CompositeActions, DurationsAddUpOrTakeTheLongest) {
     EXPECT_FLOAT_EQ(Spawn::create(DelayTime::create(0.5f), mark('a'), MoveBy::create(2, {}))->getDuration(),
                     2);
     EXPECT_FLOAT_EQ(Repeat::create(DelayTime::create(0.25f), 3)->getDuration(), 0.75f);
-    EXPECT_FALSE(Sequence::create(std::vector<FiniteTimeAction*>{}));
+    EXPECT_FALSE(Sequence::create(std::vector<RefPtr<FiniteTimeAction>>{}));
     EXPECT_FALSE(Spawn::create(DelayTime::create(1), static_cast<FiniteTimeAction*>(nullptr)));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace glimbo {
@@ -91,6 +92,12 @@ TEST_F(RefTest, ConversionToABaseSharesTheCount) {
     base.reset();
     EXPECT_EQ(deletions, 1);
 }
+
+// `Node* n = Node::create();` would keep a pointer to a node deleted at the end of the line: only a
+// RefPtr that lives on gives out its raw pointer, and what takes a node takes a temporary RefPtr too.
+static_assert(!std::is_convertible_v<RefPtr<Node>&&, Node*>);
+static_assert(std::is_convertible_v<RefPtr<Node>&, Node*>);
+static_assert(std::is_convertible_v<const RefPtr<Node>&, Node*>);
 
 TEST_F(RefTest, RemovedChildLivesWhileARefPtrHoldsIt) {
     struct Watched : Node {
