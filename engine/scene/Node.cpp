@@ -5,8 +5,13 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 namespace glimbo {
 
@@ -45,15 +50,23 @@ void Node::addChild(const RefPtr<Node>& child, int zOrder) {
 
 void Node::addChild(const RefPtr<Node>& child, int zOrder, int tag) {
     if (!child) {
-        GLIMBO_WARN("addChild: no child given");
+        GLIMBO_WARN("addChild: no child given to %s", describe().c_str());
         return;
     }
     if (child->parent_) {
-        GLIMBO_WARN("addChild: the node already has a parent");
+        GLIMBO_WARN("addChild: %s already has a parent, %s; not added to %s", child->describe().c_str(),
+                    child->parent_->describe().c_str(), describe().c_str());
         return;
     }
     if (child == this) {
-        GLIMBO_WARN("addChild: a node cannot be its own child");
+        GLIMBO_WARN("addChild: %s cannot be its own child", describe().c_str());
+        return;
+    }
+    // An ancestor as a child would close a loop that every walk up or down the tree follows for ever.
+    for (const Node* up = parent_; up; up = up->parent_) {
+        if (up != child.get()) continue;
+        GLIMBO_WARN("addChild: %s contains %s and cannot become its child", child->describe().c_str(),
+                    describe().c_str());
         return;
     }
     child->tag_ = tag;
@@ -66,6 +79,17 @@ void Node::addChild(const RefPtr<Node>& child, int zOrder, int tag) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
+}
+
+std::string Node::describe() const {
+    if (!name_.empty()) return "\"" + name_ + "\"";
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), &std::free);
+    std::string text = status == 0 && demangled ? demangled.get() : typeid(*this).name();
+    if (text.rfind("glimbo::", 0) == 0) text.erase(0, 8);
+    if (tag_ != kInvalidTag) text += " tagged " + std::to_string(tag_);
+    return text;
 }
 
 void Node::insertChild(Node* child, int zOrder) {
@@ -335,7 +359,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(const RefPtr<Action>& action) {
     if (!action) {
-        GLIMBO_WARN("runAction: no action given");
+        GLIMBO_WARN("runAction: no action given to %s", describe().c_str());
         return nullptr;
     }
     actionManager()->addAction(action, this, !running_);

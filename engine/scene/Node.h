@@ -107,6 +107,8 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
+    // How log lines name the node: its name, else its class (and its tag when it has one).
+    std::string describe() const;
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
     void setUserObject(Ref* object) { userObject_ = object; }

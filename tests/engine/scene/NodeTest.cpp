@@ -4,6 +4,7 @@
 
 #include "SceneTestSupport.h"
 #include "engine/action/ActionManager.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -114,15 +115,39 @@ TEST_F(NodeTest, ChildByTagAndNameFindTheFirstMatch) {
     EXPECT_EQ(b->getParent(), nullptr);
 }
 
-TEST_F(NodeTest, BadAdditionsAreRefused) {
+TEST_F(NodeTest, BadAdditionsAreRefusedAndTheWarningNamesTheNodes) {
     auto root = Node::create(), other = Node::create(), child = Node::create();
+    root->setName("house");
+    child->setTag(7);
     root->addChild(child);
+    test::LogCapture log;
     other->addChild(child); // already has a parent
     root->addChild(root);   // itself
     root->addChild(nullptr);
     EXPECT_EQ(child->getParent(), root.get());
     EXPECT_EQ(other->getChildrenCount(), 0u);
     EXPECT_EQ(root->getChildrenCount(), 1u);
+    EXPECT_EQ(log.warnings(),
+              (std::vector<std::string>{
+                  "addChild: Node tagged 7 already has a parent, \"house\"; not added to Node",
+                  "addChild: \"house\" cannot be its own child", "addChild: no child given to \"house\""}));
+}
+
+// A node's ancestor as its child would make every walk of the tree go round for ever.
+TEST_F(NodeTest, AnAncestorIsRefusedAsAChild) {
+    auto root = Node::create(), middle = Node::create(), leaf = Node::create();
+    root->addChild(middle);
+    middle->addChild(leaf);
+    root->setPosition(10, 0);
+    middle->setPosition(0, 20);
+    test::LogCapture log;
+    leaf->addChild(root);
+    middle->addChild(root);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(leaf->getChildrenCount(), 0u);
+    EXPECT_EQ(middle->getChildrenCount(), 1u);
+    EXPECT_EQ(log.count(LogLevel::Warning, "cannot become its child"), 2);
+    EXPECT_EQ(leaf->convertToWorldSpace({1, 1}), Vec2(11, 21)); // the walk up still ends
 }
 
 TEST_F(NodeTest, RefPtrKeepsARemovedChildAlive) {
