@@ -175,12 +175,7 @@ void Application::setOrientation(bool portrait) {
 
 RefPtr<Image> Application::captureFrame() {
     if (!renderer_) return nullptr;
-    Director* director = Director::getInstance();
-    renderer_->beginFrame();
-    if (Scene* scene = director->getRunningScene()) scene->visit(*renderer_, AffineTransform::identity());
-    if (Node* notification = director->getNotificationNode())
-        notification->visit(*renderer_, AffineTransform::identity());
-    renderer_->endFrame();
+    Director::getInstance()->drawFrame();
     return renderer_->readPixels();
 }
 

@@ -5,7 +5,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
 
 #include <GLES2/gl2.h>
 #include <cmath>
@@ -49,7 +48,6 @@ GLRenderer::~GLRenderer() {
     }
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
-    if (Director::getInstance()->getRenderer() == this) Director::getInstance()->setRenderer(nullptr);
 }
 
 void GLRenderer::createBuffers() {
@@ -64,7 +62,7 @@ void GLRenderer::recreateGLObjects() {
     createBuffers();
 }
 
-void GLRenderer::beginFrame() {
+void GLRenderer::beginFrame(const FrameSizes& frame) {
     drawCalls_ = 0;
     vertices_.clear();
     indices_.clear();
@@ -74,14 +72,12 @@ void GLRenderer::beginFrame() {
     while (targets_.size() > 1)
         popTarget();
 
-    Director* director = Director::getInstance();
     Target& window = targets_[0];
     window = Target{};
-    Size frame = director->getFrameSize();
-    window.pixelWidth = static_cast<int>(std::lround(frame.width));
-    window.pixelHeight = static_cast<int>(std::lround(frame.height));
-    window.viewport = director->getViewport();
-    window.area = director->getDesignResolutionSize();
+    window.pixelWidth = static_cast<int>(std::lround(frame.pixels.width));
+    window.pixelHeight = static_cast<int>(std::lround(frame.pixels.height));
+    window.viewport = frame.viewport;
+    window.area = frame.design;
     applyTarget(window);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -104,7 +100,7 @@ void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFu
                              size_t vertexCount) {
     if (!program)
         program = ShaderCache::getInstance()->getProgram(texture ? ShaderCache::kPositionTextureColor
-                                                                : ShaderCache::kPositionColor);
+                                                                 : ShaderCache::kPositionColor);
     if (writingStencil_ && texture && stencilAlphaThreshold_ < 1)
         program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColorAlphaTest);
     bool sameBatch = texture == batchTexture_ && program == batchProgram_ && blend == batchBlend_ &&

@@ -3,9 +3,9 @@
 //
 // One dynamic vertex buffer and one index buffer carry every batch; a batch ends when the texture,
 // the program, the blend function or the program's uniforms change, or when GL state must change.
-// The window target covers the design area: the GL viewport is Director::getViewport() (which, with
-// the no-border policy, can be larger than the window and start at negative pixels) and the
-// projection is orthographic over the design size. A texture target is its own pixel size.
+// The window target covers the design area: the GL viewport is the frame's viewport and the
+// projection is orthographic over the design size. A texture target is its own pixel size. The owner
+// of a renderer detaches it from the director before it goes.
 // A GL context must be current when the renderer is made and while it is used.
 #pragma once
 
@@ -21,7 +21,7 @@ public:
     GLRenderer();
     ~GLRenderer() override;
 
-    void beginFrame() override;
+    void beginFrame(const FrameSizes& frame) override;
     void endFrame() override;
     void drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
                    size_t count) override;

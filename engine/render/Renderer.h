@@ -1,4 +1,5 @@
-// What the scene graph draws through. The director calls beginFrame, visits the scene, then endFrame.
+// What the scene graph draws through. The director calls beginFrame with the frame's sizes, visits
+// the scene, then endFrame; the renderer knows nothing of the director.
 //
 // Nodes hand the renderer vertices already in world (design) coordinates; the renderer batches
 // consecutive draws that share texture, program and blend function into one GL draw call, so a node
@@ -53,10 +54,19 @@ inline Color4B premultipliedColor(Color3B color, uint8_t opacity) {
     return {mul(color.r), mul(color.g), mul(color.b), opacity};
 }
 
+// The window a frame is drawn into: its size in pixels, where the design area lands in it (in pixels
+// from the bottom left; with the no-border policy it can be larger than the window and start at
+// negative pixels), and the design size the projection covers.
+struct FrameSizes {
+    Size pixels;
+    Rect viewport;
+    Size design;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual void beginFrame() = 0;
+    virtual void beginFrame(const FrameSizes& frame) = 0;
     virtual void endFrame() = 0;
 
     // Queues quads. A null texture draws flat colour; a null program picks the standard one.

@@ -179,8 +179,12 @@ void Director::drawScene(float dt) {
     scheduler_->update(dt);
     // An empty stack under a running scene: its last scene was popped and leaves now.
     if (next_ || (running_ && stack_.empty())) setNextScene();
+    drawFrame();
+}
+
+void Director::drawFrame() {
     if (!renderer_) return;
-    renderer_->beginFrame();
+    renderer_->beginFrame(getFrameSizes());
     if (running_) running_->visit(*renderer_, AffineTransform::identity());
     if (notification_) notification_->visit(*renderer_, AffineTransform::identity());
     renderer_->endFrame();

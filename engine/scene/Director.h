@@ -9,6 +9,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +20,6 @@ class Accelerometer;
 class ActionManager;
 class KeypadDispatcher;
 class Node;
-class Renderer;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
@@ -47,6 +47,9 @@ public:
     // ---- Frame loop
     // One frame: updates, a pending scene change, then drawing if a renderer is attached.
     void drawScene(float dt);
+    // Draws the running scene and the notification node as they stand, without updating them.
+    void drawFrame();
+    // The renderer is owned elsewhere; its owner detaches it (nullptr) before it goes.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
@@ -60,6 +63,8 @@ public:
     // The window's drawable size in pixels.
     void setFrameSize(Size pixels);
     Size getFrameSize() const { return frameSize_; }
+    // What the renderer is handed at the start of a frame.
+    FrameSizes getFrameSizes() const { return {frameSize_, viewport_, designSize_}; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return designSize_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }

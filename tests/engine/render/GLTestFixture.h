@@ -58,7 +58,7 @@ protected:
 
     // Draws `scene` as one frame (no updates) and returns the window's pixels.
     RefPtr<Image> drawFrame(Node* scene) {
-        renderer_->beginFrame();
+        renderer_->beginFrame(Director::getInstance()->getFrameSizes());
         scene->visit(*renderer_, AffineTransform::identity());
         renderer_->endFrame();
         return renderer_->readPixels();

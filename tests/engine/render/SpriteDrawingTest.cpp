@@ -122,6 +122,21 @@ TEST_F(SpriteDrawingTest, NoBorderViewportShowsTheCentreOfTheDesignArea) {
     }
 }
 
+// The renderer draws into the sizes it is handed, not into what the director holds.
+TEST_F(SpriteDrawingTest, TheFrameGoesWhereTheHandedViewportSays) {
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(LayerColor::create(kRed, 720, 1280));
+    FrameSizes quarter = Director::getInstance()->getFrameSizes(); // a 360 x 640 window
+    quarter.viewport = Rect(0, 0, 180, 320); // the design area in the bottom-left quarter only
+    renderer_->beginFrame(quarter);
+    scene->visit(*renderer_, AffineTransform::identity());
+    renderer_->endFrame();
+    RefPtr<Image> frame = renderer_->readPixels();
+    EXPECT_TRUE(near(frame->getPixel(90, 639 - 160), kRed)); // window pixels from the top left
+    EXPECT_TRUE(near(frame->getPixel(270, 160), kBlack));
+    EXPECT_TRUE(near(frame->getPixel(90, 160), kBlack));
+}
+
 TEST_F(SpriteDrawingTest, StencilAndScissorClippingKeepPixelsOut) {
     for (bool useScissor : {false, true}) {
         RefPtr<Scene> scene = Scene::create();

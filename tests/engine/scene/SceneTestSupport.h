@@ -36,7 +36,7 @@ protected:
 // Only the draw order matters to these tests, so every drawing call is ignored.
 class NullRenderer : public Renderer {
 public:
-    void beginFrame() override {}
+    void beginFrame(const FrameSizes&) override {}
     void endFrame() override {}
     void drawQuads(Texture2D*, ShaderProgram*, BlendFunc, const Quad*, size_t) override {}
     void drawTriangles(Texture2D*, ShaderProgram*, BlendFunc, const Vertex*, size_t, const uint16_t*,
