@@ -67,58 +67,58 @@ std::string DesktopHost::callOut(const std::string& message) {
     const rapidjson::Value& params = found ? *found : none;
 
     switch (command) {
-    case 2: {
+    case kCmdPayment: {
         int pack = intAt(params, 0, -1);
         std::string name = tableText("kanu/getcoin.json", "GetcoinConfig", pack, "name");
         std::string price = tableText("kanu/getcoin.json", "GetcoinConfig", pack, "payment");
-        purchase(2, "Buy " + name + " for " + price + "?", "{\"packId\":" + std::to_string(pack) + "}",
-                 "{\"packId\":-1}");
+        purchase(kCmdPayment, "Buy " + name + " for " + price + "?",
+                 "{\"packId\":" + std::to_string(pack) + "}", "{\"packId\":-1}");
         break;
     }
-    case 23: {
+    case kCmdBigSale: {
         int pet = intAt(params, 0, -1);
         char price[32];
         std::snprintf(price, sizeof price, "%.2f $", numberAt(params, 1));
         std::string name = tableText("kanu/transform.json", nullptr, pet, "name");
-        purchase(23, "Buy " + name + " for " + price + "?",
+        purchase(kCmdBigSale, "Buy " + name + " for " + price + "?",
                  "{\"success\":true,\"petID\":" + std::to_string(pet) + "}",
                  "{\"success\":false,\"petID\":" + std::to_string(pet) + "}");
         break;
     }
-    case 12: {
+    case kCmdOrientation: {
         bool portrait = intAt(params, 0, 1) == 1;
         if (options_.rotateWindow) options_.rotateWindow(portrait);
-        answerLater(12, portrait ? "portrait" : "landscape");
+        answerLater(kCmdOrientation, portrait ? "portrait" : "landscape");
         break;
     }
-    case 13:
-        options_.callIn(13, options_.serverConfigured ? "True" : "False");
+    case kCmdNetwork:
+        options_.callIn(kCmdNetwork, options_.serverConfigured ? "True" : "False");
         break; // inside the call
-    case 15:
+    case kCmdSaveData:
         copyToExternalStorage(params);
         break;
-    case 17:
+    case kCmdWakeLock:
         // The screen stays on while a mini-game plays.
         if (intAt(params, 0) == -1)
             SDL_DisableScreenSaver();
         else
             SDL_EnableScreenSaver();
         break;
-    case 20: {
+    case kCmdPushNotification: {
         HostStore::Reminder reminder{Clock::now() + numberAt(params, 1), textAt(params, 2)};
         store_.setReminder(intAt(params, 0), reminder);
         break;
     }
-    case 21:
+    case kCmdWeb:
         openLink(textAt(params, 0));
         break;
-    case 25:
-    case 26:
+    case kCmdInterstitial:
+    case kCmdBanner:
         ++advertRequests_;
         GLIMBO_LOG("the desktop build shows no advertisements (request %d)", command);
         break;
     default:
-        if (command >= 100 && command <= 110)
+        if (command >= kCmdAnalyticScene && command <= kCmdAnalyticCoinPack)
             recordAnalytics(command, params);
         else
             GLIMBO_WARN("the host does not know command %d", command);

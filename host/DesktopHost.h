@@ -8,6 +8,7 @@
 // the others at the start of the next frame.
 #pragma once
 
+#include "game/app/BridgeCommands.h"
 #include "game/app/InterfaceJNI.h"
 #include "host/HostStore.h"
 

@@ -114,7 +114,7 @@ void PlatformInterface::callOutAnalyticAction(int id, const std::string& text, i
 
 void PlatformInterface::callIn(int command, const std::string& text) {
     switch (command) {
-    case 0:
+    case kCmdQuit:
         if (Application* app = Application::getInstance()) app->quit();
         break;
     case kCmdPayment:
@@ -156,7 +156,7 @@ void PlatformInterface::answerPayment(const std::string& text) {
     }
     int coins = GetCoinVO::GetIns()->getDataConfig(pack).gold;
     UserVO::updateGold(coins, false);
-    callOutAnalyticAction(110, std::to_string(pack), coins);
+    callOutAnalyticAction(kCmdAnalyticCoinPack, std::to_string(pack), coins);
     KeyValueStore::getInstance()->setBoolForKey(kPaymentKey, true);
     finishPurchase("m_69", pack);
 }

@@ -12,6 +12,7 @@
 #include "engine/base/Singleton.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/Json.h"
+#include "game/app/BridgeCommands.h"
 #include "game/app/InterfaceJNI.h"
 
 #include <functional>
@@ -38,21 +39,6 @@ public:
     virtual void onRotationDone(const std::string& text) = 0;
 };
 
-enum HostCommand {
-    kCmdPayment = 2,
-    kCmdOrientation = 12,
-    kCmdNetwork = 13,
-    kCmdSaveData = 15,
-    kCmdWakeLock = 17,
-    kCmdDeviceId = 18,
-    kCmdPushNotification = 20,
-    kCmdWeb = 21,
-    kCmdBigSale = 23,
-    kCmdInterstitial = 25,
-    kCmdBanner = 26,
-    kCmdAnalyticScene = 100,
-};
-
 class PlatformInterface : public Node {
 public:
     static PlatformInterface* getIns();
@@ -71,7 +57,7 @@ public:
     void setBannerAdmobVisible(bool visible, int place);
     // 0 "living", 1 "kitchen", 2 "bath", 3 "bed", 4 "shopFood", 5 "shopDecor", 6 "shopPet", 7 "sceneGame".
     void callOutAnalyticScene(int scene);
-    // Events 101 to 110; `a` and `b` are left out when -1.
+    // Events kCmdAnalyticGameEnded to kCmdAnalyticCoinPack; `a` and `b` are left out when -1.
     void callOutAnalyticAction(int id, const std::string& text, int a = -1, int b = -1);
 
     // Sends one command with its parameters.

@@ -304,7 +304,8 @@ bool ItemRoomVO::buyItem(int id) {
         array.PushBack(owned, array.GetAllocator());
     store().setStringForKey(bagKey(item->type), Json::write(array));
     if (id % 100 != 0)
-        UserVO::links().analyticAction(103, item->name, item->price, -1); // the start items are free
+        UserVO::links().analyticAction(kCmdAnalyticItemBought, item->name, item->price,
+                                       -1); // the start items are free
     return true;
 }
 

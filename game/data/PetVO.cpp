@@ -258,7 +258,7 @@ void PetVO::buyPet(int id) {
     st_PetSave record = freshRecord(id);
     if (id != 0) {
         const rapidjson::Value* entry = getPetRecord(id);
-        UserVO::links().analyticAction(102, record.name, Json::getInt(*entry, "price"), -1);
+        UserVO::links().analyticAction(kCmdAnalyticPetBought, record.name, Json::getInt(*entry, "price"), -1);
     }
     saveDataToDb(record);
 }

@@ -164,7 +164,7 @@ void UserVO::addExp(int amount, bool bank) {
     PetVO::getIns()->addExp(amount);
     if (checkUpLevel(levelBefore)) {
         int level = level_;
-        links().analyticAction(104, std::to_string(PetVO::getIns()->getMyPetUsing()),
+        links().analyticAction(kCmdAnalyticLevel, std::to_string(PetVO::getIns()->getMyPetUsing()),
                                LevelConfig::getInstance()->getCoinBonusAtLevel(level), level);
         links().setLevelProgress(100);
     } else {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/base/Hook.h"
+#include "game/app/BridgeCommands.h"
 #include "game/data/BalanceDispatcher.h"
 #include "game/data/PetVO.h"
 
@@ -25,8 +26,8 @@ namespace glimbo {
 // nothing is sent or shown. Whether the player is visiting a friend comes from the needs model
 // (NeedsLinks::isVisiting and ProfileInfo::setVisitFriends), which the navigator drives.
 struct ProfileLinks {
-    // Analytics through the host bridge: an action id, its text and up to two numbers (-1: none).
-    // Sent for a level reached (104) and a pet bought (102).
+    // Analytics through the host bridge: an event (kCmdAnalyticGameEnded to kCmdAnalyticCoinPack), its
+    // text and up to two numbers (-1: none).
     Hook<void(int id, const std::string& text, int a, int b)> analyticAction{
         [](int, const std::string&, int, int) {}};
     // The status bar's level gauge; 100 means a level-up, whose screen opens when the fill ends.

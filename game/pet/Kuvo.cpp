@@ -579,7 +579,7 @@ void Kuvo::showFXReviceMoney() {
         links().showGoldBonus(count, value, at, getLocalZOrder() - 1);
         first = last;
     }
-    UserVO::links().analyticAction(109, "TAKE_BACK", refund.amount, -1);
+    UserVO::links().analyticAction(kCmdAnalyticCoins, "TAKE_BACK", refund.amount, -1);
 }
 
 // ---- The idle decision

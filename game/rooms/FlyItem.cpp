@@ -128,7 +128,7 @@ void FlyItem::reward(Vec2 at) {
     if (coins) {
         UserVO::updateGold(amount);
         CommonTip::createBonusGoldTip(amount, onScreen);
-        UserVO::links().analyticAction(109, "KILL_FLY", amount, -1);
+        UserVO::links().analyticAction(kCmdAnalyticCoins, "KILL_FLY", amount, -1);
     } else {
         ProfileInfo::getInstance()->energy().updateValue(static_cast<float>(amount), true);
         CommonTip::createBonusEnergyTip(amount, onScreen);

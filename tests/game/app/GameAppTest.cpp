@@ -1,6 +1,7 @@
 #include "engine/base/Clock.h"
 #include "game/app/CommandLine.h"
 
+#include "game/app/BridgeCommands.h"
 #include "game/app/GameApp.h"
 #include "game/app/TableViewManager.h"
 #include "tests/game/app/RecordingHost.h"
@@ -25,7 +26,8 @@ protected:
         GameDataFixture::TearDown();
     }
     int adverts() const {
-        return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25));
+        return static_cast<int>(
+            std::count(host_.commands.begin(), host_.commands.end(), int(kCmdInterstitial)));
     }
     RecordingHost host_;
 };

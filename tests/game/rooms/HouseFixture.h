@@ -77,7 +77,8 @@ protected:
     static RoomView* rooms() { return RoomView::getInstance(); }
     static BaseRoom* room(int number) { return rooms()->getRoomAt(number); }
     int adverts() const {
-        return static_cast<int>(std::count(host_.commands.begin(), host_.commands.end(), 25));
+        return static_cast<int>(
+            std::count(host_.commands.begin(), host_.commands.end(), int(kCmdInterstitial)));
     }
 
     RecordingHost host_;
