@@ -21,7 +21,7 @@ protected:
         GLTest::SetUp();
         RefPtr<Image> page = Image::create(16, 8, kBack);
         page->fillRect(8, 0, 8, 8, kFront);
-        TextureCache::getInstance().addImage(page, "skeleton_drawing/page.png");
+        TextureCache::getInstance()->addImage(page, "skeleton_drawing/page.png");
         atlas_ = Atlas::createFromText("page.png\nsize: 16, 8\nfilter: Nearest, Nearest\n"
                                        "back\n  xy: 0, 0\n  size: 8, 8\nfront\n  xy: 8, 0\n  size: 8, 8\n",
                                        "skeleton_drawing");

@@ -66,7 +66,7 @@ TEST_F(MainViewTest, APetAsleepAtLogoutIsInTheBedroomAndTheOtherRoomsPointThere)
 
 // What the player sees: the Zzz are drawn, on the side of the screen nearest the bedroom.
 TEST_F(MainViewTest, TheZzzOfASleepingPetAreDrawnInTheOtherRooms) {
-    KeyValueStore::getInstance().setBoolForKey("logoutIsSleep", true);
+    KeyValueStore::getInstance()->setBoolForKey("logoutIsSleep", true);
     ProfileInfo::getInstance()->energy().setIsActive(true);
     openHouse();
     rooms()->changeRoom(RoomView::kHall);
