@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace glimbo {
@@ -44,9 +45,12 @@ class MenuItemSprite : public MenuItem {
 public:
     static RefPtr<MenuItemSprite> create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
                                          const RefPtr<Node>& disabled = nullptr, Callback callback = nullptr);
+    // A third argument that can be called is the callback (a null one is the disabled node).
+    template <typename Function>
+    requires std::is_invocable_v<Function, MenuItem*>
     static RefPtr<MenuItemSprite> create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
-                                         Callback callback) {
-        return create(normal, selected, nullptr, std::move(callback));
+                                         Function callback) {
+        return create(normal, selected, nullptr, Callback(std::move(callback)));
     }
 
     void setNormalImage(const RefPtr<Node>& node);

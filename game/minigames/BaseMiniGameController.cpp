@@ -15,7 +15,6 @@
 #include "game/pet/Kuvo.h"
 #include "game/sound/SoundManager.h"
 
-#include <set>
 #include <utility>
 
 namespace glimbo {
@@ -24,37 +23,13 @@ namespace {
 constexpr int kWakePlaying = -1, kWakePaused = 0, kWakeReleased = 1;
 constexpr int kEndScreenZOrder = 100;
 
-// A part of the game that does not exist yet says so once, the first time it is reached.
-void notBuiltYet(const std::string& part) {
-    static std::set<std::string> told;
-    if (told.insert(part).second) GLIMBO_LOG("%s: not in the game yet", part.c_str());
-}
-
-MiniGameLinks defaultLinks() {
-    MiniGameLinks links;
-    links.reportQuest = [](const std::string& quest, int, float) {
-        notBuiltYet("daily quests (" + quest + ")");
-    };
-    links.setChallengeSent = [](bool) { notBuiltYet("challenges: the challenge-sent mark"); };
-    links.createChallengeResult = [](BaseMiniGameController*, const str_ChallengeInfo&, int) {
-        notBuiltYet("challenges: the result screen");
-        return RefPtr<Node>();
-    };
-    links.createFriendScores = [](int, Size, int) {
-        notBuiltYet("friends: the scores on the start screen");
-        return RefPtr<Node>();
-    };
-    links.loadFriends = [] { notBuiltYet("friends: loading the friend list"); };
-    return links;
-}
-
 void setWakeLock(int mode) {
     PlatformInterface::getIns()->setWakeLock(mode);
 }
 } // namespace
 
 MiniGameLinks& BaseMiniGameController::links() {
-    static MiniGameLinks links = defaultLinks();
+    static MiniGameLinks links;
     return links;
 }
 
@@ -245,7 +220,7 @@ void BaseMiniGameController::onBackButtonPressed() {
 }
 
 void BaseMiniGameController::freeMemory() {
-    TextureCache& textures = TextureCache::getInstance();
+    TextureCache& textures = *TextureCache::getInstance();
     for (const std::string& file : textures_)
         textures.removeTextureForKey(file);
     SoundManager* sound = SoundManager::getInstance();

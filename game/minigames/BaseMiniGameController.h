@@ -27,6 +27,7 @@
 //    background).
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/scene/Layer.h"
 #include "game/app/LayerBackStack.h"
 #include "game/minigames/BaseMiniGame.h"
@@ -44,21 +45,22 @@ class BasePreGame;
 class ListMiniGameView;
 class PauseView;
 
-// What the mini-games ask of parts of the game that are built later. Until a part is installed,
-// its default logs once that it was reached and does nothing a player could take for it.
+// What the mini-games ask of parts of the game that are built later. Until a part is wired in
+// (GameApp), its default logs once that it was reached and does nothing a player could take for it.
 struct MiniGameLinks {
     // The daily quests hear of a run: "play<id>", -1 and the score.
-    std::function<void(const std::string& quest, int value, float amount)> reportQuest;
+    Hook<void(const std::string& quest, int value, float amount)> reportQuest{
+        notBuiltYet("the daily quests")};
     // The challenges' mark that the player has sent a challenge; a run's end clears it.
-    std::function<void(bool sent)> setChallengeSent;
+    Hook<void(bool sent)> setChallengeSent{notBuiltYet("the challenges' challenge-sent mark")};
     // The screen a challenge run ends on, instead of the end screen; null shows the end screen.
-    std::function<RefPtr<Node>(BaseMiniGameController* controller, const str_ChallengeInfo& challenge,
-                               int score)>
-        createChallengeResult;
+    Hook<RefPtr<Node>(BaseMiniGameController* controller, const str_ChallengeInfo& challenge, int score)>
+        createChallengeResult{notBuiltYet("the challenges' result screen", RefPtr<Node>())};
     // The friends' score table of a start screen, or null while the friends are not known.
-    std::function<RefPtr<Node>(int gameId, Size size, int touchPriority)> createFriendScores;
+    Hook<RefPtr<Node>(int gameId, Size size, int touchPriority)> createFriendScores{
+        notBuiltYet("the friends' scores on the start screen", RefPtr<Node>())};
     // Asks for the friends and their scores when the game list opens and they are not loaded yet.
-    std::function<void()> loadFriends;
+    Hook<void()> loadFriends{notBuiltYet("loading the friend list")};
 };
 
 class BaseMiniGameController : public Layer, public LayerBackStackDelegate {

@@ -13,7 +13,7 @@ std::string keyOf(int gameId) {
 } // namespace
 
 void MiniGameScoreVO::pushScore(int gameId, int score, bool lowerIsBetter) {
-    KeyValueStore& store = KeyValueStore::getInstance();
+    KeyValueStore& store = *KeyValueStore::getInstance();
     int best = store.getIntegerForKey(keyOf(gameId), 0);
     // 0 is "nothing yet" for a time, never a time to beat.
     bool better = lowerIsBetter ? (best == 0 || score < best) : score > best;
@@ -21,7 +21,7 @@ void MiniGameScoreVO::pushScore(int gameId, int score, bool lowerIsBetter) {
 }
 
 int MiniGameScoreVO::getScore(int gameId) {
-    return KeyValueStore::getInstance().getIntegerForKey(keyOf(gameId), 0);
+    return KeyValueStore::getInstance()->getIntegerForKey(keyOf(gameId), 0);
 }
 
 } // namespace glimbo

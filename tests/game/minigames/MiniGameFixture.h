@@ -122,10 +122,7 @@ class MiniGameTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(KeyValueStore::getInstance().open(save_.path()));
-        ProfileInfo::purgeInstance();
-        ProfileInfo::links() = NeedsLinks();
-        QLAudioEngine::getIns()->reset();
+        openSave();
         SoundManager::getInstance()->loadSetting();
         UserVO::loadData();
         startGold_ = UserVO::getGold();
@@ -134,10 +131,6 @@ protected:
 
     void TearDown() override {
         scene_->removeAllChildren();
-        QLAudioEngine::getIns()->reset();
-        ProfileInfo::purgeInstance();
-        ProfileInfo::links() = NeedsLinks();
-        KeyValueStore::getInstance().close();
         UiTest::TearDown();
     }
 
@@ -168,7 +161,6 @@ protected:
     }
     int goldEarned() const { return UserVO::getGold() - startGold_; }
 
-    test::TempDir save_;
     test::RecordingHost host_;
     int startGold_ = 0;
 };

@@ -87,7 +87,7 @@ TEST_F(MiniGameFrameTest, ThePauseScreensSwitchesTakeEffectAsItIsLeft) {
     EXPECT_EQ(game->getRunState(), RunState::Playing);
     EXPECT_FALSE(SoundManager::getInstance()->isSoundEnable());
     EXPECT_TRUE(SoundManager::getInstance()->isMusicEnable());
-    EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey(SoundManager::kKeyEffects, true));
+    EXPECT_FALSE(KeyValueStore::getInstance()->getBoolForKey(SoundManager::kKeyEffects, true));
 }
 
 TEST_F(MiniGameFrameTest, AnEndKeepsTheBestPaysTheCoinsAndShowsThem) {
@@ -97,7 +97,7 @@ TEST_F(MiniGameFrameTest, AnEndKeepsTheBestPaysTheCoinsAndShowsThem) {
         std::vector<int> bestShown;
     };
     for (const Case& c : {Case{false, {12, 7, 20}, {12, 12, 20}}, Case{true, {30, 45, 25}, {30, 30, 25}}}) {
-        KeyValueStore::getInstance().removeKey("game_99");
+        KeyValueStore::getInstance()->removeKey("game_99");
         RefPtr<TestController> game = visit(c.lowerIsBetter);
         start(game);
         int gold = UserVO::getGold();

@@ -1,5 +1,6 @@
 // The best scores of the mini-games in the save, and the model's fixed steps and seeded chance.
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/GameApp.h"
 #include "game/minigames/MiniGameModel.h"
 #include "game/minigames/MiniGameScoreVO.h"
 #include "tests/support/TempDir.h"
@@ -14,8 +15,11 @@ namespace {
 
 class MiniGameScoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(KeyValueStore::getInstance().open(save_.path())); }
-    void TearDown() override { KeyValueStore::getInstance().close(); }
+    void SetUp() override {
+        GameApp::resetGameWorld();
+        ASSERT_TRUE(KeyValueStore::getInstance()->open(save_.path()));
+    }
+    void TearDown() override { GameApp::resetGameWorld(); }
     test::TempDir save_;
 };
 
@@ -36,11 +40,11 @@ TEST_F(MiniGameScoreTest, KeepsTheBestRunInEitherDirection) {
     };
     for (const Case& c : cases) {
         int game = c.lowerIsBetter ? 33 : 11;
-        KeyValueStore::getInstance().removeKey("game_" + std::to_string(game));
+        KeyValueStore::getInstance()->removeKey("game_" + std::to_string(game));
         for (int run : c.runs)
             MiniGameScoreVO::pushScore(game, run, c.lowerIsBetter);
         EXPECT_EQ(MiniGameScoreVO::getScore(game), c.best) << c.what;
-        EXPECT_EQ(KeyValueStore::getInstance().getIntegerForKey("game_" + std::to_string(game)), c.best)
+        EXPECT_EQ(KeyValueStore::getInstance()->getIntegerForKey("game_" + std::to_string(game)), c.best)
             << c.what;
     }
     EXPECT_EQ(MiniGameScoreVO::getScore(12), 0); // never played
