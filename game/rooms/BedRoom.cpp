@@ -48,13 +48,10 @@ void BedRoom::fadeDark(uint8_t from, uint8_t to) {
     dark_->stopAllActions();
     dark_->setOpacity(from);
     std::vector<RefPtr<FiniteTimeAction>> steps;
-    std::vector<FiniteTimeAction*> raw;
-    for (int step = 1; step <= 5; ++step) {
+    for (int step = 1; step <= 5; ++step)
         steps.push_back(
             FadeTo::create(kFadeStepSeconds, static_cast<uint8_t>(from + (to - from) * step / 5)));
-        raw.push_back(steps.back().get());
-    }
-    dark_->runAction(Sequence::create(raw));
+    dark_->runAction(Sequence::create(std::move(steps)));
 }
 
 void BedRoom::turnTheLight() {

@@ -32,7 +32,7 @@ bool Furniture::initData(const st_ItemRoom& record, bool colorAdjustable) {
         addChild(skeleton_, kSkeletonZ);
         setContentSize(ConfigConstance::getIns()->getNodeBtnByType(type_).rect.size);
     } else {
-        if (!FileUtils::getInstance().isFileExist(path)) {
+        if (!FileUtils::getInstance()->isFileExist(path)) {
             GLIMBO_WARN("room item %d: no picture %s", id_, path.c_str());
             return false;
         }

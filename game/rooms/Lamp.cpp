@@ -20,10 +20,7 @@ RefPtr<Sequence> fadeThrough(std::initializer_list<uint8_t> opacities) {
     std::vector<RefPtr<FiniteTimeAction>> steps;
     for (uint8_t opacity : opacities)
         steps.push_back(FadeTo::create(Lamp::kFadeStepSeconds, opacity));
-    std::vector<FiniteTimeAction*> raw;
-    for (auto& step : steps)
-        raw.push_back(step.get());
-    return Sequence::create(raw);
+    return Sequence::create(std::move(steps));
 }
 
 RefPtr<CallFuncN> opacityNow(uint8_t opacity) {

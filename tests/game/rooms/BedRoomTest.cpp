@@ -27,14 +27,6 @@ protected:
         // The fly's buzz and the pet's voice are heard (into no output) from the built sounds.
         std::filesystem::create_symlink(std::filesystem::path(GLIMBO_CONTENT_ROOT) / "sounds",
                                         std::filesystem::path(content_.path()) / "sounds");
-        QLAudioEngine::getIns()->reset();
-        FlyManager::getIns()->purge();
-    }
-    void TearDown() override {
-        FlyManager::getIns()->purge();
-        SoundManager::getInstance()->stopMusic();
-        QLAudioEngine::getIns()->reset();
-        HouseFixture::TearDown();
     }
 
     // The house opened in the bedroom with energy at `energy`.
@@ -53,7 +45,7 @@ protected:
     static int flies() { return static_cast<int>(FlyManager::getIns()->getFlies().size()); }
     static bool buzzing() { return QLAudioEngine::getIns()->isPlaying(bedroom()->getFlySound()); }
     static bool storedAsleep() {
-        return KeyValueStore::getInstance().getBoolForKey(ProfileInfo::kSleepKey, false);
+        return KeyValueStore::getInstance()->getBoolForKey(ProfileInfo::kSleepKey, false);
     }
     static void press(Vec2 from, Vec2 to) {
         TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
@@ -197,11 +189,7 @@ TEST_F(BedRoomTest, ALightSwitchedOffBeforeClosingIsStillOffWhenTheGameReopens) 
     tap(kLamp);
     seconds(2);
     needs()->saveData();
-    resetWorld(); // the game closes; the save stays
-    ProfileInfo::purgeInstance();
-    ConfigConstance::getIns()->loadData();
-    ConfigLoader::getInstance()->loadLookupTransformPet();
-    ConfigLoader::getInstance()->loadLookupData();
+    restartGame(); // the save stays
     openHouse();
     EXPECT_EQ(RoomNavigator::currentRoom, RoomView::kBedRoom);
     EXPECT_TRUE(needs()->isAsleep());

@@ -45,14 +45,28 @@ protected:
             fs::copy_file(built / "kanu" / table, fs::path(content_.path()) / "kanu" / table,
                           fs::copy_options::overwrite_existing);
         Random::seed(7);
+        loadTables();
+        host_.answerInsideCall = true;
+        host_.answers[kCmdNetwork] = "True";
+    }
+
+    // The game closes and starts again: a fresh world over the same save, at the same moment.
+    void restartGame() {
+        double now = Clock::now();
+        GameApp::resetGameWorld();
+        Clock::useVirtualTime(now);
+        ASSERT_TRUE(KeyValueStore::getInstance()->open(data_.path()));
+        loadTables();
+    }
+
+    // The tables as start-up loads them, and the models they load.
+    static void loadTables() {
         LayerBackStack::getInst();
         ConfigConstance::getIns()->loadData();
         ConfigLoader::getInstance()->loadLookupTransformPet();
         ConfigLoader::getInstance()->loadTextConfig();
         ConfigLoader::getInstance()->loadLookupData();
         UserVO::loadData();
-        host_.answerInsideCall = true;
-        host_.answers[kCmdNetwork] = "True";
     }
 
     // The house as start-up opens it.

@@ -24,7 +24,7 @@ protected:
         RoomBonusFixture::SetUp();
         namespace fs = std::filesystem;
         fs::create_symlink(fs::path(GLIMBO_CONTENT_ROOT) / "sounds", fs::path(content_.path()) / "sounds");
-        FileUtils::getInstance().setSearchPaths({"static", "kanu", "fixtures"});
+        FileUtils::getInstance()->setSearchPaths({"static", "kanu", "fixtures"});
         for (const char* solid : {"2190_solid", "2193_solid"})
             picture(solid, 100, 80, [](int, int) { return 255; });
         // Left half at alpha 63, right half at 64.
@@ -46,13 +46,6 @@ protected:
             "2503": {"id": 2503, "type": 25, "resId": "hall/_tv", "anim": 1, "x": "80", "y": "330", "sound": "tv"},
             "4790": {"id": 4790, "type": 47, "resId": "probe/_clear", "format": "png", "x": "400", "y": "500"}}})");
         ConfigLoader::getInstance()->loadLookupData();
-        QLAudioEngine::getIns()->reset();
-    }
-
-    void TearDown() override {
-        QLAudioEngine::getIns()->reset();
-        ItemRoomVO::purgeInstance();
-        RoomBonusFixture::TearDown();
     }
 
     void picture(const std::string& name, int w, int h, const std::function<int(int x, int y)>& alpha) {
