@@ -9,12 +9,13 @@ Usage: coins_kept.py GLIMBO_PROGRAM SCRIPTS_FOLDER [OUTPUT_FOLDER]
 """
 import os
 import sqlite3
-import struct
 import sys
 import tempfile
-import zlib
 
-from scenarios import run
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
+from scenarios import run  # noqa: E402
+from sleeping_pet import read_png  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
 
@@ -25,42 +26,10 @@ def saved(data_dir, key):
     return row[0] if row else None
 
 
-def pixels(path):
-    """The rows of an 8-bit RGBA PNG as the game writes its screenshots, each a bytes of width * 4."""
-    data = open(path, "rb").read()
-    width, height = struct.unpack(">II", data[16:24])
-    chunks, at = [], 8
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        if kind == b"IDAT":
-            chunks.append(data[at + 8:at + 8 + length])
-        at += 12 + length
-    raw = zlib.decompress(b"".join(chunks))
-    stride, rows, previous = width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - 4] if x >= 4 else 0
-            up, up_left = previous[x], previous[x - 4] if x >= 4 else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
-        rows.append(bytes(line))
-        previous = line
-    return rows
-
-
 def counter(path):
     """The coin counter's part of a screenshot: design pixels 20 to 220 across, 140 to 220 from the top."""
-    rows = pixels(path)
-    scale = len(rows) / 1280
+    _, height, rows = read_png(path)
+    scale = height / 1280
     left, right = int(20 * scale) * 4, int(220 * scale) * 4
     return [row[left:right] for row in rows[int(140 * scale):int(220 * scale)]]
 
@@ -68,11 +37,7 @@ def counter(path):
 def main(program, scripts, output=None):
     program, scripts = os.path.abspath(program), os.path.abspath(scripts)
     script = os.path.join(scripts, "buy_coins.txt")
-    results = []
-
-    def check(condition, what):
-        print(("ok      " if condition else "FAILED  ") + what)
-        results.append(bool(condition))
+    check = Checks()
 
     with tempfile.TemporaryDirectory() as work:
         shots = os.path.abspath(output) if output else work
@@ -106,9 +71,7 @@ def main(program, scripts, output=None):
         else:
             check(False, "the counter is photographed at each start")
 
-    failed = results.count(False)
-    print("coins kept: %d passed, %d failed" % (len(results) - failed, failed))
-    return 1 if failed else 0
+    return check.summary("coins kept")
 
 
 if __name__ == "__main__":
