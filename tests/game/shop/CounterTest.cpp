@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "game/data/BalanceDispatcher.h"
+#include "game/progress/TutorialManager.h"
 #include "game/shop/BaseMoneyView.h"
 #include "game/shop/Candy.h"
 #include "game/shop/MoneyLayer.h"
@@ -21,7 +22,6 @@ class CounterTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        openSave();
         hooks_ += BaseMoneyView::links().openCoinShop.install([this] { ++shopOpened_; });
     }
     RefPtr<BaseMoneyView> view(long long number, bool shopMode) {
@@ -117,13 +117,13 @@ TEST_F(CounterTest, TapsOpenTheCoinShopOnlyAfterTheTutorialAndNeverDuringAVisit)
     scene_->addChild(candy);
     frames(1);
 
-    KeyValueStore::getInstance()->setBoolForKey("tutComplete", false);
+    ASSERT_FALSE(TutorialManager::getIns()->isComplete()); // a first start, before any save
     tap(centreOf(coins->getView()));
     tap(centreOf(candy.get()));
     EXPECT_EQ(shopOpened_, 0);
     EXPECT_EQ(clicks(), 0);
 
-    KeyValueStore::getInstance()->setBoolForKey("tutComplete", true);
+    TutorialManager::getIns()->setTutComplete();
     tap(centreOf(coins->getView()));
     tap(centreOf(candy.get()));
     EXPECT_EQ(shopOpened_, 2);
