@@ -52,7 +52,12 @@ PIECES = [
     ("all_gui/icon_camera.png", "icon_camera"), ("all_gui/icon_game.png", "icon_game"),
     ("all_gui/quest.png", "quest"), ("all_gui/toa sang.png", "toa sang"),
     ("all_gui/border_room.png", "border_room"),
+    ("all_gui/LockerRoom/dia.png", "LockerRoom/dia"), ("all_gui/LockerRoom/add_food_button.png", "add_food"),
+    ("all_gui/LockerRoom/add_food_button_select.png", "add_food_select"), ("all_gui/arrow2.png", "arrow2"),
 ]
+# The kitchen's three plates on its table, as the kitchen lays them out: 195 x 100, centred at y 300,
+# 235 apart, over everything else of the room.
+PLATES = [("all_gui/LockerRoom/dia.png", x - 97.5, ROOM_H - 300 - 50, 195, 100) for x in (245, 480, 715)]
 
 LABEL = ('font-family="Quicksand" font-weight="bold" fill="#fff6e6" stroke="#5b3a3a" stroke-width="{w}" '
          'paint-order="stroke" text-anchor="{a}" font-size="{s}"')
@@ -240,7 +245,8 @@ def main(argv):
     for i, (name, types) in enumerate(ROOMS):
         col, row = i % 2, i // 2
         rx, ry = x0 + col * (384 + 30), 96 + row * (512 + 60)
-        sheet.room(room_layers(root, items, types), pet_place(root, i), rx, ry, 0.4)
+        layers = room_layers(root, items, types) + (PLATES if name == "kitchen" else [])
+        sheet.room(layers, pet_place(root, i), rx, ry, 0.4)
         sheet.text(rx + 192, ry + 512 + 36, f"{i} {name}")
     y = 96 + 2 * 572 + 40
     sheet.text(margin, y, "Buttons and icons", size=44, anchor="start")
