@@ -13,6 +13,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerBackStack.h"
 #include "game/app/NativeEntry.h"
+#include "game/app/NewPlayerDefaults.h"
 #include "game/app/PlatformInterface.h"
 #include "game/app/PreventMultipleTouch.h"
 #include "game/app/SceneManager.h"
@@ -120,6 +121,7 @@ bool GameApp::applicationDidFinishLaunching() {
 
     // ---- The tables, and the saved models they load
     loadTables();
+    writeNewPlayerDefaults();
     // The first-start tour is not built yet: a new player starts past it (see TutorialManager.h).
     TutorialManager::getIns()->completeWithoutTour();
 

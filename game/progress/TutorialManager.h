@@ -32,6 +32,7 @@ class TutorialManager {
 public:
     // The steps other parts report (the status bar's room arrivals, the pet's touches).
     static constexpr int kStepKitchen = 1;
+    static constexpr int kStepFeed = 2;
     static constexpr int kStepBathroom = 3;
     static constexpr int kStepHall = 6;
     static constexpr int kStepStrokeDown = 7;

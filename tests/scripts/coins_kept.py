@@ -15,7 +15,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 from scenarios import run  # noqa: E402
-from sleeping_pet import read_png  # noqa: E402
+import pngread  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
 
@@ -28,10 +28,7 @@ def saved(data_dir, key):
 
 def counter(path):
     """The coin counter's part of a screenshot: design pixels 20 to 220 across, 140 to 220 from the top."""
-    _, height, rows = read_png(path)
-    scale = height / 1280
-    left, right = int(20 * scale) * 4, int(220 * scale) * 4
-    return [row[left:right] for row in rows[int(140 * scale):int(220 * scale)]]
+    return pngread.read_png(path).pixels((20, pngread.DESIGN_HEIGHT - 220, 220, pngread.DESIGN_HEIGHT - 140))
 
 
 def main(program, scripts, output=None):

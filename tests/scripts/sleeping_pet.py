@@ -10,66 +10,17 @@ by the hall's left edge where the Zzz rise must differ between the two.
 import os
 import shutil
 import sqlite3
-import struct
 import sys
 import tempfile
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
+import pngread  # noqa: E402
 from scenarios import run  # noqa: E402
 
 # Where the Zzz rise in the hall, in design pixels (origin bottom left): beside the left edge, below the
 # room arrow.
-ZZZ_STRIP = (0, 440, 140, 540)  # x0, y0, x1, y1
-DESIGN_HEIGHT = 1280
-
-
-def read_png(path):
-    """(width, height, rows of RGBA bytes, top row first) of an 8-bit RGBA PNG as the game writes it."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG: " + path)
-    pos, packed, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if (depth, colour, interlace) != (8, 6, 0):
-                raise ValueError("not 8-bit RGBA without interlace: " + path)
-        elif kind == b"IDAT":
-            packed += body
-        pos += 12 + length
-    raw, stride, rows, above = zlib.decompress(packed), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up, corner = above[i], above[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                guess = left + up - corner
-                near = min((abs(guess - left), left), (abs(guess - up), up), (abs(guess - corner), corner),
-                           key=lambda pair: pair[0])
-                line[i] = (line[i] + near[1]) & 255
-        rows.append(bytes(line))
-        above = line
-    return width, height, rows
-
-
-def strip_pixels(path, strip):
-    """The pixels of a design-pixel rectangle of a screenshot."""
-    width, height, rows = read_png(path)
-    scale = height / DESIGN_HEIGHT
-    x0, y0, x1, y1 = (int(v * scale) for v in strip)
-    return [rows[height - 1 - y][4 * x:4 * x + 4] for y in range(y0, y1) for x in range(x0, x1)]
+ZZZ_STRIP = (0, 440, 140, 540)  # left, bottom, right, top
 
 
 def photograph_hall(program, scripts, shots, work, asleep):
@@ -98,7 +49,8 @@ def main(program, scripts, shots):
         woke, awake_picture = photograph_hall(program, scripts, shots, work, False)
         check(slept and woke, "the hall is photographed with Nibby asleep and awake")
         if slept and woke:
-            asleep, awake = strip_pixels(asleep_picture, ZZZ_STRIP), strip_pixels(awake_picture, ZZZ_STRIP)
+            asleep = pngread.read_png(asleep_picture).pixels(ZZZ_STRIP)
+            awake = pngread.read_png(awake_picture).pixels(ZZZ_STRIP)
             changed = sum(1 for a, b in zip(asleep, awake) if max(abs(p - q) for p, q in zip(a, b)) > 40)
             check(changed >= 20, "the Zzz show by the hall's left edge while Nibby sleeps (%d pixels)" % changed)
 

@@ -38,10 +38,11 @@ def table(look, w, h):
                                    '<rect width="12" height="24" fill="%s" opacity="0.55"/>' % cloth,
                                    '<rect width="24" height="12" fill="%s" opacity="0.55"/>' % cloth])
         hem = "M70 %d L%d %d L%d %d" % (top_y + 2, w - 70, top_y + 2, w - 58, top_y + 40)
-        for i in range(6, -1, -1):
-            x = 58 + (w - 116) * i / 6
-            hem += " L%s %d L%s %d" % (num(x + (w - 116) / 12), top_y + 92, num(x), top_y + 40) if i else ""
-        hem += " L58 %d Z" % (top_y + 40)
+        step = (w - 116) / 6  # six points, each hanging between two of the cloth's corners on the edge
+        for i in range(6, 0, -1):
+            x = 58 + step * i
+            hem += " L%s %d L%s %d" % (num(x - step / 2), top_y + 92, num(x - step), top_y + 40)
+        hem += " Z"
         s.add(path(hem, check, 3.5), stroke("M62 %d H%d" % (top_y + 40, w - 62), deep(cloth, 0.3), 2, 0.4))
     elif style == "marble":
         for d in ("M60 %d q40 -8 70 4 t60 -2" % (top_y + 20), "M220 %d q30 10 60 -4 t50 6" % (top_y + 28)):
