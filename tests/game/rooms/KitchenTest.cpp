@@ -42,6 +42,16 @@ Vec2 centreOf(const Node* node) {
     return {box.midX(), box.midY()};
 }
 
+// The cases of the tables below print and name themselves by their name.
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
 struct Quest {
     std::string kind;
     int value, amount;
@@ -167,10 +177,6 @@ struct FullnessCase {
     bool eaten;
 };
 
-void PrintTo(const FullnessCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class FullnessTest : public KitchenTest, public ::testing::WithParamInterface<FullnessCase> {};
 
 TEST_P(FullnessTest, AboveHunger125OnlyPotionsGoDown) {
@@ -193,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FullnessCase{"at125point1TheRiceBowlIsRefused", 125.1f, kRiceBowl, false},
                       FullnessCase{"at125point1AMilkIsRefused", 125.1f, kMilk, false},
                       FullnessCase{"at125point1TheTummyPotionIsDrunk", 125.1f, Kitchen::kTummyPotion, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(KitchenTest, TheTummyPotionOfAnOverfullPetDrinksItDown) {
     own({{Kitchen::kTummyPotion, 1}, {kApple, 1}, {kBanana, 1}, {kCookie, 1}});
@@ -286,10 +292,6 @@ struct LastUnitCase {
     std::vector<int> platesAfter;
 };
 
-void PrintTo(const LastUnitCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class LastUnitTest : public KitchenTest, public ::testing::WithParamInterface<LastUnitCase> {};
 
 TEST_P(LastUnitTest, ThePlateOfAFinishedFoodTakesTheNextKindNotShownOrStaysEmpty) {
@@ -320,17 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    0,
                                    {-1, kBanana, kFries}},
                       LastUnitCase{"theOnlyKind", {{kApple, 1}}, Kitchen::kCentrePlate, {-1, -1, -1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 struct ButtonsCase {
     const char* name;
     std::vector<std::pair<int, int>> stock;
     bool addFoodShown, arrowsShown;
 };
-
-void PrintTo(const ButtonsCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ButtonsTest : public KitchenTest, public ::testing::WithParamInterface<ButtonsCase> {};
 
@@ -350,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonsCase{"threeKinds", {{kApple, 1}, {kBanana, 1}, {kMilk, 1}}, false, false},
                       ButtonsCase{
                           "fourKinds", {{kApple, 1}, {kBanana, 1}, {kMilk, 1}, {kFries, 1}}, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(KitchenTest, EatingTheLastOfAFourthKindHidesTheArrows) {
     own({{kApple, 1}, {kBanana, 1}, {kMilk, 1}, {kFries, 1}});
