@@ -130,7 +130,8 @@ void Food::onTouchMoved(Touch* touch) {
         }
         mouthOpen_ = true;
         if (needs()->hunger().getStatusValue() > kFullHunger && !isPotion()) {
-            pet->animDeny(1, [this] { callBackDeny(); });
+            RefPtr<Food> self(this); // the refusal may end after the plate was refilled
+            pet->animDeny(1, [self] { self->callBackDeny(); });
             misses_ = 0;
         } else {
             pet->animEat0();
@@ -151,6 +152,8 @@ void Food::letGo() {
     runAction(MoveTo::create(kReturnSeconds, Plate::kFoodPosition));
     coolingDown_ = true;
     scheduleOnce([this](float) { coolingDown_ = false; }, kCoolDownSeconds, "coolDown");
+    // The potion's shadow is back once it stands on its plate again (an eaten potion is gone by then).
+    if (shadow_) shadow_->runAction(Sequence::create(DelayTime::create(kReturnSeconds), Show::create()));
 }
 
 void Food::onTouchEnded(Touch* touch) {
@@ -185,7 +188,6 @@ void Food::onTouchEnded(Touch* touch) {
             angryShown_ = true;
             pet->animMiss3Time();
         }
-        if (shadow_) shadow_->runAction(Sequence::create(DelayTime::create(kReturnSeconds), Show::create()));
     }
 }
 
@@ -206,7 +208,6 @@ void Food::onTouchCancelled(Touch*) {
     // The system took the finger away (the game went to the background): nothing is eaten.
     letGo();
     logicAnimEat0();
-    if (shadow_) shadow_->runAction(Sequence::create(DelayTime::create(kReturnSeconds), Show::create()));
 }
 
 } // namespace glimbo

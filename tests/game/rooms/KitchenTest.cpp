@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "game/data/FoodVO.h"
 #include "game/rooms/Food.h"
@@ -283,6 +284,34 @@ TEST_F(KitchenTest, ThreePassesPastTheOpenMouthMakeThePetAngry) {
     EXPECT_EQ(pet()->getSkeleton()->getCurrentIndex(), 1) << "the chain plays once, not again at every move";
     liftFinger();
     EXPECT_EQ(FoodVO::getTotalFood(kRiceBowl), 3);
+}
+
+TEST_F(KitchenTest, APotionsShadowHidesWhileItIsCarriedAndComesBackWithIt) {
+    own({{Kitchen::kEnergyPotion, 1}});
+    openKitchen();
+    Sprite* shadow = foodOn(Kitchen::kCentrePlate)->getShadow();
+    ASSERT_NE(shadow, nullptr);
+    Vec2 start = centreOf(foodOn(Kitchen::kCentrePlate));
+    drag(start, {start + Vec2(150, 100)}, false);
+    EXPECT_FALSE(shadow->isVisible());
+    liftFinger();
+    seconds(0.3f);
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_EQ(centreOf(foodOn(Kitchen::kCentrePlate)), start);
+}
+
+TEST_F(KitchenTest, ARefusalThatEndsAfterItsFoodLeftThePlateIsHarmless) {
+    own({{kCookie, 1}, {kFries, 1}, {kBanana, 1}, {kApple, 1}});
+    openKitchen();
+    setNeed(needs()->hunger(), 130);
+    Vec2 start = centreOf(foodOn(2));
+    drag(start, {mouth()}, false);
+    ASSERT_EQ(pet()->getAnimState(), ANIM_DENY) << "too full: the mouth opened and the pet refuses";
+    liftFinger();
+    tap(centreOf(kitchen()->getNextArrow())); // the right plate leaves the row and is refilled
+    seconds(1.5f);                            // the refusal ends and calls back the food it was about
+    EXPECT_NE(pet()->getAnimState(), ANIM_DENY);
+    EXPECT_EQ(FoodVO::getTotalFood(kFries), 1);
 }
 
 struct LastUnitCase {
