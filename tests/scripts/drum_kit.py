@@ -25,7 +25,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenarios import needs, run, wav_samples  # noqa: E402
-from sleeping_pet import read_png  # noqa: E402
+import pngread  # noqa: E402
 
 FRAME_RATE = 60
 
@@ -43,8 +43,7 @@ def host_messages(stderr):
 
 def pixel(path, x, y):
     """The RGB colour at a pixel of a screenshot, counted from its top left."""
-    _, _, rows = read_png(path)
-    return tuple(rows[y][4 * x:4 * x + 3])
+    return pngread.read_png(path).pixel(x, y)
 
 
 def mono(path):
@@ -120,7 +119,7 @@ def main(program, scripts, shots):
                     for name in ("0_list", "1_start", "2_play", "3_pause", "4_list", "5_house")}
         check(all(os.path.exists(path) for path in pictures.values()), "every step is pictured")
         if all(os.path.exists(path) for path in pictures.values()):
-            sizes = {name: read_png(path)[:2] for name, path in pictures.items()}
+            sizes = {name: pngread.read_png(path).size() for name, path in pictures.items()}
             check(all(sizes[name] == (360, 640) for name in ("0_list", "4_list", "5_house")) and
                   all(sizes[name] == (640, 360) for name in ("1_start", "2_play", "3_pause")),
                   "the list and the house are upright, the kit's screens on their side")

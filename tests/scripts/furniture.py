@@ -19,9 +19,9 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scenarios import run  # noqa: E402
-from sleeping_pet import read_png  # noqa: E402
+import pngread  # noqa: E402
 
-DESIGN_W, DESIGN_H = 720, 1280
+DESIGN_W = pngread.DESIGN_WIDTH
 ROOM_W, ROOM_H = 960, 1280
 # One piece per room and a point of it (picture pixels, top left) clear of the menus and of Nibby.
 PROBES = {
@@ -34,16 +34,9 @@ PROBES = {
 WALL = (200, 820, 520, 1000)
 
 
-def screen_pixel(shot, x, y):
-    """The RGB of a screenshot at design point (x, y), origin bottom left."""
-    width, height, rows = shot
-    scale = height / DESIGN_H
-    return rows[height - 1 - int(y * scale)][4 * int(x * scale):4 * int(x * scale) + 3]
-
-
 def brightness(shot, box):
     x0, y0, x1, y1 = box
-    values = [sum(screen_pixel(shot, x, y)) for x in range(x0, x1, 8) for y in range(y0, y1, 8)]
+    values = [sum(shot.design_pixel(x, y)) for x in range(x0, x1, 8) for y in range(y0, y1, 8)]
     return sum(values) / (3 * len(values))
 
 
@@ -58,15 +51,16 @@ def drawn_in_place(shot, content, item, point):
         record = json.load(f)["item"][str(item)]
     slash = record["resId"].find("/") + 1
     name = record["resId"][:slash] + str(item) + record["resId"][slash:]
-    width, height, rows = read_png(os.path.join(content, "static", "room", name + ".png"))
+    picture = pngread.read_png(os.path.join(content, "static", "room", name + ".png"))
+    width, height = picture.size()
     px, py = point
-    expected = rows[py][4 * px:4 * px + 3]
-    if rows[py][4 * px + 3] != 255:
+    expected = picture.pixel(px, py)
+    if picture.alpha(px, py) != 255:
         raise ValueError("probe %d %s is not an opaque pixel of the picture" % (item, point))
     left = canvas_value(record["x"], ROOM_W) - record["anchorX"] * width
     bottom = canvas_value(record["y"], ROOM_H) - record["anchorY"] * height
     x, y = left + px + 0.5 - (ROOM_W - DESIGN_W) / 2, bottom + (height - py) - 0.5
-    seen = screen_pixel(shot, x, y)
+    seen = shot.design_pixel(x, y)
     return max(abs(a - b) for a, b in zip(seen, expected)) <= 4, seen, expected
 
 
@@ -102,7 +96,7 @@ def main(program, scripts, shots):
             if not os.path.exists(path):
                 check(False, picture + " is written")
                 continue
-            placed, seen, expected = drawn_in_place(read_png(path), content, item, point)
+            placed, seen, expected = drawn_in_place(pngread.read_png(path), content, item, point)
             check(placed, "%s shows item %d where the catalogue places it (%s, picture %s)"
                   % (picture, item, list(seen), list(expected)))
 
@@ -112,7 +106,7 @@ def main(program, scripts, shots):
         light, dark = (os.path.join(shots, n) for n in ("bedroom_light.png", "bedroom_dark.png"))
         check(night.returncode == 0 and os.path.exists(light) and os.path.exists(dark), "bedtime is played")
         if os.path.exists(light) and os.path.exists(dark):
-            lit, unlit = brightness(read_png(light), WALL), brightness(read_png(dark), WALL)
+            lit, unlit = brightness(pngread.read_png(light), WALL), brightness(pngread.read_png(dark), WALL)
             check(unlit < lit * 0.7, "the lamp's tap dims the bedroom (wall %.0f, then %.0f)" % (lit, unlit))
         check('{"functionName":25' in night.stderr, "turning the light off asks the host for its advertisement")
         check(asleep == "true", "the save keeps that Nibby went to sleep")
@@ -123,7 +117,7 @@ def main(program, scripts, shots):
         reopened, woken = (os.path.join(shots, n) for n in ("bedroom_reopened.png", "bedroom_woken.png"))
         check(morning.returncode == 0 and os.path.exists(reopened) and os.path.exists(woken), "the morning is played")
         if os.path.exists(reopened) and os.path.exists(woken):
-            before, after = brightness(read_png(reopened), WALL), brightness(read_png(woken), WALL)
+            before, after = brightness(pngread.read_png(reopened), WALL), brightness(pngread.read_png(woken), WALL)
             check(before < after * 0.7, "the bedroom reopens dark and a second tap lights it (wall %.0f, then %.0f)"
                   % (before, after))
         check(awake == "false", "the second tap wakes Nibby: the save no longer says it sleeps")

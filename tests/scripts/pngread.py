@@ -1,9 +1,9 @@
 """Reads the game's screenshots (8-bit RGB or RGBA PNG, not interlaced) without a picture library, and
 compares regions of them.
 
-Boxes are in design pixels of the 720 x 1280 screen with the origin at the bottom left, as scripts and
-the game place things; a screenshot may be smaller than the design (a half-size window), and boxes
-are scaled to it.
+pixel() counts picture pixels from the top left, on any screen. Boxes are in design pixels of the upright
+720 x 1280 screen with the origin at the bottom left, as scripts and the game place things; a screenshot
+may be smaller than the design (a half-size window), and boxes are scaled to it.
 """
 import struct
 import zlib
@@ -15,11 +15,23 @@ class Picture:
     def __init__(self, width, height, channels, rows):
         self.width, self.height, self.channels, self.rows = width, height, channels, rows
 
+    def size(self):
+        return self.width, self.height
+
     def pixel(self, x, y):
         """(r, g, b) at a picture pixel, rows from the top."""
         row = self.rows[y]
         i = x * self.channels
         return row[i], row[i + 1], row[i + 2]
+
+    def alpha(self, x, y):
+        """The alpha at a picture pixel (255 for a picture without one)."""
+        return self.rows[y][x * self.channels + 3] if self.channels == 4 else 255
+
+    def design_pixel(self, x, y):
+        """(r, g, b) at a design point of the upright screen, origin bottom left."""
+        sx, sy = self.width / DESIGN_WIDTH, self.height / DESIGN_HEIGHT
+        return self.pixel(int(x * sx), self.height - 1 - int(y * sy))
 
     def pixels(self, box):
         """The (r, g, b) pixels inside a design box (left, bottom, right, top)."""
