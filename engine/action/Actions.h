@@ -3,6 +3,7 @@
 
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionManager.h"
+#include "engine/action/Animate.h"
 #include "engine/action/CardinalSplineTo.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
