@@ -7,7 +7,7 @@ What counts as named, in the C++ string literals of the sources (comments are ig
 of the data tables under kanu/:
 - a file name ending in one of CONTENT_SUFFIXES: it must resolve the way the game's search paths resolve
   it (static/, then kanu/, then the root itself), after the asset prefix the sound system adds
-  ("file:///android_asset/") is dropped;
+  ("file:///android_asset/") is dropped, or be a frame of a packed sheet (a .plist with "frames");
 - a text key ("b_" or "m_" and a number): it must be a key of the "Text" object of kanu/text.json;
 - a path with no suffix whose first folder is one of the content's ("kanu/lookup", "Fly/Fly"): a table
   that must exist as it stands, or a skeleton, whose .json and .txt atlas must both exist;
@@ -19,8 +19,10 @@ Names the game builds from table values (a food id into "food/<id>.png") come fr
 import argparse
 import json
 import os
+import plistlib
 import re
 import sys
+import xml.parsers.expat
 
 CONTENT_SUFFIXES = (".png", ".jpg", ".plist", ".fnt", ".ttf", ".json", ".mp3", ".wav", ".atlas", ".txt")
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".inl")
@@ -242,6 +244,24 @@ def resolve(root, name):
     return None
 
 
+def sheet_frames(root):
+    """The frame names of every packed sheet in the content root: the game finds a frame by its name alone
+    once the sheet is loaded. Particle plists and plists that cannot be read have none."""
+    frames = set()
+    for base, _, files in os.walk(root):
+        for file_name in files:
+            if not file_name.endswith(".plist"):
+                continue
+            try:
+                with open(os.path.join(base, file_name), "rb") as f:
+                    sheet = plistlib.load(f)
+            except (OSError, ValueError, plistlib.InvalidFileException, xml.parsers.expat.ExpatError):
+                continue
+            if isinstance(sheet, dict) and isinstance(sheet.get("frames"), dict):
+                frames.update(sheet["frames"])
+    return frames
+
+
 def resolve_bare(root, name):
     """A table as it stands, or a skeleton whose every part exists."""
     return resolve(root, name) is not None or all(resolve(root, name + part) for part in SKELETON_PARTS)
@@ -272,6 +292,7 @@ def check(root, source_dirs, with_tables=True, out=sys.stdout, pending=frozenset
     if with_tables:
         names.extend(table_names(root))
     texts = text_keys(root)
+    frames = sheet_frames(root)
     missing = waiting = 0
     for path, line, kind, name in names:
         where = "%s:%d" % (path, line) if line else path
@@ -287,8 +308,8 @@ def check(root, source_dirs, with_tables=True, out=sys.stdout, pending=frozenset
             found = False
             problem = '"%s" is built at run time, and no rule in FORMAT_RULES says from what' % name
         else:
-            found = resolve(root, name) is not None
-            problem = '"%s" not found in static/, kanu/ or the content root %s' % (name, root)
+            found = resolve(root, name) is not None or name in frames
+            problem = '"%s" not found in static/, kanu/, the content root %s or its sheets' % (name, root)
         if found:
             continue
         if name in pending:

@@ -10,6 +10,7 @@
 #include "game/app/SceneManager.h"
 #include "game/minigames/BaseMiniGameController.h"
 #include "game/minigames/MiniGameText.h"
+#include "game/minigames/g11/G11_MiniGameController.h"
 #include "game/minigames/g22/G22_Controller.h"
 #include "game/pet/PetSoundManager.h"
 #include "game/rooms/RoomNavigator.h"
@@ -65,6 +66,8 @@ namespace {
 using ControllerFactory = RefPtr<BaseMiniGameController> (*)();
 const std::map<int, ControllerFactory>& controllerFactories() {
     static const std::map<int, ControllerFactory> factories = {
+        {G11_MiniGameController::kGameId,
+         [] { return RefPtr<BaseMiniGameController>(G11_MiniGameController::create()); }},
         {G22_Controller::kGameId, [] { return RefPtr<BaseMiniGameController>(G22_Controller::create()); }},
     };
     return factories;

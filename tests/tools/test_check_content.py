@@ -62,6 +62,26 @@ class CheckerTest(unittest.TestCase):
             with self.subTest(name=name):
                 self.assertEqual(check_content.resolve(ROOT, name), expected)
 
+    def test_frames_of_packed_sheets_resolve_but_a_particle_texture_does_not(self):
+        sheet = ('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>frames</key><dict>'
+                 '<key>g11_cloud_1.png</key><dict><key>frame</key><string>{{2,2},{72,64}}</string></dict>'
+                 '</dict></dict></plist>')
+        particle = ('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
+                    '<key>textureFileName</key><string>tail.png</string></dict></plist>')
+        with tempfile.TemporaryDirectory() as work:
+            root, sources = os.path.join(work, "root"), os.path.join(work, "src")
+            os.makedirs(os.path.join(root, "static", "game"))
+            os.makedirs(sources)
+            for name, text in (("clouds.plist", sheet), ("tail.plist", particle), ("broken.plist", "<plist")):
+                with open(os.path.join(root, "static", "game", name), "w") as f:
+                    f.write(text)
+            with open(os.path.join(sources, "Screen.cpp"), "w") as f:
+                f.write('a("g11_cloud_1.png");\nb("g11_cloud_9.png");\nc("tail.png");\n')
+            missing, report = run_check(sources, root=root)
+        self.assertEqual(missing, 2, report)
+        self.assertIn('Screen.cpp:2: "g11_cloud_9.png" not found', report)
+        self.assertIn('Screen.cpp:3: "tail.png" not found', report)
+
     def test_string_literals_skip_comments_and_keep_line_numbers(self):
         text = 'a("x.png"); // "c.png"\n/* "d.png"\n */ b("e\\"f.png");\nchar q = \'"\'; c("g.png");'
         self.assertEqual(list(check_content.string_literals(text)), [(1, "x.png"), (3, 'e\\"f.png'), (4, "g.png")])

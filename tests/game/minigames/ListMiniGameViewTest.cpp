@@ -64,7 +64,7 @@ TEST_F(ListMiniGameViewTest, ShowsTheEightGamesInOrderAndSaysWhichAreComing) {
         if (row >= 5) list_->getTable()->setContentOffset(list_->getTable()->maxContainerOffset());
         TableViewCell* cell = list_->getTable()->cellAtIndex(row);
         ASSERT_NE(cell, nullptr) << row;
-        bool built = games[row].gameId == 22;
+        bool built = games[row].gameId == 11 || games[row].gameId == 22;
         EXPECT_EQ(rowText(cell), games[row].name + (built ? "|" : "|Coming soon|")) << row;
     }
 
