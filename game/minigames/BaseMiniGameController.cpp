@@ -105,7 +105,10 @@ void BaseMiniGameController::startGame(bool challenge, const std::vector<ItemInG
 }
 
 void BaseMiniGameController::beginRun() {
-    gameLayer_->startModel(Random::next());
+    long seed = Random::next();
+    // With the seed a run can be played again, on the model alone.
+    if (gameLayer_->getModel()) GLIMBO_LOG("mini-game %d: a run from seed %ld", gameId_, seed);
+    gameLayer_->startModel(seed);
 }
 
 void BaseMiniGameController::pauseGame() {
