@@ -64,6 +64,33 @@ void pauseTree(Node* node, bool paused) {
         pauseTree(child.get(), paused);
 }
 
+// One picture for each thing of a list of the model's, kept by the thing's id: made when the thing first
+// shows, brought up to date each frame, and taken off once the thing has gone from the list.
+template <typename Picture, typename Thing, typename Make, typename Update>
+void syncPictures(std::map<int, RefPtr<Picture>>& pictures, const std::vector<Thing>& things, Make make,
+                  Update update) {
+    std::map<int, RefPtr<Picture>> kept;
+    for (const Thing& thing : things) {
+        auto shown = pictures.find(thing.id);
+        RefPtr<Picture> picture = shown != pictures.end() ? shown->second : make(thing);
+        update(*picture, thing);
+        kept.emplace(thing.id, picture);
+    }
+    for (auto& [id, picture] : pictures)
+        if (!kept.count(id)) picture->removeFromParent();
+    pictures = std::move(kept);
+}
+
+// `count` sprites of a sheet's frames, taking the frames in turn, in one batch.
+template <size_t Frames>
+RefPtr<SpriteBatchNode> batchOfFrames(const char* texture, const std::array<const char*, Frames>& frames,
+                                      int count) {
+    RefPtr<SpriteBatchNode> batch = SpriteBatchNode::create(texture, static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        batch->addChild(Sprite::createWithSpriteFrameName(frames[static_cast<size_t>(i) % Frames]));
+    return batch;
+}
+
 Size pictureSize(const char* file) {
     Texture2D* texture = TextureCache::getInstance().addImage(file);
     return texture ? texture->getContentSize() : Size();
@@ -155,22 +182,14 @@ void G11_GameLayer::buildGround() {
 }
 
 void G11_GameLayer::buildClouds() {
-    clouds_ = SpriteBatchNode::create(G11_Art::kCloudTexture, kForegroundClouds);
+    clouds_ = batchOfFrames(G11_Art::kCloudTexture, G11_Art::kClouds, kForegroundClouds);
     addChild(clouds_, -1);
-    for (int i = 0; i < kForegroundClouds; ++i) {
-        RefPtr<Sprite> cloud =
-            Sprite::createWithSpriteFrameName(G11_Art::kClouds[static_cast<size_t>(i) % 3]);
-        clouds_->addChild(cloud);
-        cloudList_.push_back(cloud);
-    }
-    bgClouds_ = SpriteBatchNode::create(G11_Art::kBgCloudTexture, kBackgroundClouds);
+    bgClouds_ = batchOfFrames(G11_Art::kBgCloudTexture, G11_Art::kBgClouds, kBackgroundClouds);
     addChild(bgClouds_, -8);
-    for (int i = 0; i < kBackgroundClouds; ++i) {
-        RefPtr<Sprite> cloud =
-            Sprite::createWithSpriteFrameName(G11_Art::kBgClouds[static_cast<size_t>(i) % 4]);
-        bgClouds_->addChild(cloud);
-        bgCloudList_.push_back(cloud);
-    }
+    for (const RefPtr<Node>& cloud : clouds_->getChildren())
+        cloudList_.emplace_back(static_cast<Sprite*>(cloud.get()));
+    for (const RefPtr<Node>& cloud : bgClouds_->getChildren())
+        bgCloudList_.emplace_back(static_cast<Sprite*>(cloud.get()));
 }
 
 void G11_GameLayer::initAnimation() {
@@ -180,16 +199,11 @@ void G11_GameLayer::initAnimation() {
 }
 
 void G11_GameLayer::initFxLand() {
-    dust_ = SpriteBatchNode::create(G11_Art::kDustTexture, kDustPieces);
-    grass_ = SpriteBatchNode::create(G11_Art::kGrassTexture, kGrassPieces);
-    for (auto [batch, names, count] : {std::tuple{dust_.get(), &G11_Art::kDust, kDustPieces},
-                                       std::tuple{grass_.get(), &G11_Art::kGrass, kGrassPieces}}) {
-        for (int i = 0; i < count; ++i) {
-            RefPtr<Sprite> piece =
-                Sprite::createWithSpriteFrameName((*names)[static_cast<size_t>(i) % names->size()]);
+    dust_ = batchOfFrames(G11_Art::kDustTexture, G11_Art::kDust, kDustPieces);
+    grass_ = batchOfFrames(G11_Art::kGrassTexture, G11_Art::kGrass, kGrassPieces);
+    for (SpriteBatchNode* batch : {dust_.get(), grass_.get()}) {
+        for (const RefPtr<Node>& piece : batch->getChildren())
             piece->setOpacity(0);
-            batch->addChild(piece);
-        }
         batch->setPositionY(kParked);
         addChild(batch, 2);
     }
@@ -680,65 +694,49 @@ void G11_GameLayer::syncLands() {
 }
 
 void G11_GameLayer::syncCrows() {
-    std::map<int, RefPtr<G11_Crow>> kept;
-    for (const G11_CrowFlight& flight : model_.getCrows()) {
-        RefPtr<G11_Crow> crow;
-        if (auto it = crows_.find(flight.id); it != crows_.end()) {
-            crow = it->second;
-        } else {
-            crow = G11_Crow::create(crowFlap_.get());
+    syncPictures(
+        crows_, model_.getCrows(),
+        [this](const G11_CrowFlight&) {
+            RefPtr<G11_Crow> crow = G11_Crow::create(crowFlap_.get());
             crow->setTag(G11_Model::kCrowTag);
             world_->addChild(crow);
-        }
-        crow->setPosition(flight.position);
-        crow->setMovingRight(flight.movingRight);
-        crow->setRotation(flight.rotation);
-        kept.emplace(flight.id, crow);
-    }
-    for (auto& [id, crow] : crows_)
-        if (!kept.count(id)) crow->removeFromParent();
-    crows_ = std::move(kept);
+            return crow;
+        },
+        [](G11_Crow& crow, const G11_CrowFlight& flight) {
+            crow.setPosition(flight.position);
+            crow.setMovingRight(flight.movingRight);
+            crow.setRotation(flight.rotation);
+        });
 }
 
 void G11_GameLayer::syncRocks() {
-    std::map<int, RefPtr<G11_Block>> kept;
-    for (const G11_Rock& fall : model_.getRocks()) {
-        RefPtr<G11_Block> rock;
-        if (auto it = rocks_.find(fall.id); it != rocks_.end()) {
-            rock = it->second;
-        } else {
-            rock = G11_Block::create();
+    syncPictures(
+        rocks_, model_.getRocks(),
+        [this](const G11_Rock&) {
+            RefPtr<G11_Block> rock = G11_Block::create();
             rock->setTag(G11_Model::kRockTag);
             world_->addChild(rock);
-        }
-        rock->setPosition(fall.position);
-        rock->setRotation(fall.rotation());
-        if (fall.hit) rock->crack();
-        kept.emplace(fall.id, rock);
-    }
-    for (auto& [id, rock] : rocks_)
-        if (!kept.count(id)) rock->removeFromParent();
-    rocks_ = std::move(kept);
+            return rock;
+        },
+        [](G11_Block& rock, const G11_Rock& fall) {
+            rock.setPosition(fall.position);
+            rock.setRotation(fall.rotation());
+            if (fall.hit) rock.crack();
+        });
 }
 
 void G11_GameLayer::syncWarnings() {
-    std::map<int, RefPtr<LabelBMFont>> kept;
-    for (const G11_Warning& warning : model_.getWarnings()) {
-        RefPtr<LabelBMFont> label;
-        if (auto it = warnings_.find(warning.id); it != warnings_.end()) {
-            label = it->second;
-        } else {
-            label = LabelBMFont::create(kWarningText, MiniGameText::kMessageFont);
+    syncPictures(
+        warnings_, model_.getWarnings(),
+        [this](const G11_Warning& warning) {
+            RefPtr<LabelBMFont> label = LabelBMFont::create(kWarningText, MiniGameText::kMessageFont);
             label->setColor(kWarningColour);
             label->setPosition(warning.position);
             label->runAction(EaseSineOut::create(Blink::create(0.5f, 6)));
             addChild(label, kHudZ + 3);
-        }
-        kept.emplace(warning.id, label);
-    }
-    for (auto& [id, label] : warnings_)
-        if (!kept.count(id)) label->removeFromParent();
-    warnings_ = std::move(kept);
+            return label;
+        },
+        [](LabelBMFont&, const G11_Warning&) {});
 }
 
 Sprite* G11_GameLayer::getLandSprite(int landId) const {

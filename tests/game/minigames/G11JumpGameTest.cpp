@@ -57,8 +57,9 @@ protected:
     // The design-space box of everything in the shot that is not the background.
     Rect drawnBox(const Image& shot, Color4B background) const {
         float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-        for (float y = 0; y < 1280; y += 4)
-            for (float x = 0; x < 720; x += 4) {
+        for (int row = 0; row < 1280; row += 4)
+            for (int column = 0; column < 720; column += 4) {
+                auto x = static_cast<float>(column), y = static_cast<float>(row);
                 if (near(designPixel(shot, {x, y}), background, 8)) continue;
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
                 minY = std::min(minY, y), maxY = std::max(maxY, y);

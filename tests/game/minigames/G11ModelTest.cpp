@@ -247,17 +247,17 @@ TEST_F(G11ModelTest, TheJetpackThrowsThePetUpAndTakesHitsLikeAShield) {
 TEST_F(G11ModelTest, CrowsAreStompedFromAboveAndKnockThePetAsideOtherwise) {
     struct Case {
         const char* name;
-        bool fromLeft;
         float feetAboveCrow; // the pet's feet over the crow's middle
         float vy;
-        bool stomped;
         float knock; // vx after the hit
+        bool fromLeft;
+        bool stomped;
     };
     const Case cases[] = {
-        {"falling onto it", true, 25, -300, true, 0},
-        {"rising into it from below", true, -60, 500, false, 540},
-        {"meeting it head on", false, -30, -300, false, -540},
-        {"falling, but only its lower half", false, 5, -300, false, -540},
+        {"falling onto it", 25, -300, 0, true, true},
+        {"rising into it from below", -60, 500, 540, true, false},
+        {"meeting it head on", -30, -300, -540, false, false},
+        {"falling, but only its lower half", 5, -300, -540, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -75,7 +75,10 @@ private:
             return std::fabs(x - land.position.x) >= land.size.width / 2 + G11_Model::kFeetHalfWidth + 20;
         };
         float best = pet.x, bestScore = std::numeric_limits<float>::max();
-        for (float x = 10 - G11_Model::kWrap; x < model.getField().width - G11_Model::kWrap; x += 10) {
+        // Every 10 px across, short of the wrap's two ends (which are one place to the rules but not to a
+        // landing).
+        for (int place = 1; place * 10 < static_cast<int>(model.getField().width); ++place) {
+            float x = static_cast<float>(place * 10) - G11_Model::kWrap;
             if (next && !clearOf(*next, x)) continue;
             float score = std::fabs(towards(model, pet.x, x));
             for (const G11_Land& land : model.getLands())
