@@ -25,7 +25,7 @@ RefPtr<FrameAnimation> FrameAnimation::createWithFiles(const std::vector<std::st
                                                        float delayPerFrame, bool restoreOriginalFrame) {
     std::vector<RefPtr<SpriteFrame>> frames;
     for (const std::string& file : files) {
-        Texture2D* texture = TextureCache::getInstance().tryAddImage(file);
+        Texture2D* texture = TextureCache::getInstance()->tryAddImage(file);
         if (!texture) {
             GLIMBO_WARN("frame animation: no picture %s, left out", file.c_str());
             continue;

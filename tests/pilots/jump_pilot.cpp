@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: jump_pilot CONTENT_ROOT SEED PET_HEIGHT\n");
         return 2;
     }
-    FileUtils::getInstance().setContentRoot(argv[1]);
-    FileUtils::getInstance().setSearchPaths({"static"});
+    FileUtils::getInstance()->setContentRoot(argv[1]);
+    FileUtils::getInstance()->setSearchPaths({"static"});
     long seed = std::strtol(argv[2], nullptr, 10);
     G11_Model model({720, 1280}, G11_Art::measure(pictureSize, std::strtof(argv[3], nullptr)));
     model.start(seed);

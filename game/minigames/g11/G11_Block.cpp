@@ -13,7 +13,7 @@ RefPtr<G11_Block> G11_Block::create() {
 void G11_Block::crack() {
     if (cracked_) return;
     cracked_ = true;
-    setTexture(TextureCache::getInstance().addImage(G11_Art::kRockCracked));
+    setTexture(TextureCache::getInstance()->addImage(G11_Art::kRockCracked));
 }
 
 } // namespace glimbo

@@ -92,7 +92,7 @@ RefPtr<SpriteBatchNode> batchOfFrames(const char* texture, const std::array<cons
 }
 
 Size pictureSize(const char* file) {
-    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
     return texture ? texture->getContentSize() : Size();
 }
 
@@ -111,9 +111,9 @@ RefPtr<G11_GameLayer> G11_GameLayer::create() {
 
 void G11_GameLayer::initGameData() {
     visible_ = Director::getInstance()->getVisibleSize();
-    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (const char* sheet : G11_Art::kSheets)
-        frames.addSpriteFramesWithFile(sheet);
+        frames->addSpriteFramesWithFile(sheet);
 
     world_ = Node::create();
     addChild(world_, kWorldZ);
@@ -341,9 +341,9 @@ void G11_GameLayer::onExitGame() {
     undressPet();
     // The pet keeps no animation of the game, nor a callback into it.
     if (Kuvo::hasInstance()) pet()->animIdle(pet()->getHappyByCurrentStatus(), -1);
-    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (const char* sheet : G11_Art::kSheets)
-        frames.removeSpriteFramesFromFile(sheet);
+        frames->removeSpriteFramesFromFile(sheet);
 }
 
 void G11_GameLayer::onPause() {

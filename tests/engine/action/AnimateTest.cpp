@@ -20,7 +20,7 @@ protected:
                                                             {"blue.png", {0, 0, 255, 255}},
                                                             {"white.png", {255, 255, 255, 255}}};
         for (const auto& [name, colour] : pictures)
-            TextureCache::getInstance().addImage(Image::create(4, 4, colour), name);
+            TextureCache::getInstance()->addImage(Image::create(4, 4, colour), name);
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
         sprite_ = Sprite::create("white.png");

@@ -23,9 +23,8 @@ protected:
         ConfigConstance::getIns()->loadData();
         ConfigLoader::getInstance()->loadLookupTransformPet();
         ConfigLoader::getInstance()->loadLookupData();
-        PetVO::purgeInstance();
-        Kuvo::purgeInstance();
-        Kuvo::links() = KuvoLinks();
+        PetVO::purgeInstance(); // the roster, made again from the tables just read
+        ASSERT_FALSE(Kuvo::hasInstance());
         Random::seed(5);
         game_ = G11_MiniGameController::create();
         ASSERT_TRUE(game_);
@@ -34,9 +33,6 @@ protected:
     }
     void TearDown() override {
         game_.reset();
-        scene_->removeAllChildren();
-        Kuvo::purgeInstance();
-        PetVO::purgeInstance();
         MiniGameTest::TearDown();
     }
     G11_GameLayer* layer() const { return static_cast<G11_GameLayer*>(game_->getGameLayer()); }
@@ -139,7 +135,7 @@ TEST_F(G11JumpGameTest, ARunClimbsPaysItsCoinsAndKeepsItsBestScore) {
     EXPECT_EQ(goldEarned(), 10);
     int climbed = model().getScore();
     EXPECT_GE(climbed, 4);
-    EXPECT_EQ(KeyValueStore::getInstance().getIntegerForKey("game_11", -1), climbed);
+    EXPECT_EQ(KeyValueStore::getInstance()->getIntegerForKey("game_11", -1), climbed);
 
     // A lower run keeps the best.
     game_->getEndGame()->onPlayAgainButtonClicked();
