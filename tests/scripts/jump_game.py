@@ -120,11 +120,12 @@ def main(program, pilot, scripts, shots):
             check(sky[2] > sky[0], "the climb is in the sky %s" % (sky,))
             panel = pixel(pictures["3_end"], 40, 320)
             check(panel[0] > 230 and panel[1] > 200, "the end screen's panel is up %s" % (panel,))
-            # The pet stands in the middle of the hall, about 220 x 240 around (360, 300): where a jetpack's
-            # tanks or a shield's rim would show beside it at its full size, the hall is as before the visit.
-            for side, box in (("left", (100, 470, 122, 545)), ("right", (238, 470, 260, 545))):
-                difference = strip_difference(pictures["0_house"], pictures["5_house"], box)
-                check(difference < 6, "back home, nothing of the game beside the pet on the %s (%.1f)" % (side, difference))
+            # The pet stands in the middle of the hall, about 220 x 240 around (360, 300). On its right, where
+            # a jetpack's tank or a shield's rim would show at its full size, the hall is as before the visit
+            # (its left is where the pet's own thought bubbles come and go).
+            difference = strip_difference(pictures["0_house"], pictures["5_house"], (238, 470, 260, 545))
+            check(difference < 6, "back home, nothing of the game on the pet: beside it the hall is as before "
+                  "(%.1f)" % difference)
 
         if os.path.exists(heard):
             sounds, rate = mono(heard)
@@ -133,11 +134,17 @@ def main(program, pilot, scripts, shots):
             jump_sound, _ = mono(os.path.join(work_sounds, "Minigame", "minigamejump_jump.wav"))
             first_step = script_frame(whole, START_TAP) + 1
             coin_steps = [int(n) for n in re.findall(r"^# coin (\d+)$", planned.stdout, re.M)]
+            # Music plays all along, and landings sound too: a coin is told by its own sound standing out
+            # where it was taken, and not where none was.
             for step in coin_steps:
                 frame = first_step + step - 1
                 coin, other = likeness(sounds, rate, frame, coin_sound), likeness(sounds, rate, frame, jump_sound)
-                check(coin > 0.6 and coin > other, "the coin taken at step %d is heard (%.2f, a jump %.2f)" %
+                check(coin > 0.3 and coin > other, "the coin taken at step %d is heard (%.2f, a jump %.2f)" %
                       (step, coin, other))
+            quiet = next((step for step in range(30, 2000) if all(abs(step - c) > 40 for c in coin_steps)), None)
+            if quiet is not None:
+                none = likeness(sounds, rate, first_step + quiet - 1, coin_sound)
+                check(none < 0.3, "and at step %d, far from any coin, no coin is heard (%.2f)" % (quiet, none))
         else:
             check(False, "the sound was written")
 

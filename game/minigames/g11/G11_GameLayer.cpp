@@ -1,7 +1,6 @@
 #include "game/minigames/g11/G11_GameLayer.h"
 
 #include "engine/action/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -107,6 +106,10 @@ RefPtr<G11_GameLayer> G11_GameLayer::create() {
     return layer;
 }
 
+G11_GameLayer::~G11_GameLayer() {
+    undressPet();
+}
+
 // ---- The scene, once a visit ---------------------------------------------------------------------
 
 void G11_GameLayer::initGameData() {
@@ -130,6 +133,7 @@ void G11_GameLayer::initGameData() {
     model_.setSizes(measureArt());
     // The scene behind the start screen; Start begins a run of its own.
     model_.start(Random::next());
+    clearRunPictures();
     resetKuvo();
     drawModel();
 
@@ -231,11 +235,8 @@ void G11_GameLayer::startRun() {
 }
 
 void G11_GameLayer::clearRunPictures() {
-    for (auto& [id, view] : lands_) {
-        view.land->removeAllChildren();
-        view.land->setVisible(false);
-        freeLands_[static_cast<size_t>(view.land->getTag()) - 1].push_back(view.land);
-    }
+    for (auto& [id, view] : lands_)
+        recycle(view);
     lands_.clear();
     for (auto& [id, crow] : crows_)
         crow->removeFromParent();
@@ -683,12 +684,7 @@ void G11_GameLayer::syncLands() {
             ++it;
             continue;
         }
-        // Back to its kind's pool, off the screen.
-        Sprite* land = it->second.land.get();
-        land->removeAllChildren();
-        land->setVisible(false);
-        land->setPosition(-1000, -1000);
-        freeLands_[static_cast<size_t>(land->getTag()) - 1].push_back(it->second.land);
+        recycle(it->second);
         it = lands_.erase(it);
     }
 }
@@ -737,6 +733,14 @@ void G11_GameLayer::syncWarnings() {
             return label;
         },
         [](LabelBMFont&, const G11_Warning&) {});
+}
+
+void G11_GameLayer::recycle(LandView& view) {
+    // Back to its kind's pool, off the screen, with nothing on it.
+    view.land->removeAllChildren();
+    view.land->setVisible(false);
+    view.land->setPosition(-1000, -1000);
+    freeLands_[static_cast<size_t>(view.land->getTag()) - 1].push_back(view.land);
 }
 
 Sprite* G11_GameLayer::getLandSprite(int landId) const {

@@ -34,6 +34,8 @@ public:
     static constexpr int kWorldZ = 15, kHudZ = 10, kPetZ = 1;
 
     static RefPtr<G11_GameLayer> create();
+    // Whatever way the layer goes, the pet keeps nothing of it (nor a callback into it).
+    ~G11_GameLayer() override;
 
     void initGameData() override;
     void onPause() override;
@@ -100,6 +102,7 @@ private:
 
     void drawModel();
     void syncLands();
+    void recycle(LandView& view);
     void syncCrows();
     void syncRocks();
     void syncWarnings();
