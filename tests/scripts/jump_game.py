@@ -16,6 +16,7 @@ JUMP_PILOT plans for that seed on the game's own rules. Checked:
   go after.
 The pictures stay in SHOTS_FOLDER as jump_*.png.
 """
+import glob
 import json
 import os
 import re
@@ -58,6 +59,8 @@ def strip_difference(before, after, box):
 def main(program, pilot, scripts, shots):
     program, pilot, scripts, shots = (os.path.abspath(p) for p in (program, pilot, scripts, shots))
     os.makedirs(shots, exist_ok=True)
+    for old in glob.glob(os.path.join(shots, "jump_*.png")):
+        os.remove(old)  # each picture checked is this run's
     check = Checks()
     script = open(os.path.join(scripts, "jump_game.txt")).read()
     before_run, after_run = script.split(MARKER + "\n")
