@@ -27,9 +27,9 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
-from drum_kit import host_messages, likeness, mono, pixel, script_frame  # noqa: E402
+from drum_kit import host_messages, likeness, mono, script_frame  # noqa: E402
 from scenarios import content_root, run, table_record  # noqa: E402
-from sleeping_pet import read_png  # noqa: E402
+import pngread  # noqa: E402
 
 MARKER = "# -- the run --"
 START_TAP = "tap 460 640"
@@ -41,19 +41,6 @@ def kv(data, key, default=None):
     with sqlite3.connect(os.path.join(data, "save.db")) as db:
         row = db.execute("select value from kv where key = ?", (key,)).fetchone()
     return int(row[0]) if row else default
-
-
-def strip_difference(before, after, box):
-    """The mean difference per channel between two pictures over a box (x0, y0, x1, y1) of picture pixels."""
-    _, _, rows_before = read_png(before)
-    _, _, rows_after = read_png(after)
-    total = count = 0
-    for y in range(box[1], box[3]):
-        for x in range(box[0], box[2]):
-            for c in range(3):
-                total += abs(rows_before[y][4 * x + c] - rows_after[y][4 * x + c])
-                count += 1
-    return total / max(count, 1)
 
 
 def main(program, pilot, scripts, shots):
@@ -115,18 +102,19 @@ def main(program, pilot, scripts, shots):
                     for name in ("0_house", "1_start", "2_climb", "3_end", "4_list", "5_house")}
         check(all(os.path.exists(path) for path in pictures.values()), "every step is pictured")
         if all(os.path.exists(path) for path in pictures.values()):
-            check(all(read_png(path)[:2] == (360, 640) for path in pictures.values()), "every picture is upright")
-            # The counter's golden coin at the top left (its rim, 15 px in and 47 px down, at half size).
-            coin = pixel(pictures["2_climb"], 15, 23)
+            shot = {name: pngread.read_png(path) for name, path in pictures.items()}
+            check(all(picture.size() == (360, 640) for picture in shot.values()), "every picture is upright")
+            # The counter's golden coin at the top left, on its rim beside the star.
+            coin = shot["2_climb"].design_pixel(30, 1234)
             check(coin[0] > 220 and coin[1] > 150 and coin[2] < 120, "the climb shows the coin counter %s" % (coin,))
-            sky = pixel(pictures["2_climb"], 180, 300)
+            sky = shot["2_climb"].design_pixel(360, 680)
             check(sky[2] > sky[0], "the climb is in the sky %s" % (sky,))
-            panel = pixel(pictures["3_end"], 40, 320)
+            panel = shot["3_end"].design_pixel(80, 640)
             check(panel[0] > 230 and panel[1] > 200, "the end screen's panel is up %s" % (panel,))
             # The pet stands in the middle of the hall, about 220 x 240 around (360, 300). On its right, where
             # a jetpack's tank or a shield's rim would show at its full size, the hall is as before the visit
             # (its left is where the pet's own thought bubbles come and go).
-            difference = strip_difference(pictures["0_house"], pictures["5_house"], (238, 470, 260, 545))
+            difference = pngread.difference(shot["0_house"], shot["5_house"], (476, 190, 520, 340))
             check(difference < 6, "back home, nothing of the game on the pet: beside it the hall is as before "
                   "(%.1f)" % difference)
 
