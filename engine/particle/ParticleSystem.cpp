@@ -81,7 +81,9 @@ void ParticleSystem::loadTexture(const std::string& plistPath) {
     if (!texture_ && !config_.textureImageData.empty()) {
         std::string key = name.empty() ? plistPath + "#textureImageData" : name;
         if (RefPtr<Image> image = EmbeddedImage::decode(config_.textureImageData, key))
-            texture_ = cache.addImage(image.get(), key);
+            texture_ = cache.addImage(image.get(), key, [data = config_.textureImageData, key] {
+                return EmbeddedImage::decode(data, key);
+            });
     }
     if (!texture_)
         GLIMBO_WARN("ParticleSystem: %s: no texture from '%s'; particles draw as flat squares",

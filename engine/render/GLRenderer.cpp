@@ -7,6 +7,8 @@
 #include "engine/render/Texture2D.h"
 
 #include <GLES2/gl2.h>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +34,10 @@ Rect intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 GLRenderer::GLRenderer() {
@@ -39,6 +45,7 @@ GLRenderer::GLRenderer() {
     indices_.reserve(6144);
     createBuffers();
     targets_.push_back(Target{});
+    fence_ = std::make_unique<FrameFence>();
 }
 
 GLRenderer::~GLRenderer() {
@@ -59,11 +66,14 @@ void GLRenderer::recreateGLObjects() {
     vertexBuffer_ = indexBuffer_ = 0;
     framebuffers_.clear();
     currentBlendSrc_ = currentBlendDst_ = 0;
+    boundTexture_ = 0;
     createBuffers();
+    fence_ = std::make_unique<FrameFence>();
 }
 
 void GLRenderer::beginFrame(const FrameSizes& frame) {
-    drawCalls_ = 0;
+    frame_ = FrameStats{};
+    boundTexture_ = 0; // anything may have been bound between frames
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
@@ -78,6 +88,7 @@ void GLRenderer::beginFrame(const FrameSizes& frame) {
     window.pixelHeight = static_cast<int>(std::lround(frame.pixels.height));
     window.viewport = frame.viewport;
     window.area = frame.design;
+    window.shown = shownWorldRect(window);
     applyTarget(window);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -93,7 +104,8 @@ void GLRenderer::beginFrame(const FrameSizes& frame) {
 
 void GLRenderer::endFrame() {
     flush();
-    drawCallsLastFrame_ = drawCalls_;
+    lastFrame_ = frame_;
+    if (waitsForPreviousFrame_) fence_->endFrame();
 }
 
 void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFunc blend,
@@ -114,28 +126,39 @@ void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFu
     }
 }
 
+bool GLRenderer::isShown(const Vertex* vertices, size_t count) const {
+    const Rect& shown = targets_.back().shown;
+    float minX = vertices[0].position.x, maxX = minX, minY = vertices[0].position.y, maxY = minY;
+    for (size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, vertices[i].position.x);
+        maxX = std::max(maxX, vertices[i].position.x);
+        minY = std::min(minY, vertices[i].position.y);
+        maxY = std::max(maxY, vertices[i].position.y);
+    }
+    return maxX > shown.minX() && minX < shown.maxX() && maxY > shown.minY() && minY < shown.maxY();
+}
+
 void GLRenderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
                            size_t count) {
-    while (count > 0) {
-        size_t chunk = std::min(count, kMaxBatchVertices / 4);
-        appendBatch(texture, program, blend, chunk * 4);
-        for (size_t i = 0; i < chunk; ++i) {
-            auto base = static_cast<uint16_t>(vertices_.size());
-            const Quad& q = quads[i];
-            vertices_.push_back(q.bl);
-            vertices_.push_back(q.br);
-            vertices_.push_back(q.tl);
-            vertices_.push_back(q.tr);
-            uint16_t six[6] = {base,
-                               static_cast<uint16_t>(base + 1),
-                               static_cast<uint16_t>(base + 2),
-                               static_cast<uint16_t>(base + 1),
-                               static_cast<uint16_t>(base + 3),
-                               static_cast<uint16_t>(base + 2)};
-            indices_.insert(indices_.end(), six, six + 6);
+    // A run of quads all off screen changes no state, so the batches around it can still merge.
+    bool batchReady = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        const Vertex corners[4] = {q.bl, q.br, q.tl, q.tr};
+        if (!isShown(corners, 4)) continue;
+        if (!batchReady || vertices_.size() + 4 > kMaxBatchVertices) {
+            appendBatch(texture, program, blend, 4);
+            batchReady = true;
         }
-        quads += chunk;
-        count -= chunk;
+        auto base = static_cast<uint16_t>(vertices_.size());
+        vertices_.insert(vertices_.end(), corners, corners + 4);
+        uint16_t six[6] = {base,
+                           static_cast<uint16_t>(base + 1),
+                           static_cast<uint16_t>(base + 2),
+                           static_cast<uint16_t>(base + 1),
+                           static_cast<uint16_t>(base + 3),
+                           static_cast<uint16_t>(base + 2)};
+        indices_.insert(indices_.end(), six, six + 6);
     }
 }
 
@@ -147,6 +170,7 @@ void GLRenderer::drawTriangles(Texture2D* texture, ShaderProgram* program, Blend
         GLIMBO_WARN("GLRenderer: %zu vertices in one draw is more than a batch holds; skipped", vertexCount);
         return;
     }
+    if (!isShown(vertices, vertexCount)) return;
     appendBatch(texture, program, blend, vertexCount);
     auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
@@ -170,8 +194,8 @@ void GLRenderer::flush() {
     batchProgram_->use();
     batchProgramVersion_ = batchProgram_->getUniformVersion();
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_->getName() : 0);
+    bindTexture(batchTexture_);
+    double start = steadySeconds();
     if (batchBlend_.src != currentBlendSrc_ || batchBlend_.dst != currentBlendDst_) {
         glBlendFunc(batchBlend_.src, batchBlend_.dst);
         currentBlendSrc_ = batchBlend_.src;
@@ -194,9 +218,21 @@ void GLRenderer::flush() {
     glVertexAttribPointer(ShaderProgram::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, texCoord)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls_;
+    frame_.submitSeconds += steadySeconds() - start;
+    ++frame_.drawCalls;
     vertices_.clear();
     indices_.clear();
+}
+
+void GLRenderer::bindTexture(Texture2D* texture) {
+    unsigned name = texture ? texture->getName() : 0;
+    // A texture made or dropped since the last bind may have changed GL's binding behind our back.
+    if (name == boundTexture_ && Texture2D::bindingChanges() == seenBindingChanges_) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
+    seenBindingChanges_ = Texture2D::bindingChanges();
+    ++frame_.textureBinds;
 }
 
 // ---- Targets
@@ -248,6 +284,7 @@ bool GLRenderer::pushTarget(Texture2D* texture) {
     target.viewport =
         Rect(0, 0, static_cast<float>(target.pixelWidth), static_cast<float>(target.pixelHeight));
     target.area = texture->getContentSize();
+    target.shown = shownWorldRect(target);
     targets_.push_back(target);
     applyTarget(target);
     return true;
@@ -323,6 +360,18 @@ Rect GLRenderer::worldToPixels(const Target& target, const Rect& worldRect) cons
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+Rect GLRenderer::shownWorldRect(const Target& target) {
+    const Rect& viewport = target.viewport;
+    if (viewport.size.width <= 0 || viewport.size.height <= 0 || target.pixelWidth <= 0 ||
+        target.pixelHeight <= 0)
+        return {-1e9f, -1e9f, 2e9f, 2e9f}; // no frame to measure against: cull nothing
+    Rect pixels(0, 0, static_cast<float>(target.pixelWidth), static_cast<float>(target.pixelHeight));
+    if (!target.scissors.empty()) pixels = intersect(pixels, target.scissors.back());
+    float sx = target.area.width / viewport.size.width, sy = target.area.height / viewport.size.height;
+    return {(pixels.minX() - viewport.origin.x) * sx, (pixels.minY() - viewport.origin.y) * sy,
+            pixels.size.width * sx, pixels.size.height * sy};
+}
+
 void GLRenderer::applyScissor(const Target& target) {
     if (target.scissors.empty()) {
         glDisable(GL_SCISSOR_TEST);
@@ -340,6 +389,7 @@ void GLRenderer::pushScissor(const Rect& worldRect) {
     Rect pixels = worldToPixels(target, worldRect);
     if (!target.scissors.empty()) pixels = intersect(pixels, target.scissors.back());
     target.scissors.push_back(pixels);
+    target.shown = shownWorldRect(target);
     applyScissor(target);
 }
 
@@ -351,6 +401,7 @@ void GLRenderer::popScissor() {
         return;
     }
     target.scissors.pop_back();
+    target.shown = shownWorldRect(target);
     applyScissor(target);
 }
 

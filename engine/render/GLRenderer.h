@@ -6,12 +6,16 @@
 // The window target covers the design area: the GL viewport is the frame's viewport and the
 // projection is orthographic over the design size. A texture target is its own pixel size. The owner
 // of a renderer detaches it from the director before it goes.
+// Quads and triangle draws that lie wholly outside what the target shows (its pixels, within the
+// scissor) are dropped before batching, so pictures off screen cost neither a draw call nor an upload.
 // A GL context must be current when the renderer is made and while it is used.
 #pragma once
 
+#include "engine/render/FrameFence.h"
 #include "engine/render/Renderer.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace glimbo {
@@ -43,7 +47,19 @@ public:
     void clear(Color4F color) override;
     RefPtr<Image> readPixels() override;
 
-    unsigned drawCallsLastFrame() const override { return drawCallsLastFrame_; }
+    // What the last completed frame cost: GL draw calls, texture binds, and the time spent in the GL
+    // calls that submit the batches (buffer uploads and draws).
+    struct FrameStats {
+        unsigned drawCalls = 0;
+        unsigned textureBinds = 0;
+        double submitSeconds = 0;
+    };
+    const FrameStats& lastFrameStats() const { return lastFrame_; }
+    unsigned drawCallsLastFrame() const override { return lastFrame_.drawCalls; }
+    // On by default: each frame ends by waiting until the GPU has drawn the frame before it
+    // (FrameFence), which a headless surface needs. A window whose swap waits for the display
+    // turns it off.
+    void setWaitsForPreviousFrame(bool waits) { waitsForPreviousFrame_ = waits; }
     // The colour the window is cleared to at the start of a frame.
     void setClearColor(Color4F color) { clearColor_ = color; }
     // Makes the GL objects again after a context loss (programs and textures reload separately).
@@ -56,6 +72,7 @@ private:
         Rect viewport;                       // where the drawing area lands, in pixels
         Size area;                           // the drawing area in world units
         std::vector<Rect> scissors;          // in pixels
+        Rect shown;                          // what can be seen, in world units (for culling)
         int stencilDepth = 0;
     };
     struct Framebuffer {
@@ -66,6 +83,9 @@ private:
     void applyScissor(const Target& target);
     void applyStencil(const Target& target);
     Rect worldToPixels(const Target& target, const Rect& worldRect) const;
+    static Rect shownWorldRect(const Target& target);
+    bool isShown(const Vertex* vertices, size_t count) const;
+    void bindTexture(Texture2D* texture);
     void createBuffers();
 
     std::vector<Vertex> vertices_;
@@ -81,8 +101,12 @@ private:
     bool writingStencil_ = false;
     float stencilAlphaThreshold_ = 1;
     Color4F clearColor_{0, 0, 0, 1};
-    unsigned drawCalls_ = 0, drawCallsLastFrame_ = 0;
+    FrameStats frame_, lastFrame_;
     unsigned currentBlendSrc_ = 0, currentBlendDst_ = 0;
+    unsigned boundTexture_ = 0;
+    unsigned long seenBindingChanges_ = 0;
+    bool waitsForPreviousFrame_ = true;
+    std::unique_ptr<FrameFence> fence_;
 };
 
 } // namespace glimbo

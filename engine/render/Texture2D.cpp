@@ -1,15 +1,21 @@
-// Texture upload, premultiplication and the power-of-two resampling for repeated pictures.
+// Texture upload from a picture's source, premultiplication of pictures that are not, and the
+// power-of-two resampling for repeated pictures.
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/AlphaMask.h"
 #include "engine/render/Image.h"
 
 #include <GLES2/gl2.h>
+#include <cmath>
 #include <vector>
 
 namespace glimbo {
 
 namespace {
+
+size_t allUploadedBytes = 0;
+unsigned long bindingChangeCount = 0;
 
 bool isPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
@@ -21,21 +27,15 @@ int nextPowerOfTwo(int n) {
     return p;
 }
 
-std::vector<uint8_t> premultiplied(const std::vector<uint8_t>& rgba) {
-    std::vector<uint8_t> out(rgba.size());
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        out[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
-        out[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
-        out[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
-        out[i + 3] = static_cast<uint8_t>(a);
-    }
-    return out;
+bool repeats(const TexParams& params) {
+    return params.wrapS == TexParams::kRepeat || params.wrapT == TexParams::kRepeat;
 }
 
 // Bilinear resampling that wraps around the edges, so the resampled picture still tiles seamlessly.
-std::vector<uint8_t> resampleWrapped(const std::vector<uint8_t>& rgba, int w, int h, int newW, int newH) {
-    std::vector<uint8_t> out(static_cast<size_t>(newW) * newH * 4);
+RefPtr<Image> resampledWrapped(const Image& image, int newW, int newH) {
+    const std::vector<uint8_t>& in = image.getData();
+    int w = image.getWidth(), h = image.getHeight(), channels = image.getChannels();
+    std::vector<uint8_t> out(static_cast<size_t>(newW) * newH * channels);
     for (int y = 0; y < newH; ++y) {
         float sy = (y + 0.5f) * h / newH - 0.5f;
         int y0 = static_cast<int>(std::floor(sy));
@@ -46,16 +46,31 @@ std::vector<uint8_t> resampleWrapped(const std::vector<uint8_t>& rgba, int w, in
             int x0 = static_cast<int>(std::floor(sx));
             float fx = sx - x0;
             int xa = (x0 % w + w) % w, xb = ((x0 + 1) % w + w) % w;
-            for (int c = 0; c < 4; ++c) {
-                auto at = [&](int px, int py) { return rgba[(static_cast<size_t>(py) * w + px) * 4 + c]; };
+            for (int c = 0; c < channels; ++c) {
+                auto at = [&](int px, int py) {
+                    return in[(static_cast<size_t>(py) * w + px) * channels + c];
+                };
                 float top = at(xa, ya) * (1 - fx) + at(xb, ya) * fx;
                 float bottom = at(xa, yb) * (1 - fx) + at(xb, yb) * fx;
-                out[(static_cast<size_t>(y) * newW + x) * 4 + c] =
+                out[(static_cast<size_t>(y) * newW + x) * channels + c] =
                     static_cast<uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
             }
         }
     }
-    return out;
+    RefPtr<Image> resampled = Image::create();
+    resampled->initWithRawData(newW, newH, std::move(out), channels, image.isPremultiplied());
+    return resampled;
+}
+
+RefPtr<Image> premultipliedCopy(const Image& image) {
+    RefPtr<Image> copy = Image::create();
+    copy->initWithRawData(image.getWidth(), image.getHeight(), image.getData(), image.getChannels());
+    copy->premultiplyAlpha();
+    return copy;
+}
+
+RefPtr<Image> placeholderPicture() {
+    return Image::create(16, 16, {255, 0, 255, 255});
 }
 
 // For the texture bound to GL_TEXTURE_2D.
@@ -68,16 +83,36 @@ void applyParameters(const TexParams& params) {
 
 } // namespace
 
-RefPtr<Texture2D> Texture2D::createWithImage(Image* image) {
+RefPtr<Texture2D> Texture2D::createWithImage(Image* image, PixelSource source) {
     if (!image || !image->isValid()) {
         GLIMBO_WARN("Texture2D: no picture to make a texture of");
         return nullptr;
     }
     RefPtr<Texture2D> texture(new Texture2D());
-    texture->source_ = image;
     texture->width_ = image->getWidth();
     texture->height_ = image->getHeight();
-    texture->upload();
+    if (source) {
+        texture->source_ = std::move(source);
+    } else {
+        RefPtr<Image> kept(image);
+        texture->source_ = [kept] { return kept; };
+    }
+    texture->upload(image);
+    return texture;
+}
+
+RefPtr<Texture2D> Texture2D::createWithFile(const std::string& fullPath, int width, int height,
+                                            Image* decoded) {
+    if (fullPath.empty() || width <= 0 || height <= 0) return nullptr;
+    RefPtr<Texture2D> texture(new Texture2D());
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->file_ = fullPath;
+    texture->source_ = [fullPath]() -> RefPtr<Image> {
+        RefPtr<Image> image = Image::create();
+        return image->initWithImageFile(fullPath) ? image : nullptr;
+    };
+    if (decoded && decoded->isValid()) texture->upload(decoded);
     return texture;
 }
 
@@ -89,50 +124,93 @@ RefPtr<Texture2D> Texture2D::createEmpty(int width, int height) {
     RefPtr<Texture2D> texture(new Texture2D());
     texture->width_ = width;
     texture->height_ = height;
-    texture->upload();
+    texture->renderTarget_ = true;
+    texture->upload(nullptr);
     return texture;
 }
 
 Texture2D::~Texture2D() {
-    if (name_) glDeleteTextures(1, &name_);
+    deleteName();
+}
+
+size_t Texture2D::totalUploadedBytes() {
+    return allUploadedBytes;
+}
+
+unsigned long Texture2D::bindingChanges() {
+    return bindingChangeCount;
+}
+
+unsigned Texture2D::getName() {
+    if (!name_ && !renderTarget_) upload();
+    return name_;
+}
+
+void Texture2D::deleteName() {
+    if (name_) {
+        glDeleteTextures(1, &name_);
+        ++bindingChangeCount;
+    }
+    name_ = 0;
+    allUploadedBytes -= bytes_;
+    bytes_ = 0;
 }
 
 void Texture2D::upload() {
+    RefPtr<Image> image = source_ ? source_() : nullptr;
+    if (!image || !image->isValid()) {
+        GLIMBO_WARN("Texture2D: the pixels of %s cannot be had; drawing the placeholder",
+                    file_.empty() ? "a picture made in code" : file_.c_str());
+        image = placeholderPicture();
+    } else if (image->getWidth() != width_ || image->getHeight() != height_) {
+        GLIMBO_WARN("Texture2D: %s is now %d x %d (was %d x %d)", file_.c_str(), image->getWidth(),
+                    image->getHeight(), width_, height_);
+        width_ = image->getWidth();
+        height_ = image->getHeight();
+    }
+    upload(image.get());
+}
+
+void Texture2D::upload(Image* image) {
+    deleteName();
+    RefPtr<Image> prepared(image);
+    uploadedAsPowerOfTwo_ = false;
+    if (prepared && !prepared->isOpaque() && !prepared->isPremultiplied())
+        prepared = premultipliedCopy(*prepared);
+    if (prepared && repeats(params_) &&
+        !(isPowerOfTwo(prepared->getWidth()) && isPowerOfTwo(prepared->getHeight()))) {
+        prepared = resampledWrapped(*prepared, nextPowerOfTwo(prepared->getWidth()),
+                                    nextPowerOfTwo(prepared->getHeight()));
+        uploadedAsPowerOfTwo_ = true;
+    }
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
+    ++bindingChangeCount;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    bool repeats = params_.wrapS == TexParams::kRepeat || params_.wrapT == TexParams::kRepeat;
-    uploadedAsPowerOfTwo_ = false;
-    if (!source_) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    } else if (repeats && !(isPowerOfTwo(width_) && isPowerOfTwo(height_))) {
-        int w = nextPowerOfTwo(width_), h = nextPowerOfTwo(height_);
-        std::vector<uint8_t> pixels =
-            premultiplied(resampleWrapped(source_->getData(), width_, height_, w, h));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        uploadedAsPowerOfTwo_ = true;
-    } else {
-        std::vector<uint8_t> pixels = premultiplied(source_->getData());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
+    int w = prepared ? prepared->getWidth() : width_, h = prepared ? prepared->getHeight() : height_;
+    GLenum format = prepared && prepared->isOpaque() ? GL_RGB : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE,
+                 prepared ? prepared->getData().data() : nullptr);
     applyParameters(params_);
+    bytes_ = static_cast<size_t>(w) * static_cast<size_t>(h) * (format == GL_RGB ? 3 : 4);
+    allUploadedBytes += bytes_;
 }
 
 void Texture2D::setTexParameters(const TexParams& params) {
-    bool repeats = params.wrapS == TexParams::kRepeat || params.wrapT == TexParams::kRepeat;
-    bool needsPot = repeats && !(isPowerOfTwo(width_) && isPowerOfTwo(height_));
+    bool needsPot = repeats(params) && !(isPowerOfTwo(width_) && isPowerOfTwo(height_));
     params_ = params;
-    if (needsPot && !source_) {
+    if (needsPot && renderTarget_) {
         GLIMBO_WARN("Texture2D: a %d x %d render texture cannot repeat; clamping", width_, height_);
         params_.wrapS = params_.wrapT = GL_CLAMP_TO_EDGE;
+        needsPot = false;
     }
-    if (source_ && needsPot != uploadedAsPowerOfTwo_) {
-        if (name_) glDeleteTextures(1, &name_);
-        name_ = 0;
+    if (!name_) return; // the first upload applies them
+    if (needsPot != uploadedAsPowerOfTwo_) {
         upload();
         return;
     }
     glBindTexture(GL_TEXTURE_2D, name_);
+    ++bindingChangeCount;
     applyParameters(params_);
 }
 
@@ -149,8 +227,25 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::reload() {
-    name_ = 0; // the old name died with the context
-    upload();
+    if (!name_) return; // never drawn: its first draw uploads it
+    name_ = 0;          // the old name died with the context
+    if (renderTarget_)
+        upload(nullptr);
+    else
+        upload();
+}
+
+const AlphaMask* Texture2D::alphaMask() {
+    if (!alphaMask_ && !renderTarget_ && source_ && !maskUnavailable_) {
+        RefPtr<Image> image = source_();
+        if (image && image->isValid()) alphaMask_ = AlphaMask::create(*image);
+        if (!alphaMask_) {
+            GLIMBO_WARN("Texture2D: no alpha mask for %s",
+                        file_.empty() ? "a picture made in code" : file_.c_str());
+            maskUnavailable_ = true; // not again at every touch
+        }
+    }
+    return alphaMask_.get();
 }
 
 } // namespace glimbo

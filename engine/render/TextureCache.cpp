@@ -28,8 +28,8 @@ TextureCache::~TextureCache() {
 
 Texture2D* TextureCache::getPlaceholder() {
     if (!placeholder_) {
-        RefPtr<Image> magenta = Image::create(16, 16, {255, 0, 255, 255});
-        placeholder_ = Texture2D::createWithImage(magenta);
+        auto magenta = [] { return Image::create(16, 16, {255, 0, 255, 255}); };
+        placeholder_ = Texture2D::createWithImage(magenta(), magenta);
     }
     return placeholder_.get();
 }
@@ -37,10 +37,16 @@ Texture2D* TextureCache::getPlaceholder() {
 Texture2D* TextureCache::tryAddImage(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
-    RefPtr<Image> image = Image::create();
-    if (!image->initWithImageFile(path)) return nullptr;
-    RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
-    if (!texture) return nullptr;
+    FileUtils* files = FileUtils::getInstance();
+    std::string fullPath = files->fullPathForFilename(path);
+    std::vector<uint8_t> bytes = fullPath.empty() ? std::vector<uint8_t>() : files->getDataFromFile(fullPath);
+    int width = 0, height = 0;
+    if (bytes.empty()) {
+        GLIMBO_WARN("TextureCache: cannot read %s", path.c_str());
+        return nullptr;
+    }
+    if (!Image::probe(bytes.data(), bytes.size(), width, height, path)) return nullptr;
+    RefPtr<Texture2D> texture = Texture2D::createWithFile(fullPath, width, height);
     textures_[path] = texture;
     return texture.get();
 }
@@ -51,8 +57,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return getPlaceholder();
 }
 
-Texture2D* TextureCache::addImage(const RefPtr<Image>& image, const std::string& key) {
-    RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
+Texture2D* TextureCache::addImage(const RefPtr<Image>& image, const std::string& key,
+                                  Texture2D::PixelSource source) {
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image, std::move(source));
     if (!texture) {
         GLIMBO_WARN("TextureCache: no valid picture for %s; drawing the placeholder", key.c_str());
         return getPlaceholder();
@@ -104,7 +111,12 @@ void TextureCache::workerLoop() {
             RefPtr<Image> owned(handed);
             if (handed) handed->release();
             Texture2D* texture = getTextureForKey(request.key);
-            if (!texture) texture = owned ? addImage(owned.get(), request.key) : nullptr;
+            if (!texture && owned) {
+                RefPtr<Texture2D> made = Texture2D::createWithFile(request.fullPath, owned->getWidth(),
+                                                                   owned->getHeight(), owned.get());
+                textures_[request.key] = made;
+                texture = made.get();
+            }
             if (!texture) {
                 GLIMBO_WARN("TextureCache: %s cannot be loaded; drawing the placeholder",
                             request.key.c_str());

@@ -1,7 +1,10 @@
 // Textures by key (usually the file name as the game names it), loaded once and shared.
 //
-// A picture that is missing or broken gives a log line naming it and the shared placeholder: a
-// magenta square, visible on any screen. Asynchronous loads decode on one worker thread; their
+// addImage only checks that the file is a whole picture and reads its size: the texture decodes
+// and uploads it the first time it is drawn, so pictures that never reach the screen (a room the
+// player has not walked into, a button's pressed look) cost nothing. A picture that is missing or
+// broken gives a log line naming it and the shared placeholder: a magenta square, visible on any
+// screen. Asynchronous loads decode on one worker thread and upload on the main thread; their
 // callbacks run on the main thread at the start of a frame (through the scheduler), in request order.
 #pragma once
 
@@ -30,7 +33,9 @@ public:
     // Null when the picture cannot be loaded (no placeholder): for callers that fall back themselves.
     Texture2D* tryAddImage(const std::string& path);
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
-    Texture2D* addImage(const RefPtr<Image>& image, const std::string& key);
+    // A picture made in code; `source` makes it again when the texture needs its pixels (see
+    // Texture2D::createWithImage: without one the texture keeps `image`).
+    Texture2D* addImage(const RefPtr<Image>& image, const std::string& key, Texture2D::PixelSource source = nullptr);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);

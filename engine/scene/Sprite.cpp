@@ -2,7 +2,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/Image.h"
+#include "engine/render/AlphaMask.h"
 #include "engine/render/TextureCache.h"
 
 #include <cmath>
@@ -188,8 +188,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
 
 uint8_t Sprite::alphaAt(Vec2 nodePoint) const {
     if (!texture_ || !frame_) return 0;
-    Image* image = texture_->getSourceImage();
-    if (!image) return 0;
+    const AlphaMask* mask = texture_->alphaMask();
+    if (!mask) return 0;
     Vec2 origin = frame_->getTrimmedOrigin();
     Size size = frame_->getRect().size;
     if (flipX_) origin.x = getContentSize().width - origin.x - size.width;
@@ -208,10 +208,10 @@ uint8_t Sprite::alphaAt(Vec2 nodePoint) const {
         x += column;
         y += static_cast<int>(size.height) - 1 - rowFromBottom;
     }
-    int w = image->getWidth(), h = image->getHeight();
+    int w = mask->getWidth(), h = mask->getHeight();
     x = ((x % w) + w) % w; // repeated pictures
     y = ((y % h) + h) % h;
-    return image->getPixel(x, y).a;
+    return mask->alphaAt(x, y);
 }
 
 // ---- SpriteBatchNode

@@ -64,7 +64,9 @@ public:
     void updateDisplayedColor(Color3B parentColor) override;
 
     // The alpha of the picture under a point in this node's space, 0 outside the picture; reads only
-    // inside the picture's own pixels (for touch tests on irregular shapes).
+    // inside the picture's own pixels (for touch tests on irregular shapes). The first call makes
+    // the texture's alpha mask (the picture decoded once more, see AlphaMask.h); later calls only
+    // read it. To pay that before the first touch, call it once when the sprite is built.
     uint8_t alphaAt(Vec2 nodePoint) const;
 
     // The quad this sprite draws, in the space `nodeToWorld` maps to.

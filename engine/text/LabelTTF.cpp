@@ -87,14 +87,22 @@ void LabelTTF::setAlignment(TextAlignment alignment) {
 }
 
 void LabelTTF::render() {
+    RefPtr<Image> image = rasterise(text_, fontFile_, fontSize_, width_, alignment_);
+    // The texture keeps no pixels: after a context loss it renders the same text again.
+    auto again = [text = text_, font = fontFile_, size = fontSize_, width = width_, alignment = alignment_] {
+        return rasterise(text, font, size, width, alignment);
+    };
+    RefPtr<Texture2D> texture = image ? Texture2D::createWithImage(image, again) : nullptr;
+    initWithTexture(texture ? texture.get() : TextureCache::getInstance()->getPlaceholder());
+}
+
+RefPtr<Image> LabelTTF::rasterise(const std::string& text, const std::string& fontFile, float fontSize,
+                                  float wrapWidth, TextAlignment alignment) {
     // No font named means the system's plain face; a named font that fails falls back to it too.
-    FT_Face face = fontFile_.empty() ? nullptr : loadFace(fontFile_);
+    FT_Face face = fontFile.empty() ? nullptr : loadFace(fontFile);
     if (!face) face = loadFace(kFallbackFont);
-    if (!face) {
-        initWithTexture(TextureCache::getInstance()->getPlaceholder());
-        return;
-    }
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1.0f, std::round(fontSize_))));
+    if (!face) return nullptr;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1.0f, std::round(fontSize))));
     float ascender = static_cast<float>(face->size->metrics.ascender) / 64;
     float lineHeight = static_cast<float>(face->size->metrics.height) / 64;
     bool kerns = FT_HAS_KERNING(face);
@@ -127,7 +135,7 @@ void LabelTTF::render() {
         std::vector<uint32_t> candidate = line;
         if (!candidate.empty()) candidate.push_back(' ');
         candidate.insert(candidate.end(), word.begin(), word.end());
-        if (width_ > 0 && !line.empty() && widthOf(candidate) > width_) {
+        if (wrapWidth > 0 && !line.empty() && widthOf(candidate) > wrapWidth) {
             lines.push_back(line);
             line = word;
         } else {
@@ -135,7 +143,7 @@ void LabelTTF::render() {
         }
         word.clear();
     };
-    for (uint32_t code : decodeUtf8(text_)) {
+    for (uint32_t code : decodeUtf8(text)) {
         if (code == '\n') {
             flushWord();
             lines.push_back(line);
@@ -152,14 +160,14 @@ void LabelTTF::render() {
     float widest = 0;
     for (const auto& l : lines)
         widest = std::max(widest, widthOf(l));
-    int width = std::max(1, static_cast<int>(std::ceil(width_ > 0 ? width_ : widest)));
+    int width = std::max(1, static_cast<int>(std::ceil(wrapWidth > 0 ? wrapWidth : widest)));
     int height = std::max(1, static_cast<int>(std::ceil(lineHeight * static_cast<float>(lines.size()))));
     RefPtr<Image> image = Image::create(width, height, {255, 255, 255, 0});
     for (size_t row = 0; row < lines.size(); ++row) {
         float lineWidth = widthOf(lines[row]);
-        float pen = alignment_ == TextAlignment::Left     ? 0
-                    : alignment_ == TextAlignment::Center ? (static_cast<float>(width) - lineWidth) / 2
-                                                          : static_cast<float>(width) - lineWidth;
+        float pen = alignment == TextAlignment::Left     ? 0
+                    : alignment == TextAlignment::Center ? (static_cast<float>(width) - lineWidth) / 2
+                                                         : static_cast<float>(width) - lineWidth;
         float baseline = ascender + lineHeight * static_cast<float>(row);
         uint32_t previous = 0;
         for (uint32_t code : lines[row]) {
@@ -182,8 +190,7 @@ void LabelTTF::render() {
             previous = code;
         }
     }
-    RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
-    initWithTexture(texture ? texture.get() : TextureCache::getInstance()->getPlaceholder());
+    return image;
 }
 
 } // namespace glimbo

@@ -24,6 +24,10 @@ public:
     void setWidth(float width);
     void setAlignment(TextAlignment alignment);
 
+    // The text as this label draws it: white, alpha the glyphs' coverage; null without any font.
+    static RefPtr<Image> rasterise(const std::string& text, const std::string& fontFile, float fontSize,
+                                   float wrapWidth = 0, TextAlignment alignment = TextAlignment::Left);
+
 protected:
     LabelTTF() = default;
 

@@ -106,8 +106,7 @@ std::string writeBitmapFont(const std::string& folder) {
         << " scaleW=" << page->getWidth() << " scaleH=" << page->getHeight() << " pages=1\n"
         << "page id=0 file=\"gallery_font.png\"\nchars count=95\n";
     for (int code = 32; code < 127; ++code) {
-        RefPtr<LabelTTF> glyph = LabelTTF::create(std::string(1, static_cast<char>(code)), kTtf, size);
-        Image* pixels = glyph->getTexture() ? glyph->getTexture()->getSourceImage() : nullptr;
+        RefPtr<Image> pixels = LabelTTF::rasterise(std::string(1, static_cast<char>(code)), kTtf, size);
         int x0 = (code - 32) % columns * cell, y0 = (code - 32) / columns * cell;
         int w = pixels ? std::min(pixels->getWidth(), cell) : 0,
             h = pixels ? std::min(pixels->getHeight(), cell) : 0;
