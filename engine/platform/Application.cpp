@@ -198,6 +198,7 @@ int Application::run(const Options& options) {
     window_ = Window::create(windowOptions);
     if (!window_) return 1;
     renderer_ = std::make_unique<GLRenderer>();
+    renderer_->setWaitsForPreviousFrame(options.headless); // a window's swap waits for the display
     SDL_StopTextInput(); // the keyboard types only while a text field is being edited
     TextInputDispatcher::getInstance()->setKeyboardHook(
         [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });

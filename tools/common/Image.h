@@ -1,5 +1,6 @@
 // An 8-bit RGBA picture in memory, read from and written to PNG with libpng. The content tools build every
-// sheet, font page and contact sheet in one of these. Pixels are straight (not premultiplied) alpha.
+// sheet, font page and contact sheet in one of these. Pixels are straight (not premultiplied) alpha in
+// memory; a PNG the pipeline marked premultiplied is turned back to straight when it is read.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,11 @@ public:
     void extrude(int x, int y, int w, int h, int border);
 
     bool loadPng(const std::string& path);
+    // A plain RGBA PNG, straight alpha (for people and other programs to look at).
     bool savePng(const std::string& path) const;
+    // The PNG as the game uploads it without touching the pixels: RGB when no pixel is transparent,
+    // else RGBA with the colours multiplied by alpha and the tEXt mark "AlphaMode" = "premultiplied".
+    bool saveGamePng(const std::string& path) const;
 
 private:
     int width_ = 0;

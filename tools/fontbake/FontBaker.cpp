@@ -207,7 +207,7 @@ public:
         std::string pageName = fnt.stem().string() + ".png";
         std::error_code ec;
         if (!fnt.parent_path().empty()) std::filesystem::create_directories(fnt.parent_path(), ec);
-        if (!atlas.savePng((fnt.parent_path() / pageName).string())) return false;
+        if (!atlas.saveGamePng((fnt.parent_path() / pageName).string())) return false;
         return writeTextFile(fntPath, describe(glyphs, page, pageName));
     }
 

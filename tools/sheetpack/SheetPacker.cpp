@@ -78,7 +78,7 @@ bool packSheet(const std::string& listPath, const std::string& pictureDir, const
     std::string textureName = plist.stem().string() + ".png";
     std::error_code ec;
     if (!plist.parent_path().empty()) std::filesystem::create_directories(plist.parent_path(), ec);
-    if (!sheet.savePng((plist.parent_path() / textureName).string())) return false;
+    if (!sheet.saveGamePng((plist.parent_path() / textureName).string())) return false;
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
