@@ -104,8 +104,12 @@ void GLRenderer::beginFrame(const FrameSizes& frame) {
 
 void GLRenderer::endFrame() {
     flush();
+    if (waitsForPreviousFrame_) {
+        double start = steadySeconds();
+        fence_->endFrame();
+        frame_.waitSeconds = steadySeconds() - start;
+    }
     lastFrame_ = frame_;
-    if (waitsForPreviousFrame_) fence_->endFrame();
 }
 
 void GLRenderer::appendBatch(Texture2D* texture, ShaderProgram* program, BlendFunc blend,

@@ -47,12 +47,14 @@ public:
     void clear(Color4F color) override;
     RefPtr<Image> readPixels() override;
 
-    // What the last completed frame cost: GL draw calls, texture binds, and the time spent in the GL
-    // calls that submit the batches (buffer uploads and draws).
+    // What the last completed frame cost: GL draw calls, texture binds, the time spent in the GL calls
+    // that submit the batches (buffer uploads and draws), and the time the frame's end waited for
+    // the GPU (setWaitsForPreviousFrame).
     struct FrameStats {
         unsigned drawCalls = 0;
         unsigned textureBinds = 0;
         double submitSeconds = 0;
+        double waitSeconds = 0;
     };
     const FrameStats& lastFrameStats() const { return lastFrame_; }
     unsigned drawCallsLastFrame() const override { return lastFrame_.drawCalls; }

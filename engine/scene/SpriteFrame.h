@@ -61,6 +61,7 @@ public:
 
     // Null (logged once a name) when unknown.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
+    bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) > 0; }
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeAllSpriteFrames();

@@ -165,6 +165,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
         GLIMBO_WARN("files: cannot read %s: %s", path.c_str(), std::strerror(errno));
         text.clear();
     }
+    if (readObserver_ && !path.empty()) readObserver_(path, text.size());
     return text;
 }
 
@@ -175,6 +176,7 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
         GLIMBO_WARN("files: cannot read %s: %s", path.c_str(), std::strerror(errno));
         data.clear();
     }
+    if (readObserver_ && !path.empty()) readObserver_(path, data.size());
     return data;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // The whole file, found like fullPathForFilename; empty (logged) when missing or unreadable.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    // Told of every whole file read above, with its full path and size, on the thread that read it
+    // (for benchmarks and diagnostics: which files a screen needs). Null stops it.
+    using ReadObserver = std::function<void(const std::string& fullPath, size_t bytes)>;
+    void setReadObserver(ReadObserver observer) { readObserver_ = std::move(observer); }
 
     // Absolute (mapped) or relative to the content root.
     bool isDirectoryExist(const std::string& path) const;
@@ -75,6 +80,7 @@ private:
     std::string contentRoot_;
     std::string dataFolder_;
     std::vector<std::string> searchPaths_;
+    ReadObserver readObserver_;
 };
 
 } // namespace glimbo

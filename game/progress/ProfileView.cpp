@@ -12,6 +12,7 @@
 #include "game/data/UserVO.h"
 #include "game/progress/TutorialManager.h"
 #include "game/sound/SoundManager.h"
+#include "game/ui/HudSheet.h"
 
 #include <string>
 
@@ -73,7 +74,7 @@ bool ProfileView::init() {
     setContentSize(visible);
     setPosition(origin);
 
-    bar_ = Sprite::create(kBar);
+    bar_ = HudSheet::sprite(kBar);
     if (!bar_) return false;
     bar_->setAnchorPoint({0.5f, 1});
     bar_->setPosition(visible.width / 2, visible.height + 20);
@@ -110,7 +111,7 @@ bool ProfileView::init() {
 
 ProfileView::Badge ProfileView::makeBadge(float scale) {
     Badge badge;
-    RefPtr<Sprite> frame = Sprite::create(kBadge);
+    RefPtr<Sprite> frame = HudSheet::sprite(kBadge);
     if (!frame) return badge;
     Size size = frame->getContentSize();
     badge.holder = Node::create();
@@ -124,7 +125,7 @@ ProfileView::Badge ProfileView::makeBadge(float scale) {
 
     frame->setPosition(size.width / 2, size.height / 2);
     parts->addChild(frame);
-    if (RefPtr<Sprite> liquid = Sprite::create(kBadgeFill)) {
+    if (RefPtr<Sprite> liquid = HudSheet::sprite(kBadgeFill)) {
         badge.fill = ProgressTimer::create(liquid.get());
         badge.fill->setType(ProgressTimerType::Bar);
         badge.fill->setMidpoint({0.5f, 0});

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "game/ui/HudSheet.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ bool BaseMoneyView::init(const std::string& icon, long long number, int touchPri
     // A counter is a widget, not a screen: it is placed by its anchor like a sprite.
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint({0, 0});
-    background_ = Scale9Sprite::create(kBackground, Rect(50, 18, 50, 18));
+    background_ = HudSheet::nineSlice(kBackground, Rect(50, 18, 50, 18));
     if (!background_) {
         GLIMBO_ERROR("counter: no background %s", kBackground);
         return false;
@@ -48,8 +49,8 @@ bool BaseMoneyView::init(const std::string& icon, long long number, int touchPri
     background_->setAnchorPoint({0, 0});
     addChild(background_);
 
-    icon_ = Sprite::create(icon);
-    badge_ = Sprite::create(kPlusBadge);
+    icon_ = HudSheet::sprite(icon);
+    badge_ = HudSheet::sprite(kPlusBadge);
     label_ = NumberBitmapLabelUtil::create(number, !shopMode);
     label_->setColor(kNumberColor);
     label_->setScale(kLabelScale);
