@@ -17,6 +17,7 @@
 #include "game/pet/MySkeleton.h"
 #include "game/progress/TutorialManager.h"
 #include "game/sound/SoundManager.h"
+#include "game/ui/PackedSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,7 @@ bool Kuvo::init() {
     setDirty("banL", store.getFloatForKey("dirtyL", 0));
     setDirty("banR", store.getFloatForKey("dirtyR", 0));
 
-    shadow_ = Sprite::create(kShadowPicture);
+    shadow_ = PackedSheet::sprite(PackedSheet::kAroundPet, kShadowPicture);
     shadow_->setAnchorPoint({0.5f, 0.5f});
     addChild(shadow_, 0);
     resetShadow();

@@ -4,6 +4,7 @@
 #include "engine/action/Actions.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "game/ui/PackedSheet.h"
 
 #include <algorithm>
 
@@ -17,13 +18,13 @@ ThinkNode::ThinkNode(Size petSize, Vec2 petScale) {
     float w = petSize.width, h = petSize.height;
     setContentSize(petSize);
 
-    small_ = Sprite::create(kBubble);
+    small_ = PackedSheet::sprite(PackedSheet::kAroundPet, kBubble);
     small_->setAnchorPoint({1, 0});
     small_->setScale(0);
     small_->setPosition(w * 0.25f, h * 0.5f);
     addChild(small_, kBubbleZ);
 
-    big_ = Sprite::create(kBubble);
+    big_ = PackedSheet::sprite(PackedSheet::kAroundPet, kBubble);
     big_->setAnchorPoint({0.5f, 0.5f});
     big_->setScale(0);
     Size bigSize = big_->getContentSize();
@@ -38,6 +39,10 @@ ThinkNode::ThinkNode(Size petSize, Vec2 petScale) {
 }
 
 void ThinkNode::showPicture(Sprite* sprite, const char* file) {
+    if (SpriteFrame* frame = PackedSheet::frame(PackedSheet::kAroundPet, file)) {
+        sprite->setSpriteFrame(frame);
+        return;
+    }
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture) return;
     sprite->setTexture(texture);
@@ -63,7 +68,7 @@ void ThinkNode::showThink(const std::string& picture, float duration) {
     big_->runAction(Sequence::create(DelayTime::create(kGrowSeconds), ScaleTo::create(kGrowSeconds, 1)));
 
     if (need_) need_->removeFromParent();
-    need_ = Sprite::create(picture);
+    need_ = PackedSheet::sprite(PackedSheet::kAroundPet, picture);
     Size bigSize = big_->getContentSize();
     need_->setPosition(bigSize.width * 0.5f, bigSize.height * 0.5f);
     need_->setVisible(true);

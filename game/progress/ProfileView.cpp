@@ -12,7 +12,7 @@
 #include "game/data/UserVO.h"
 #include "game/progress/TutorialManager.h"
 #include "game/sound/SoundManager.h"
-#include "game/ui/HudSheet.h"
+#include "game/ui/PackedSheet.h"
 
 #include <string>
 
@@ -74,7 +74,7 @@ bool ProfileView::init() {
     setContentSize(visible);
     setPosition(origin);
 
-    bar_ = HudSheet::sprite(kBar);
+    bar_ = PackedSheet::sprite(PackedSheet::kHud, kBar);
     if (!bar_) return false;
     bar_->setAnchorPoint({0.5f, 1});
     bar_->setPosition(visible.width / 2, visible.height + 20);
@@ -111,7 +111,7 @@ bool ProfileView::init() {
 
 ProfileView::Badge ProfileView::makeBadge(float scale) {
     Badge badge;
-    RefPtr<Sprite> frame = HudSheet::sprite(kBadge);
+    RefPtr<Sprite> frame = PackedSheet::sprite(PackedSheet::kHud, kBadge);
     if (!frame) return badge;
     Size size = frame->getContentSize();
     badge.holder = Node::create();
@@ -125,7 +125,7 @@ ProfileView::Badge ProfileView::makeBadge(float scale) {
 
     frame->setPosition(size.width / 2, size.height / 2);
     parts->addChild(frame);
-    if (RefPtr<Sprite> liquid = HudSheet::sprite(kBadgeFill)) {
+    if (RefPtr<Sprite> liquid = PackedSheet::sprite(PackedSheet::kHud, kBadgeFill)) {
         badge.fill = ProgressTimer::create(liquid.get());
         badge.fill->setType(ProgressTimerType::Bar);
         badge.fill->setMidpoint({0.5f, 0});

@@ -6,7 +6,7 @@
 #include "game/progress/ProfileView.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/BrightTo.h"
-#include "game/ui/HudSheet.h"
+#include "game/ui/PackedSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ std::string percentText(float percent) {
 }
 
 RefPtr<ProgressTimer> upwardBar(const char* picture) {
-    RefPtr<Sprite> sprite = HudSheet::sprite(picture);
+    RefPtr<Sprite> sprite = PackedSheet::sprite(PackedSheet::kHud, picture);
     if (!sprite) return nullptr;
     RefPtr<ProgressTimer> bar = ProgressTimer::create(sprite.get());
     bar->setType(ProgressTimerType::Bar);
@@ -57,7 +57,7 @@ RefPtr<Node> StatusProgress::makeImage(float scale, RefPtr<ProgressTimer>& fill,
     parts->setScale(scale);
     holder->addChild(parts);
 
-    RefPtr<Sprite> empty = HudSheet::sprite(kEmpty);
+    RefPtr<Sprite> empty = PackedSheet::sprite(PackedSheet::kHud, kEmpty);
     empty->setPosition(size.width / 2, size.height / 2);
     parts->addChild(empty);
     fill = upwardBar(kFill);

@@ -32,7 +32,7 @@
 #include "game/sound/SoundManager.h"
 #include "game/ui/CommonTip.h"
 #include "game/ui/DialogUtil.h"
-#include "game/ui/HudSheet.h"
+#include "game/ui/PackedSheet.h"
 
 namespace glimbo {
 
@@ -72,11 +72,11 @@ std::string text(const char* key, const char* fallback) {
 
 // A round button whose pressed look is the same picture a little bigger.
 RefPtr<MenuItemSprite> growingButton(const std::string& picture, MenuItem::Callback callback) {
-    auto normal = HudSheet::sprite(picture);
+    auto normal = PackedSheet::sprite(PackedSheet::kHud, picture);
     Size size = normal->getContentSize();
     auto pressed = Node::create();
     pressed->setContentSize(size);
-    auto bigger = HudSheet::sprite(picture);
+    auto bigger = PackedSheet::sprite(PackedSheet::kHud, picture);
     bigger->setAnchorPoint({0.5f, 0.5f});
     bigger->setPosition(size.width / 2, size.height / 2);
     bigger->setScale(1.1f);
@@ -86,9 +86,9 @@ RefPtr<MenuItemSprite> growingButton(const std::string& picture, MenuItem::Callb
 
 // A plate with an icon on it (the shop and friends corners).
 RefPtr<Node> plate(const char* background, const char* icon, Vec2 iconOffset) {
-    auto node = HudSheet::sprite(background);
+    auto node = PackedSheet::sprite(PackedSheet::kHud, background);
     Size size = node->getContentSize();
-    auto mark = HudSheet::sprite(icon);
+    auto mark = PackedSheet::sprite(PackedSheet::kHud, icon);
     mark->setAnchorPoint({0.5f, 0.5f});
     mark->setPosition(size.width / 2 + iconOffset.x, size.height / 2 + iconOffset.y);
     node->addChild(mark);
@@ -278,8 +278,8 @@ void RoomNavigator::buildArrows() {
     Size visible = Director::getInstance()->getVisibleSize();
     arrowMenu_ = menuAt({0, 0}, 2, touchLayer_.get());
     for (bool forward : {false, true}) {
-        auto normal = HudSheet::sprite("static/all_gui/btn_arrow.png");
-        auto pressed = HudSheet::sprite("static/all_gui/btn_arrow_select.png");
+        auto normal = PackedSheet::sprite(PackedSheet::kHud, "static/all_gui/btn_arrow.png");
+        auto pressed = PackedSheet::sprite(PackedSheet::kHud, "static/all_gui/btn_arrow_select.png");
         normal->setFlipX(!forward);
         pressed->setFlipX(!forward);
         auto arrow = MenuItemSprite::create(normal.get(), pressed.get(), [this, forward](MenuItem*) {

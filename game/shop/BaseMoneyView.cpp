@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "game/ui/HudSheet.h"
+#include "game/ui/PackedSheet.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ bool BaseMoneyView::init(const std::string& icon, long long number, int touchPri
     // A counter is a widget, not a screen: it is placed by its anchor like a sprite.
     setIgnoreAnchorPointForPosition(false);
     setAnchorPoint({0, 0});
-    background_ = HudSheet::nineSlice(kBackground, Rect(50, 18, 50, 18));
+    background_ = PackedSheet::nineSlice(PackedSheet::kHud, kBackground, Rect(50, 18, 50, 18));
     if (!background_) {
         GLIMBO_ERROR("counter: no background %s", kBackground);
         return false;
@@ -49,8 +49,8 @@ bool BaseMoneyView::init(const std::string& icon, long long number, int touchPri
     background_->setAnchorPoint({0, 0});
     addChild(background_);
 
-    icon_ = HudSheet::sprite(icon);
-    badge_ = HudSheet::sprite(kPlusBadge);
+    icon_ = PackedSheet::sprite(PackedSheet::kHud, icon);
+    badge_ = PackedSheet::sprite(PackedSheet::kHud, kPlusBadge);
     label_ = NumberBitmapLabelUtil::create(number, !shopMode);
     label_->setColor(kNumberColor);
     label_->setScale(kLabelScale);
