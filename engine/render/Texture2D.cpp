@@ -194,6 +194,8 @@ void Texture2D::upload(Image* image) {
     applyParameters(params_);
     bytes_ = static_cast<size_t>(w) * static_cast<size_t>(h) * (format == GL_RGB ? 3 : 4);
     allUploadedBytes += bytes_;
+    if (!file_.empty())
+        GLIMBO_DEBUG("Texture2D: %s uploaded, %d x %d %s", file_.c_str(), w, h, format == GL_RGB ? "RGB" : "RGBA");
 }
 
 void Texture2D::setTexParameters(const TexParams& params) {

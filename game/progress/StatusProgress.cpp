@@ -80,7 +80,7 @@ RefPtr<Node> StatusProgress::makeImage(float scale, RefPtr<ProgressTimer>& fill,
 bool StatusProgress::init(int need, ProfileView* bar) {
     need_ = need;
     bar_ = bar;
-    RefPtr<Sprite> probe = Sprite::create(kEmpty);
+    RefPtr<Sprite> probe = PackedSheet::sprite(PackedSheet::kHud, kEmpty);
     if (!probe) {
         GLIMBO_ERROR("status gauge %d: no picture %s", need, kEmpty);
         return false;
@@ -98,14 +98,14 @@ bool StatusProgress::init(int need, ProfileView* bar) {
     button_->setPosition(0, 0);
     addChild(menu_, 2);
 
-    arrow_ = Sprite::create(kArrow);
+    arrow_ = PackedSheet::sprite(PackedSheet::kHud, kArrow);
     if (arrow_) {
         arrow_->setPosition(size.width / 2, -6);
         arrow_->setVisible(false);
         addChild(arrow_, -1);
     }
 
-    plate_ = Sprite::create(kPlate);
+    plate_ = PackedSheet::sprite(PackedSheet::kHud, kPlate);
     if (plate_) {
         plate_->setAnchorPoint({0.5f, 1});
         plate_->setPosition(size.width / 2, -15);

@@ -1,0 +1,213 @@
+// What textures keep and when they upload: a picture file is read for its size only and decoded at
+// its first draw; no texture keeps its pixels, so a context loss decodes the file (or makes the
+// picture) again; pictures without alpha go to GL as RGB; a picture marked premultiplied is not
+// multiplied twice; alpha masks for hit tests come from the source; and quads off screen cost
+// neither a draw call nor an upload.
+#include "tests/engine/render/GLTestFixture.h"
+#include "tests/support/TempDir.h"
+
+#include "engine/render/AlphaMask.h"
+#include "engine/scene/Sprite.h"
+
+#include <filesystem>
+
+namespace glimbo::testing {
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+
+class TextureMemoryTest : public GLTest {
+protected:
+    std::string write(const std::string& name, const Image& image) {
+        std::string path = folder_ / name;
+        EXPECT_TRUE(image.saveToFile(path)) << path;
+        return path;
+    }
+    static RefPtr<Image> rgb(int w, int h, Color4B fill) {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < w * h; ++i)
+            pixels.insert(pixels.end(), {fill.r, fill.g, fill.b});
+        RefPtr<Image> image = Image::create();
+        image->initWithRawData(w, h, std::move(pixels), 3);
+        return image;
+    }
+    // `texture` drawn large at the design centre over black; the pixel there.
+    Color4B drawnCentre(Texture2D* texture) {
+        RefPtr<Scene> scene = Scene::create();
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(360, 640);
+        sprite->setScale(200.0f / static_cast<float>(texture->getPixelsWide()));
+        scene->addChild(sprite);
+        return designPixel(*drawFrame(scene), {360, 640});
+    }
+
+    test::TempDir folder_;
+};
+
+TEST_F(TextureMemoryTest, AFilePictureUploadsAtItsFirstDrawAndAContextLossReadsTheFileAgain) {
+    std::string path = write("wall.png", *Image::create(6, 4, kRed));
+    Texture2D* texture = TextureCache::getInstance().addImage(path);
+    ASSERT_FALSE(TextureCache::getInstance().isPlaceholder(texture));
+    EXPECT_EQ(texture->getContentSize(), Size(6, 4)); // from the file's header
+    EXPECT_FALSE(texture->isUploaded());
+    EXPECT_EQ(texture->getUploadedBytes(), 0u);
+
+    EXPECT_TRUE(near(drawnCentre(texture), kRed));
+    EXPECT_TRUE(texture->isUploaded());
+    EXPECT_EQ(texture->getUploadedBytes(), 6u * 4 * 4);
+
+    // Nothing of the old pixels is kept: after a context loss the texture shows what the file holds now.
+    write("wall.png", *Image::create(6, 4, kGreen));
+    TextureCache::getInstance().reloadAllTextures();
+    EXPECT_TRUE(near(drawnCentre(texture), kGreen));
+}
+
+TEST_F(TextureMemoryTest, APictureMadeInCodeIsMadeAgainAfterAContextLoss) {
+    int made = 0;
+    Color4B colour = kRed;
+    auto make = [&] {
+        ++made;
+        return Image::create(4, 4, colour);
+    };
+    Texture2D* texture = TextureCache::getInstance().addImage(make(), "made", make);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(near(drawnCentre(texture), kRed));
+    colour = kGreen;
+    TextureCache::getInstance().reloadAllTextures();
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(near(drawnCentre(texture), kGreen));
+
+    // Without a way to make it again, a texture keeps the picture it was given.
+    Texture2D* kept = TextureCache::getInstance().addImage(Image::create(4, 4, kRed), "kept");
+    TextureCache::getInstance().reloadAllTextures();
+    EXPECT_TRUE(near(drawnCentre(kept), kRed));
+}
+
+TEST_F(TextureMemoryTest, PicturesWithoutAlphaGoToGlAsRgb) {
+    struct Case {
+        const char* file;
+        RefPtr<Image> picture;
+        size_t bytesPerPixel;
+    };
+    const Case cases[] = {
+        {"opaque.png", rgb(8, 8, kGreen), 3},
+        {"photo.jpg", Image::create(8, 8, kGreen), 3}, // a JPEG never has alpha
+        {"with_alpha.png", Image::create(8, 8, kGreen), 4},
+    };
+    for (const Case& c : cases) {
+        Texture2D* texture = TextureCache::getInstance().addImage(write(c.file, *c.picture));
+        EXPECT_TRUE(near(drawnCentre(texture), kGreen, 6)) << c.file;
+        EXPECT_EQ(texture->getUploadedBytes(), 8u * 8 * c.bytesPerPixel) << c.file;
+    }
+}
+
+TEST_F(TextureMemoryTest, APictureMarkedPremultipliedIsNotMultipliedAgain) {
+    // Half-transparent orange, straight and as the content pipeline stores it.
+    std::vector<uint8_t> straight = {255, 128, 0, 128}, multiplied = {128, 64, 0, 128};
+    RefPtr<Image> plain = Image::create(), marked = Image::create();
+    plain->initWithRawData(1, 1, straight);
+    marked->initWithRawData(1, 1, multiplied, 4, true);
+    RefPtr<Image> decoded = Image::create();
+    ASSERT_TRUE(decoded->initWithImageFile(write("marked.png", *marked)));
+    EXPECT_TRUE(decoded->isPremultiplied());
+    EXPECT_EQ(decoded->getPixel(0, 0), Color4B(128, 64, 0, 128));
+
+    Color4B fromPlain = drawnCentre(TextureCache::getInstance().addImage(write("plain.png", *plain)));
+    Color4B fromMarked = drawnCentre(TextureCache::getInstance().addImage(write("marked.png", *marked)));
+    EXPECT_TRUE(near(fromPlain, {128, 64, 0, 255}, 2));
+    EXPECT_EQ(fromMarked, fromPlain);
+}
+
+TEST_F(TextureMemoryTest, TheAlphaMaskComesFromTheFileOnceAndKeepsExactAlpha) {
+    RefPtr<Image> picture = Image::create(4, 1, {0, 0, 0, 0});
+    const uint8_t alphas[4] = {0, 63, 64, 255};
+    for (int x = 0; x < 4; ++x)
+        picture->setPixel(x, 0, {alphas[x], 0, 0, alphas[x]}); // premultiplied red
+    RefPtr<Image> marked = Image::create();
+    marked->initWithRawData(4, 1, picture->getData(), 4, true);
+    std::string path = write("lamp.png", *marked);
+    RefPtr<Sprite> lamp = Sprite::create(path);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(lamp->alphaAt({x + 0.5f, 0.5f}), alphas[x]) << "pixel " << x;
+    EXPECT_EQ(lamp->alphaAt({4.5f, 0.5f}), 0);
+    EXPECT_FALSE(lamp->getTexture()->isUploaded()); // a hit test alone draws nothing
+
+    // The mask is kept: the file is not read for the next touch.
+    std::filesystem::remove(path);
+    EXPECT_EQ(lamp->alphaAt({2.5f, 0.5f}), 64);
+
+    RefPtr<Sprite> opaque = Sprite::create(write("sofa.png", *rgb(3, 3, kRed)));
+    EXPECT_EQ(opaque->alphaAt({1, 1}), 255);
+    EXPECT_EQ(opaque->alphaAt({3.5f, 1}), 0);
+    EXPECT_EQ(opaque->getTexture()->alphaMask()->getBytes(), 0u); // nothing to keep for RGB
+}
+
+TEST_F(TextureMemoryTest, ARepeatedBindIsSkippedOnlyWhileItsTextureIsStillBound) {
+    Texture2D* red = TextureCache::getInstance().addImage(Image::create(4, 4, kRed), "red");
+    RefPtr<Scene> scene = Scene::create();
+    std::vector<RefPtr<Sprite>> sprites;
+    for (BlendFunc blend : {BlendFunc::premultiplied(), BlendFunc::straightAlpha()}) {
+        sprites.push_back(Sprite::createWithTexture(red));
+        sprites.back()->setBlendFunc(blend);
+        sprites.back()->setScale(20);
+        sprites.back()->setPosition(sprites.size() == 1 ? 200.0f : 500.0f, 640);
+        scene->addChild(sprites.back());
+    }
+    drawFrame(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
+    EXPECT_EQ(renderer_->lastFrameStats().textureBinds, 1u);
+
+    // A texture made between two batches binds itself to upload: the next batch of the first
+    // texture must bind it again.
+    renderer_->beginFrame();
+    for (const RefPtr<Sprite>& sprite : sprites) {
+        Quad quad = sprite->makeQuad(sprite->getNodeToParentTransform());
+        renderer_->drawQuads(red, nullptr, BlendFunc::premultiplied(), &quad, 1);
+        renderer_->flush();
+        TextureCache::getInstance().addImage(Image::create(4, 4, kGreen), "made between");
+    }
+    renderer_->endFrame();
+    RefPtr<Image> frame = renderer_->readPixels();
+    EXPECT_TRUE(near(designPixel(*frame, {200, 640}), kRed));
+    EXPECT_TRUE(near(designPixel(*frame, {500, 640}), kRed));
+}
+
+TEST_F(TextureMemoryTest, QuadsOffScreenCostNeitherADrawCallNorAnUpload) {
+    Texture2D* hall = TextureCache::getInstance().addImage(write("hall.png", *Image::create(8, 8, kRed)));
+    Texture2D* kitchen =
+        TextureCache::getInstance().addImage(write("kitchen.png", *Image::create(8, 8, kGreen)));
+    RefPtr<Scene> scene = Scene::create();
+    auto place = [&](Texture2D* texture, float x) {
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+        sprite->setScale(10);
+        sprite->setPosition(x, 640);
+        scene->addChild(sprite);
+        return sprite;
+    };
+    place(hall, 200);
+    RefPtr<Sprite> beside = place(kitchen, 720 + 960); // the next room, one canvas to the right
+    place(hall, 500);
+    RefPtr<Image> frame = drawFrame(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1u); // the two on screen merge around it
+    EXPECT_FALSE(kitchen->isUploaded());
+
+    // Half on screen is on screen: it is drawn, and uploaded for it.
+    beside->setPosition(720, 640);
+    frame = drawFrame(scene);
+    EXPECT_TRUE(near(designPixel(*frame, {715, 640}), kGreen));
+    EXPECT_TRUE(kitchen->isUploaded());
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
+
+    // Outside the scissor is off screen too.
+    renderer_->beginFrame();
+    renderer_->pushScissor(Rect(0, 0, 100, 100));
+    Quad quad = beside->makeQuad(beside->getNodeToParentTransform());
+    renderer_->drawQuads(kitchen, nullptr, BlendFunc::premultiplied(), &quad, 1);
+    renderer_->popScissor();
+    renderer_->endFrame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 0u);
+}
+
+} // namespace
+} // namespace glimbo::testing
