@@ -36,9 +36,10 @@ TEST_F(PackedSheetTest, ASheetFrameDrawsWhatThePicturesOwnFileDraws) {
         }
         RefPtr<Image> frame = drawFrame(scene);
         int differing = 0, samples = 0;
-        for (float fx = 0.05f; fx < 1; fx += 0.1f)
-            for (float fy = 0.05f; fy < 1; fy += 0.1f, ++samples) {
-                Vec2 inside(size.width * scale * fx, 100 + size.height * scale * fy);
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j, ++samples) {
+                Vec2 inside(size.width * scale * (i + 0.5f) / 10,
+                            100 + size.height * scale * (j + 0.5f) / 10);
                 if (!near(designPixel(*frame, inside + Vec2(10, 0)),
                           designPixel(*frame, inside + Vec2(370, 0)), 2))
                     ++differing;
