@@ -100,17 +100,14 @@ int houseChild(const std::string& program) {
     options.seed = 1;
     options.now = CommandLine::parseUtcTime("2027-01-05T10:00:00Z");
 
-    std::vector<std::string> filesRead;
-    size_t bytesRead = 0;
+    std::map<std::string, size_t> filesRead; // each once, with its size
     double firstFrameAt = 0, last = 0;
     long frame = 0, rssAtFlat = 0;
     Phase shown, idle;
     size_t shownBytes = 0, idleBytes = 0;
     int exitCode = playOnDesktop(options, [&](GameApp& app) {
-        FileUtils::getInstance().setReadObserver([&](const std::string& path, size_t bytes) {
-            filesRead.push_back(path);
-            bytesRead += bytes;
-        });
+        FileUtils::getInstance().setReadObserver(
+            [&](const std::string& path, size_t bytes) { filesRead[path] = bytes; });
         // Runs before each frame's update: it sees the frame before it whole.
         app.addFrameTask([&, game = &app] {
             double now = seconds();
@@ -138,7 +135,13 @@ int houseChild(const std::string& program) {
     std::filesystem::remove_all(data, ignored);
     if (exitCode != 0 || frame < kFrames) return exitCode ? exitCode : 1;
     std::printf("first_frame_at %.9f\n", firstFrameAt);
-    std::printf("files %zu %zu %.9f\n", filesRead.size(), bytesRead, readingTime(filesRead));
+    std::vector<std::string> paths;
+    size_t bytesRead = 0;
+    for (const auto& [path, bytes] : filesRead) {
+        paths.push_back(path);
+        bytesRead += bytes;
+    }
+    std::printf("files %zu %zu %.9f\n", paths.size(), bytesRead, readingTime(paths));
     shown.print("shown");
     idle.print("idle");
     std::printf("bytes %zu %zu\n", shownBytes, idleBytes);

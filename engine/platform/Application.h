@@ -2,7 +2,8 @@
 // events into touches, back-key presses, tilt readings and background/foreground changes.
 //
 // Headless, every frame is exactly 1/60 s of virtual time (Clock::advance) and frames run as fast
-// as they can; in a window frames follow the real clock at up to 60 a second. While the director
+// as the GPU draws them (each waits for the one before it, see FrameFence); in a window frames follow
+// the real clock at up to 60 a second, paced by the swap. While the director
 // is not animating (the game in the background) frames are neither updated nor drawn, but events
 // still flow and the frame count still moves. One Application exists at a time.
 #pragma once

@@ -188,6 +188,9 @@ void GLRenderer::flush() {
         indices_.clear();
         return;
     }
+    // First, as a picture drawn for the first time is decoded and uploaded here (not GL submission).
+    bindTexture(batchTexture_);
+    double start = steadySeconds();
     const Target& target = targets_.back();
     float projection[16];
     orthographic(target.area, projection);
@@ -198,8 +201,6 @@ void GLRenderer::flush() {
     batchProgram_->use();
     batchProgramVersion_ = batchProgram_->getUniformVersion();
 
-    bindTexture(batchTexture_);
-    double start = steadySeconds();
     if (batchBlend_.src != currentBlendSrc_ || batchBlend_.dst != currentBlendDst_) {
         glBlendFunc(batchBlend_.src, batchBlend_.dst);
         currentBlendSrc_ = batchBlend_.src;

@@ -59,8 +59,6 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
     bool hasPremultipliedAlpha() const { return true; }
-    // The file the pixels come from; empty for pictures made in code and render targets.
-    const std::string& getSourceFile() const { return file_; }
 
     void setTexParameters(const TexParams& params);
     const TexParams& getTexParameters() const { return params_; }
@@ -94,7 +92,7 @@ private:
     bool renderTarget_ = false;
     bool maskUnavailable_ = false;
     size_t bytes_ = 0;
-    std::string file_;
+    std::string file_; // empty for pictures made in code and render targets
     PixelSource source_;
     TexParams params_;
     RefPtr<AlphaMask> alphaMask_;

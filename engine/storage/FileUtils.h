@@ -49,7 +49,8 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     // Told of every whole file read above, with its full path and size, on the thread that read it
-    // (for benchmarks and diagnostics: which files a screen needs). Null stops it.
+    // (for benchmarks and diagnostics: which files a screen needs). Null stops it. Set like the
+    // roots, while no worker reads.
     using ReadObserver = std::function<void(const std::string& fullPath, size_t bytes)>;
     void setReadObserver(ReadObserver observer) { readObserver_ = std::move(observer); }
 
