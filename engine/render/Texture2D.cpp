@@ -8,6 +8,7 @@
 
 #include <GLES2/gl2.h>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace glimbo {
@@ -107,10 +108,14 @@ RefPtr<Texture2D> Texture2D::createWithFile(const std::string& fullPath, int wid
     RefPtr<Texture2D> texture(new Texture2D());
     texture->width_ = width;
     texture->height_ = height;
-    texture->file_ = fullPath;
-    texture->source_ = [fullPath]() -> RefPtr<Image> {
+    // Absolute, so that reading it again never goes through the search paths (a relative content
+    // root would make the path look like a name to search for).
+    std::error_code error;
+    std::string file = std::filesystem::absolute(fullPath, error).lexically_normal().string();
+    texture->file_ = error ? fullPath : file;
+    texture->source_ = [file = texture->file_]() -> RefPtr<Image> {
         RefPtr<Image> image = Image::create();
-        return image->initWithImageFile(fullPath) ? image : nullptr;
+        return image->initWithImageFile(file) ? image : nullptr;
     };
     if (decoded && decoded->isValid()) texture->upload(decoded);
     return texture;
@@ -195,7 +200,8 @@ void Texture2D::upload(Image* image) {
     bytes_ = static_cast<size_t>(w) * static_cast<size_t>(h) * (format == GL_RGB ? 3 : 4);
     allUploadedBytes += bytes_;
     if (!file_.empty())
-        GLIMBO_DEBUG("Texture2D: %s uploaded, %d x %d %s", file_.c_str(), w, h, format == GL_RGB ? "RGB" : "RGBA");
+        GLIMBO_DEBUG("Texture2D: %s uploaded, %d x %d %s", file_.c_str(), w, h,
+                     format == GL_RGB ? "RGB" : "RGBA");
 }
 
 void Texture2D::setTexParameters(const TexParams& params) {

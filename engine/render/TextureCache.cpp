@@ -39,7 +39,7 @@ Texture2D* TextureCache::tryAddImage(const std::string& path) {
     if (it != textures_.end()) return it->second.get();
     FileUtils* files = FileUtils::getInstance();
     std::string fullPath = files->fullPathForFilename(path);
-    std::vector<uint8_t> bytes = fullPath.empty() ? std::vector<uint8_t>() : files->getDataFromFile(fullPath);
+    std::vector<uint8_t> bytes = fullPath.empty() ? std::vector<uint8_t>() : files->getDataFromFile(path);
     int width = 0, height = 0;
     if (bytes.empty()) {
         GLIMBO_WARN("TextureCache: cannot read %s", path.c_str());

@@ -8,8 +8,10 @@
 
 #include "engine/render/AlphaMask.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/FileUtils.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace glimbo::testing {
 namespace {
@@ -61,6 +63,27 @@ TEST_F(TextureMemoryTest, AFilePictureUploadsAtItsFirstDrawAndAContextLossReadsT
     write("wall.png", *Image::create(6, 4, kGreen));
     TextureCache::getInstance().reloadAllTextures();
     EXPECT_TRUE(near(drawnCentre(texture), kGreen));
+}
+
+TEST_F(TextureMemoryTest, AContentRootGivenRelativeFindsThePictureForEveryRead) {
+    // As the benchmarks give it: a root below the working folder, named without "..".
+    namespace fs = std::filesystem;
+    const fs::path root = "texture-memory-root-" + std::to_string(getpid());
+    fs::create_directories(root / "static");
+    ASSERT_TRUE(Image::create(4, 4, kGreen)->saveToFile((root / "static" / "door.png").string()));
+    FileUtils& files = FileUtils::getInstance();
+    std::string savedRoot = files.getContentRoot();
+    std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setContentRoot(root.string());
+    files.setSearchPaths({"static", ""});
+    Texture2D* texture = TextureCache::getInstance().addImage("door.png");
+    EXPECT_FALSE(TextureCache::getInstance().isPlaceholder(texture));
+    EXPECT_TRUE(near(drawnCentre(texture), kGreen));
+    TextureCache::getInstance().reloadAllTextures();
+    EXPECT_TRUE(near(drawnCentre(texture), kGreen));
+    files.setContentRoot(savedRoot);
+    files.setSearchPaths(savedPaths);
+    fs::remove_all(root);
 }
 
 TEST_F(TextureMemoryTest, APictureMadeInCodeIsMadeAgainAfterAContextLoss) {
