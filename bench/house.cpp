@@ -8,7 +8,8 @@
 // - the bytes of every texture in GL;
 // - peak resident memory over the 3,000 frames, and how much it grew after frame 300;
 // - start-up: from starting the process to its first frame drawn, against reading the files it
-//   read on the way (warm, as they were).
+//   read on the way (warm, as they were). Mesa keeps the shaders it compiles on disk, so the very
+//   first run on a machine pays their compilation as well.
 // Counts are the same on every machine; times and memory are ratios to read against the baseline.
 // The goals are printed beside the figures. Needs the built content; accepts and ignores the Google
 // Benchmark flags `make bench` passes.

@@ -7,8 +7,8 @@
 // through drawQuads / drawTriangles the same way. Anything that changes GL state outside these calls
 // (stencil, scissor, render targets) goes through the renderer too, which flushes the pending batch first.
 //
-// Colours are premultiplied by their alpha, matching textures, which are premultiplied at upload; the
-// default blend function is therefore {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}.
+// Colours are premultiplied by their alpha, matching textures (premultiplied when the content is built, or
+// at upload); the default blend function is therefore {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}.
 #pragma once
 
 #include "engine/base/Math.h"
