@@ -16,6 +16,7 @@
 #include "bench/support/Bunnies.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/HeadlessStage.h"
+#include "engine/base/Clock.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
@@ -99,7 +100,7 @@ int houseChild(const std::string& program) {
     options.contentDir = (std::filesystem::path(program).parent_path().parent_path() / "content").string();
     options.frames = kFrames;
     options.seed = 1;
-    options.now = CommandLine::parseUtcTime("2027-01-05T10:00:00Z");
+    options.now = Clock::parseUtcTime("2027-01-05T10:00:00Z");
 
     std::map<std::string, size_t> filesRead; // each once, with its size
     double firstFrameAt = 0, last = 0;
