@@ -7,9 +7,9 @@
 //   the GPU: updates, batching, events), the GL submission time, draw calls and texture binds;
 // - the bytes of every texture in GL;
 // - peak resident memory over the 3,000 frames, and how much it grew after frame 300;
-// - start-up: from starting the process to its first frame drawn, against reading the files it
-//   read on the way (warm, as they were). Mesa keeps the shaders it compiles on disk, so the very
-//   first run on a machine pays their compilation as well.
+// - start-up: from starting the process to its first frame drawn, the best of five processes,
+//   against reading the files it read on the way (warm, as they were). Mesa keeps the shaders it compiles on
+//   disk, so the very first run on a machine pays their compilation as well.
 // Counts are the same on every machine; times and memory are ratios to read against the baseline.
 // The goals are printed beside the figures. Needs the built content; accepts and ignores the Google
 // Benchmark flags `make bench` passes.
@@ -40,6 +40,7 @@ using namespace glimbo::bench;
 namespace {
 
 constexpr long kFrames = 3000;
+constexpr int kStartUps = 5;
 constexpr long kFlatFrom = 300;
 constexpr int kBaselineBunnies = 1000;
 // The menus slide away after 20 s without a touch (1,200 frames) and take half a second to go.
@@ -89,8 +90,9 @@ double readingTime(const std::vector<std::string>& files) {
     return best;
 }
 
-// The measured side: the game as `glimbo --headless --frames 3000` plays it.
-int houseChild(const std::string& program) {
+// The measured side: the game as `glimbo --headless --frames N` plays it; the frames' figures when it
+// plays them all, the first frame's only when it stops after it.
+int houseChild(const std::string& program, long frames) {
     std::string data =
         (std::filesystem::temp_directory_path() / ("bench_house." + std::to_string(getpid()))).string();
     GameOptions options;
@@ -98,7 +100,7 @@ int houseChild(const std::string& program) {
     options.dataDir = data;
     // The benchmarks live in build/bench/, the content in build/content/.
     options.contentDir = (std::filesystem::path(program).parent_path().parent_path() / "content").string();
-    options.frames = kFrames;
+    options.frames = frames;
     options.seed = 1;
     options.now = Clock::parseUtcTime("2027-01-05T10:00:00Z");
 
@@ -135,7 +137,7 @@ int houseChild(const std::string& program) {
     });
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
-    if (exitCode != 0 || frame < kFrames) return exitCode ? exitCode : 1;
+    if (exitCode != 0 || frame < frames) return exitCode ? exitCode : 1;
     std::printf("first_frame_at %.9f\n", firstFrameAt);
     std::vector<std::string> paths;
     size_t bytesRead = 0;
@@ -144,6 +146,7 @@ int houseChild(const std::string& program) {
         bytesRead += bytes;
     }
     std::printf("files %zu %zu %.9f\n", paths.size(), bytesRead, readingTime(paths));
+    if (frames < kFrames) return 0;
     shown.print("shown");
     idle.print("idle");
     std::printf("bytes %zu %zu\n", shownBytes, idleBytes);
@@ -186,7 +189,8 @@ const char* verdict(bool met) {
 
 int main(int argc, char** argv) {
     std::string program = std::filesystem::canonical("/proc/self/exe").string();
-    if (argc > 1 && std::strcmp(argv[1], "--house") == 0) return houseChild(program);
+    if (argc > 1 && std::strcmp(argv[1], "--house") == 0) return houseChild(program, kFrames);
+    if (argc > 1 && std::strcmp(argv[1], "--start-up") == 0) return houseChild(program, 2);
     if (argc > 1 && std::strcmp(argv[1], "--baseline") == 0) return baselineChild();
 
     ChildRun baselineRun = runChild({program, "--baseline"});
@@ -201,15 +205,30 @@ int main(int argc, char** argv) {
     const std::vector<double>& shown = house["shown"];
     const std::vector<double>& idle = house["idle"];
     const std::vector<double>& bytes = house["bytes"];
-    const std::vector<double>& files = house["files"];
-    if (raw.size() < 3 || shown.size() < 5 || idle.size() < 5 || bytes.size() < 2 || files.size() < 3 ||
-        house["first_frame_at"].empty() || house["rss_at_flat"].empty() || base["rss_at_flat"].empty()) {
+    if (raw.size() < 3 || shown.size() < 5 || idle.size() < 5 || bytes.size() < 2 ||
+        house["rss_at_flat"].empty() || base["rss_at_flat"].empty()) {
         std::fprintf(stderr, "house: the measuring processes printed too little\n%s%s",
                      baselineRun.output.c_str(), houseRun.output.c_str());
         return 1;
     }
+    // Start-up, the best of a few processes that stop after their first frame (a busy machine only
+    // ever makes it slower); the reading baseline of the same process.
+    double startup = 1e9, reading = 0, filesRead = 0, bytesRead = 0;
+    for (int i = 0; i < kStartUps; ++i) {
+        ChildRun run = runChild({program, "--start-up"});
+        auto lines = parse(run.output);
+        if (run.exitCode != 0 || lines["first_frame_at"].empty() || lines["files"].size() < 3) {
+            std::fprintf(stderr, "house: a start-up process failed (%d)\n", run.exitCode);
+            return 1;
+        }
+        double took = lines["first_frame_at"][0] - run.startedAt;
+        if (took >= startup) continue;
+        startup = took;
+        filesRead = lines["files"][0];
+        bytesRead = lines["files"][1];
+        reading = lines["files"][2];
+    }
     double rawCpu = raw[0], rawSubmit = raw[1], rawBytes = raw[2];
-    double startup = house["first_frame_at"][0] - houseRun.startedAt, reading = files[2];
     double houseRss = static_cast<double>(houseRun.peakRssKb) * 1024,
            baseRss = static_cast<double>(baselineRun.peakRssKb) * 1024;
 
@@ -243,7 +262,7 @@ int main(int argc, char** argv) {
                 grewBase, grewHouse <= 1.05 ? "flat: met" : "growing: MISSED");
     std::printf("  start-up to the first frame    %8.3f s    %8.1f     at most 0.2 s: %s\n", startup,
                 startup / reading, verdict(startup <= 0.2));
-    std::printf("    (ratio against reading the %.0f files it read, %.1f KiB, in %.3f ms)\n", files[0],
-                files[1] / 1024, reading * 1000);
+    std::printf("    (best of %d; ratio against reading the %.0f files it read, %.1f KiB, in %.3f ms)\n",
+                kStartUps, filesRead, bytesRead / 1024, reading * 1000);
     return 0;
 }
