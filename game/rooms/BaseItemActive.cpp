@@ -1,9 +1,7 @@
 // Active room items: the touch rules every working piece of furniture shares.
 #include "game/rooms/BaseItemActive.h"
 
-#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/render/Image.h"
 #include "game/rooms/RoomNavigator.h"
 #include "game/sound/SoundManager.h"
 
@@ -19,13 +17,6 @@ bool takesAnyTouchInArea(int type) {
 } // namespace
 
 bool BaseItemActive::initData(const st_ItemRoom& record, bool colorAdjustable) {
-    if (record.anim == 0) {
-        picture_ = Image::create();
-        if (!picture_->initWithImageFile(ItemRoomVO::getFilePath(record))) {
-            GLIMBO_WARN("room item %d: its picture cannot be read; touches on it are refused", record.id);
-            picture_ = nullptr;
-        }
-    }
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
@@ -47,14 +38,11 @@ bool BaseItemActive::isPixelTested() const {
 }
 
 uint8_t BaseItemActive::alphaAt(Vec2 local) const {
-    // Rows count from the top of the picture, so the bottom row (0 <= y < 1) is row height - 1. A point
-    // outside the picture, where the grown hit area reaches past a small one, reads nothing.
-    if (!picture_) return 0;
-    auto width = static_cast<float>(picture_->getWidth()), height = static_cast<float>(picture_->getHeight());
-    if (!(local.x >= 0 && local.x < width && local.y >= 0 && local.y < height)) return 0;
-    int column = static_cast<int>(local.x);
-    int row = picture_->getHeight() - 1 - static_cast<int>(local.y);
-    return picture_->getPixel(column, row).a;
+    // The sprite lies at the item's origin at its own size, so a point of the item is a point of the
+    // sprite. Its alpha mask (made from the picture at the first touch) answers 0 outside the picture,
+    // where the grown hit area reaches past a small one, and reads nothing there.
+    const Sprite* sprite = getSprite();
+    return sprite ? sprite->alphaAt(local) : 0;
 }
 
 bool BaseItemActive::onTouchBegan(Touch* touch) {

@@ -14,7 +14,6 @@
 #pragma once
 
 #include "engine/input/Touch.h"
-#include "engine/render/Image.h"
 #include "game/rooms/Furniture.h"
 
 #include <cstdint>
@@ -58,7 +57,6 @@ protected:
 private:
     void finish(Touch* touch, bool cancelled);
 
-    RefPtr<Image> picture_; // a still item's picture, decoded once for the pixel test
     RefPtr<Touch> touch_;
     bool alwaysHit_ = false;
 };
