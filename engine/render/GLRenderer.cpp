@@ -144,16 +144,22 @@ bool GLRenderer::isShown(const Vertex* vertices, size_t count) const {
 
 void GLRenderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
                            size_t count) {
-    // A run of quads all off screen changes no state, so the batches around it can still merge.
+    // A run of quads all off screen changes no state, so the batches around it can still merge; a
+    // picture is uploaded (or put on its shared page) only once one of its quads is shown.
     bool batchReady = false;
+    Texture2D* drawn = nullptr;
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
-        const Vertex corners[4] = {q.bl, q.br, q.tl, q.tr};
+        Vertex corners[4] = {q.bl, q.br, q.tl, q.tr};
         if (!isShown(corners, 4)) continue;
         if (!batchReady || vertices_.size() + 4 > kMaxBatchVertices) {
-            appendBatch(texture, program, blend, 4);
+            if (!drawn && texture) drawn = texture->drawnFrom();
+            appendBatch(drawn, program, blend, 4);
             batchReady = true;
         }
+        if (drawn != texture)
+            for (Vertex& corner : corners)
+                corner.texCoord = texture->pageTexCoord(corner.texCoord);
         auto base = static_cast<uint16_t>(vertices_.size());
         vertices_.insert(vertices_.end(), corners, corners + 4);
         uint16_t six[6] = {base,
@@ -175,9 +181,13 @@ void GLRenderer::drawTriangles(Texture2D* texture, ShaderProgram* program, Blend
         return;
     }
     if (!isShown(vertices, vertexCount)) return;
-    appendBatch(texture, program, blend, vertexCount);
+    Texture2D* drawn = texture ? texture->drawnFrom() : nullptr;
+    appendBatch(drawn, program, blend, vertexCount);
     auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (drawn != texture)
+        for (size_t i = base; i < vertices_.size(); ++i)
+            vertices_[i].texCoord = texture->pageTexCoord(vertices_[i].texCoord);
     for (size_t i = 0; i < indexCount; ++i)
         if (indices[i] < vertexCount) indices_.push_back(static_cast<uint16_t>(base + indices[i]));
 }

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/AlphaMask.h"
 #include "engine/render/Image.h"
+#include "engine/render/TexturePages.h"
 
 #include <GLES2/gl2.h>
 #include <cmath>
@@ -147,8 +148,26 @@ unsigned long Texture2D::bindingChanges() {
 }
 
 unsigned Texture2D::getName() {
-    if (!name_ && !renderTarget_) upload();
-    return name_;
+    Texture2D* drawn = drawnFrom();
+    return drawn == this ? name_ : drawn->getName();
+}
+
+Texture2D* Texture2D::drawnFrom() {
+    if (!uploaded_ && !renderTarget_) upload();
+    return page_ ? page_.get() : this;
+}
+
+Vec2 Texture2D::pageTexCoord(Vec2 texCoord) const {
+    if (!page_) return texCoord;
+    const float side = TexturePages::kPageSide;
+    return {(static_cast<float>(pageX_) + texCoord.x * static_cast<float>(width_)) / side,
+            (static_cast<float>(pageY_) + texCoord.y * static_cast<float>(height_)) / side};
+}
+
+bool Texture2D::suitsAPage() const {
+    return !file_.empty() && !renderTarget_ && !repeats(params_) && params_.minFilter == GL_LINEAR &&
+           params_.magFilter == GL_LINEAR && width_ <= TexturePages::kMaxSide &&
+           height_ <= TexturePages::kMaxSide;
 }
 
 void Texture2D::deleteName() {
@@ -156,12 +175,22 @@ void Texture2D::deleteName() {
         glDeleteTextures(1, &name_);
         ++bindingChangeCount;
     }
+    if (page_) TexturePages::getInstance().release(page_.get());
+    page_ = nullptr;
     name_ = 0;
+    uploaded_ = false;
     allUploadedBytes -= bytes_;
     bytes_ = 0;
 }
 
-void Texture2D::upload() {
+void Texture2D::writePixels(int x, int y, int width, int height, const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, getName());
+    ++bindingChangeCount;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+RefPtr<Image> Texture2D::pixels() {
     RefPtr<Image> image = source_ ? source_() : nullptr;
     if (!image || !image->isValid()) {
         GLIMBO_WARN("Texture2D: the pixels of %s cannot be had; drawing the placeholder",
@@ -173,15 +202,32 @@ void Texture2D::upload() {
         width_ = image->getWidth();
         height_ = image->getHeight();
     }
-    upload(image.get());
+    return image;
+}
+
+void Texture2D::upload() {
+    upload(pixels().get());
 }
 
 void Texture2D::upload(Image* image) {
     deleteName();
     RefPtr<Image> prepared(image);
     uploadedAsPowerOfTwo_ = false;
+    uploaded_ = true;
     if (prepared && !prepared->isOpaque() && !prepared->isPremultiplied())
         prepared = premultipliedCopy(*prepared);
+    bool whole = prepared && prepared->getWidth() == width_ && prepared->getHeight() == height_;
+    if (whole && suitsAPage()) {
+        TexturePages::Place place = TexturePages::getInstance().reserve(width_, height_);
+        if (place.page) {
+            page_ = place.page;
+            pageX_ = place.x;
+            pageY_ = place.y;
+            TexturePages::write(place, *prepared);
+            GLIMBO_DEBUG("Texture2D: %s uploaded, %d x %d on a shared page", file_.c_str(), width_, height_);
+            return;
+        }
+    }
     if (prepared && repeats(params_) &&
         !(isPowerOfTwo(prepared->getWidth()) && isPowerOfTwo(prepared->getHeight()))) {
         prepared = resampledWrapped(*prepared, nextPowerOfTwo(prepared->getWidth()),
@@ -212,7 +258,11 @@ void Texture2D::setTexParameters(const TexParams& params) {
         params_.wrapS = params_.wrapT = GL_CLAMP_TO_EDGE;
         needsPot = false;
     }
-    if (!name_) return; // the first upload applies them
+    if (!uploaded_) return; // the first upload applies them
+    if (page_) {
+        if (!suitsAPage()) upload(); // leaves the page for a texture of its own
+        return;
+    }
     if (needsPot != uploadedAsPowerOfTwo_) {
         upload();
         return;
@@ -235,8 +285,18 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::reload() {
-    if (!name_) return; // never drawn: its first draw uploads it
-    name_ = 0;          // the old name died with the context
+    if (!uploaded_) return; // never drawn: its first draw uploads it
+    if (page_) {            // the page was made again: the picture writes itself again
+        RefPtr<Image> image = pixels();
+        if (image->getWidth() != width_ || image->getHeight() != height_) {
+            upload(image.get()); // not the picture it was: it takes a place of its own again
+            return;
+        }
+        if (!image->isOpaque() && !image->isPremultiplied()) image = premultipliedCopy(*image);
+        TexturePages::write({page_, pageX_, pageY_}, *image);
+        return;
+    }
+    name_ = 0; // the old name died with the context
     if (renderTarget_)
         upload(nullptr);
     else

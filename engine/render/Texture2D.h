@@ -7,7 +7,8 @@
 // file is decoded again; a picture made in code is made again by the function given with it.
 //
 // A texture of a picture file is uploaded the first time it is drawn (getName), so a picture that
-// is never on screen is never decoded; its size comes from the file's header meanwhile.
+// is never on screen is never decoded; its size comes from the file's header meanwhile. A small one
+// goes onto a page shared with others (TexturePages.h), so pictures drawn together batch together.
 //
 // Pixels are premultiplied by alpha when they reach GL (the renderer's default blend expects it):
 // content files arrive premultiplied from the content pipeline, other pictures are multiplied on
@@ -18,6 +19,7 @@
 #include "engine/base/Ref.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -52,9 +54,15 @@ public:
     static RefPtr<Texture2D> createEmpty(int width, int height);
     ~Texture2D() override;
 
-    // The GL name; a picture not uploaded yet is decoded and uploaded now.
+    // The GL name to bind; a picture not uploaded yet is decoded and uploaded now.
     unsigned getName();
-    bool isUploaded() const { return name_ != 0; }
+    bool isUploaded() const { return uploaded_; }
+    // The texture this picture is drawn from: itself, or the shared page it was put on
+    // (TexturePages.h); uploads it first if it is not yet. Its texture coordinates map onto the page
+    // through pageTexCoord (the same coordinates for a texture of its own).
+    Texture2D* drawnFrom();
+    Vec2 pageTexCoord(Vec2 texCoord) const;
+    bool isOnAPage() const { return page_ != nullptr; }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
@@ -73,7 +81,11 @@ public:
     // pixel hit test of irregular shapes); null when the picture cannot be made again.
     const AlphaMask* alphaMask();
 
-    // The bytes this texture holds in GL (as uploaded: 3 or 4 a pixel), and those of every texture.
+    // Writes RGBA pixels (premultiplied) into a part of the uploaded texture (rows from the top).
+    void writePixels(int x, int y, int width, int height, const uint8_t* rgba);
+
+    // The bytes this texture holds in GL (as uploaded: 3 or 4 a pixel; none on a shared page, whose
+    // page counts them), and those of every texture.
     size_t getUploadedBytes() const { return bytes_; }
     static size_t totalUploadedBytes();
     // Counts every change Texture2D makes to GL's texture binding (uploads, parameters, deletions),
@@ -82,11 +94,16 @@ public:
 
 private:
     Texture2D() = default;
+    RefPtr<Image> pixels();
     void upload();
     void upload(Image* image);
     void deleteName();
+    bool suitsAPage() const;
 
     unsigned name_ = 0;
+    bool uploaded_ = false;
+    RefPtr<Texture2D> page_; // the shared page it lies on, if it does
+    int pageX_ = 0, pageY_ = 0;
     int width_ = 0, height_ = 0;
     bool uploadedAsPowerOfTwo_ = false;
     bool renderTarget_ = false;

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/TexturePages.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/storage/FileUtils.h"
@@ -151,6 +152,7 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
+    TexturePages::getInstance().reloadPages(); // first: the pictures on them write themselves again
     for (auto& [key, texture] : textures_)
         texture->reload();
     if (placeholder_) placeholder_->reload();

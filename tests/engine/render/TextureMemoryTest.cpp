@@ -1,12 +1,13 @@
 // What textures keep and when they upload: a picture file is read for its size only and decoded at
 // its first draw; no texture keeps its pixels, so a context loss decodes the file (or makes the
-// picture) again; pictures without alpha go to GL as RGB; a picture marked premultiplied is not
-// multiplied twice; alpha masks for hit tests come from the source; and quads off screen cost
-// neither a draw call nor an upload.
+// picture) again; small pictures share pages and draw together; pictures without alpha go to GL as
+// RGB; a picture marked premultiplied is not multiplied twice; alpha masks for hit tests come from
+// the source; and quads off screen cost neither a draw call nor an upload.
 #include "tests/engine/render/GLTestFixture.h"
 #include "tests/support/TempDir.h"
 
 #include "engine/render/AlphaMask.h"
+#include "engine/render/TexturePages.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/FileUtils.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr Color4B kRed{255, 0, 0, 255};
 constexpr Color4B kGreen{0, 255, 0, 255};
+// Wider than half a shared page: such a picture always has a texture of its own.
+constexpr int kLarge = TexturePages::kMaxSide + 10;
 
 class TextureMemoryTest : public GLTest {
 protected:
@@ -48,21 +51,72 @@ protected:
 };
 
 TEST_F(TextureMemoryTest, AFilePictureUploadsAtItsFirstDrawAndAContextLossReadsTheFileAgain) {
-    std::string path = write("wall.png", *Image::create(6, 4, kRed));
-    Texture2D* texture = TextureCache::getInstance().addImage(path);
-    ASSERT_FALSE(TextureCache::getInstance().isPlaceholder(texture));
-    EXPECT_EQ(texture->getContentSize(), Size(6, 4)); // from the file's header
-    EXPECT_FALSE(texture->isUploaded());
-    EXPECT_EQ(texture->getUploadedBytes(), 0u);
+    struct Case {
+        const char* file;
+        int width, height;
+        bool onAPage;
+    };
+    for (Case c : {Case{"wall.png", kLarge, 64, false}, Case{"lamp.png", 6, 4, true}}) {
+        std::string path = write(c.file, *Image::create(c.width, c.height, kRed));
+        Texture2D* texture = TextureCache::getInstance().addImage(path);
+        ASSERT_FALSE(TextureCache::getInstance().isPlaceholder(texture)) << c.file;
+        EXPECT_EQ(texture->getContentSize(), Size(c.width, c.height)) << c.file; // from the header
+        EXPECT_FALSE(texture->isUploaded()) << c.file;
 
-    EXPECT_TRUE(near(drawnCentre(texture), kRed));
-    EXPECT_TRUE(texture->isUploaded());
-    EXPECT_EQ(texture->getUploadedBytes(), 6u * 4 * 4);
+        EXPECT_TRUE(near(drawnCentre(texture), kRed)) << c.file;
+        EXPECT_TRUE(texture->isUploaded()) << c.file;
+        EXPECT_EQ(texture->isOnAPage(), c.onAPage) << c.file;
+        EXPECT_EQ(texture->getUploadedBytes(), c.onAPage ? 0u : 4u * c.width * c.height) << c.file;
 
-    // Nothing of the old pixels is kept: after a context loss the texture shows what the file holds now.
-    write("wall.png", *Image::create(6, 4, kGreen));
-    TextureCache::getInstance().reloadAllTextures();
-    EXPECT_TRUE(near(drawnCentre(texture), kGreen));
+        // Nothing of the old pixels is kept: after a context loss it shows what the file holds now.
+        write(c.file, *Image::create(c.width, c.height, kGreen));
+        TextureCache::getInstance().reloadAllTextures();
+        EXPECT_TRUE(near(drawnCentre(texture), kGreen)) << c.file;
+    }
+}
+
+TEST_F(TextureMemoryTest, SmallPicturesShareAPageAndDrawInOneCallAsIfAlone) {
+    // Left half red, right half green: filtering at the edges must see only the picture's own colours.
+    RefPtr<Image> picture = Image::create(8, 8, kRed);
+    picture->fillRect(4, 0, 4, 8, kGreen);
+    RefPtr<Scene> scene = Scene::create();
+    std::vector<RefPtr<Sprite>> sprites;
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "item" + std::to_string(i) + ".png";
+        sprites.push_back(Sprite::create(write(name, *picture)));
+        sprites.back()->setScale(20);
+        sprites.back()->setPosition(150.0f + 200.0f * i, 640);
+        scene->addChild(sprites.back());
+    }
+    // The same picture alone in a texture of its own (made in code), clamped at its edges.
+    RefPtr<Sprite> alone = Sprite::createWithTexture(TextureCache::getInstance().addImage(picture, "alone"));
+    alone->setScale(20);
+    alone->setPosition(350, 300);
+    scene->addChild(alone);
+    RefPtr<Image> frame = drawFrame(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u); // the three on one page, the one alone
+    EXPECT_EQ(sprites[0]->getTexture()->drawnFrom(), sprites[2]->getTexture()->drawnFrom());
+    for (float dx : {-79.0f, -41.0f, -1.0f, 1.0f, 41.0f, 79.0f})
+        for (float dy : {-79.0f, 0.0f, 79.0f})
+            EXPECT_EQ(designPixel(*frame, {350 + dx, 640 + dy}), designPixel(*frame, {350 + dx, 300 + dy}))
+                << "at " << dx << "," << dy;
+
+    // Drawn unfiltered, a picture leaves the page for a texture of its own and still looks the same.
+    Texture2D* leaving = sprites[1]->getTexture();
+    leaving->setAliasTexParameters();
+    EXPECT_FALSE(leaving->isOnAPage());
+    frame = drawFrame(scene);
+    EXPECT_TRUE(near(designPixel(*frame, {310, 640}), kRed));
+    EXPECT_TRUE(near(designPixel(*frame, {390, 640}), kGreen));
+
+    // A page whose pictures are all gone is freed.
+    size_t pages = TexturePages::getInstance().pageCount();
+    ASSERT_GE(pages, 1u);
+    scene = nullptr;
+    sprites.clear();
+    for (int i = 0; i < 3; ++i)
+        TextureCache::getInstance().removeTextureForKey(folder_ / ("item" + std::to_string(i) + ".png"));
+    EXPECT_EQ(TexturePages::getInstance().pageCount(), pages - 1);
 }
 
 TEST_F(TextureMemoryTest, AContentRootGivenRelativeFindsThePictureForEveryRead) {
@@ -114,14 +168,14 @@ TEST_F(TextureMemoryTest, PicturesWithoutAlphaGoToGlAsRgb) {
         size_t bytesPerPixel;
     };
     const Case cases[] = {
-        {"opaque.png", rgb(8, 8, kGreen), 3},
-        {"photo.jpg", Image::create(8, 8, kGreen), 3}, // a JPEG never has alpha
-        {"with_alpha.png", Image::create(8, 8, kGreen), 4},
+        {"opaque.png", rgb(kLarge, 8, kGreen), 3},
+        {"photo.jpg", Image::create(kLarge, 8, kGreen), 3}, // a JPEG never has alpha
+        {"with_alpha.png", Image::create(kLarge, 8, kGreen), 4},
     };
     for (const Case& c : cases) {
         Texture2D* texture = TextureCache::getInstance().addImage(write(c.file, *c.picture));
         EXPECT_TRUE(near(drawnCentre(texture), kGreen, 6)) << c.file;
-        EXPECT_EQ(texture->getUploadedBytes(), 8u * 8 * c.bytesPerPixel) << c.file;
+        EXPECT_EQ(texture->getUploadedBytes(), kLarge * 8u * c.bytesPerPixel) << c.file;
     }
 }
 
@@ -197,13 +251,16 @@ TEST_F(TextureMemoryTest, ARepeatedBindIsSkippedOnlyWhileItsTextureIsStillBound)
 }
 
 TEST_F(TextureMemoryTest, QuadsOffScreenCostNeitherADrawCallNorAnUpload) {
-    Texture2D* hall = TextureCache::getInstance().addImage(write("hall.png", *Image::create(8, 8, kRed)));
+    // Walls: too large for a shared page, each a texture of its own.
+    Texture2D* hall =
+        TextureCache::getInstance().addImage(write("hall.png", *Image::create(kLarge, 8, kRed)));
     Texture2D* kitchen =
-        TextureCache::getInstance().addImage(write("kitchen.png", *Image::create(8, 8, kGreen)));
+        TextureCache::getInstance().addImage(write("kitchen.png", *Image::create(kLarge, 8, kGreen)));
     RefPtr<Scene> scene = Scene::create();
     auto place = [&](Texture2D* texture, float x) {
         RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
-        sprite->setScale(10);
+        sprite->setScaleX(80.0f / kLarge);
+        sprite->setScaleY(10);
         sprite->setPosition(x, 640);
         scene->addChild(sprite);
         return sprite;
