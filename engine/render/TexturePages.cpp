@@ -9,8 +9,10 @@
 namespace glimbo {
 
 TexturePages& TexturePages::getInstance() {
-    static TexturePages pages;
-    return pages;
+    // Never destroyed: textures that other statics hold until the program's exit let go of their
+    // places then, after every function-local static would be gone.
+    static TexturePages* pages = new TexturePages();
+    return *pages;
 }
 
 TexturePages::Place TexturePages::reserve(int width, int height) {
