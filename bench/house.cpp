@@ -20,8 +20,8 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
-#include "program/DesktopGame.h"
 #include "game/app/GameApp.h"
+#include "program/DesktopGame.h"
 
 #include <GLES2/gl2.h>
 #include <cstdio>
@@ -110,7 +110,7 @@ int houseChild(const std::string& program, long frames) {
     Phase shown, idle;
     size_t shownBytes = 0, idleBytes = 0;
     int exitCode = playOnDesktop(options, [&](GameApp& app) {
-        FileUtils::getInstance().setReadObserver(
+        FileUtils::getInstance()->setReadObserver(
             [&](const std::string& path, size_t bytes) { filesRead[path] = bytes; });
         // Runs before each frame's update: it sees the frame before it whole.
         app.addFrameTask([&, game = &app] {
@@ -118,7 +118,7 @@ int houseChild(const std::string& program, long frames) {
             if (frame == 1) {
                 glFinish(); // the first frame is on screen
                 firstFrameAt = now = seconds();
-                FileUtils::getInstance().setReadObserver(nullptr);
+                FileUtils::getInstance()->setReadObserver(nullptr);
             }
             if (frame >= 2 && game->getRenderer()) {
                 const GLRenderer::FrameStats& stats = game->getRenderer()->lastFrameStats();

@@ -66,7 +66,7 @@ inline Texture2D* makeBunnySheet() {
     sheet->fillRect(2, 2, 26, 37, {250, 250, 250, 255});
     sheet->fillRect(6, 2, 5, 12, {255, 190, 200, 255});
     sheet->fillRect(18, 2, 5, 12, {255, 190, 200, 255});
-    return TextureCache::getInstance().addImage(sheet, "bunny-sheet");
+    return TextureCache::getInstance()->addImage(sheet, "bunny-sheet");
 }
 
 // What one frame of the raw loop costs, medians over the frames measured.
@@ -79,7 +79,7 @@ struct RawFrameCost {
 // `frames` frames of `count` bunnies after three to warm up. `each` runs after every frame.
 template <typename EachFrame> RawFrameCost rawBunnyFrames(int count, int frames, EachFrame each) {
     Texture2D* sheet = makeBunnySheet();
-    ShaderProgram* program = ShaderCache::getInstance().getProgram(ShaderCache::kPositionTextureColor);
+    ShaderProgram* program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
     std::vector<Bunny> bunnies = makeBunnies(count);
     std::vector<Vertex> vertices(static_cast<size_t>(count) * 4);
     std::vector<uint16_t> indices;

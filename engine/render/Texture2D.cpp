@@ -85,7 +85,7 @@ void applyParameters(const TexParams& params) {
 
 } // namespace
 
-RefPtr<Texture2D> Texture2D::createWithImage(Image* image, PixelSource source) {
+RefPtr<Texture2D> Texture2D::createWithImage(const RefPtr<Image>& image, PixelSource source) {
     if (!image || !image->isValid()) {
         GLIMBO_WARN("Texture2D: no picture to make a texture of");
         return nullptr;
@@ -175,7 +175,7 @@ void Texture2D::deleteName() {
         glDeleteTextures(1, &name_);
         ++bindingChangeCount;
     }
-    if (page_) TexturePages::getInstance().release(page_.get());
+    if (page_) TexturePages::getInstance()->release(page_.get());
     page_ = nullptr;
     name_ = 0;
     uploaded_ = false;
@@ -218,7 +218,7 @@ void Texture2D::upload(Image* image) {
         prepared = premultipliedCopy(*prepared);
     bool whole = prepared && prepared->getWidth() == width_ && prepared->getHeight() == height_;
     if (whole && suitsAPage()) {
-        TexturePages::Place place = TexturePages::getInstance().reserve(width_, height_);
+        TexturePages::Place place = TexturePages::getInstance()->reserve(width_, height_);
         if (place.page) {
             page_ = place.page;
             pageX_ = place.x;

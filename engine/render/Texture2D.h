@@ -45,7 +45,7 @@ public:
     // Uploads `image` now. Without a source the texture keeps `image` itself as its source: for
     // pictures made in code that cannot be made again cheaply (a caller that can make them again
     // passes that function, and the image is dropped after the upload).
-    static RefPtr<Texture2D> createWithImage(Image* image, PixelSource source = nullptr);
+    static RefPtr<Texture2D> createWithImage(const RefPtr<Image>& image, PixelSource source = nullptr);
     // The picture file at `fullPath`, already probed (Image::probe) at `width` x `height`: decoded
     // and uploaded when first drawn, or at once from `decoded` when the caller has decoded it.
     static RefPtr<Texture2D> createWithFile(const std::string& fullPath, int width, int height,

@@ -152,7 +152,7 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
-    TexturePages::getInstance().reloadPages(); // first: the pictures on them write themselves again
+    TexturePages::getInstance()->reloadPages(); // first: the pictures on them write themselves again
     for (auto& [key, texture] : textures_)
         texture->reload();
     if (placeholder_) placeholder_->reload();

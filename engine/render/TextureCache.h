@@ -35,7 +35,8 @@ public:
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
     // A picture made in code; `source` makes it again when the texture needs its pixels (see
     // Texture2D::createWithImage: without one the texture keeps `image`).
-    Texture2D* addImage(const RefPtr<Image>& image, const std::string& key, Texture2D::PixelSource source = nullptr);
+    Texture2D* addImage(const RefPtr<Image>& image, const std::string& key,
+                        Texture2D::PixelSource source = nullptr);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);

@@ -8,11 +8,11 @@
 
 namespace glimbo {
 
-TexturePages& TexturePages::getInstance() {
+TexturePages* TexturePages::getInstance() {
     // Never destroyed: textures that other statics hold until the program's exit let go of their
     // places then, after every function-local static would be gone.
     static TexturePages* pages = new TexturePages();
-    return *pages;
+    return pages;
 }
 
 TexturePages::Place TexturePages::reserve(int width, int height) {

@@ -24,7 +24,7 @@ public:
     static constexpr int kBorder = 1;
     static constexpr int kMaxSide = kPageSide / 2 - 2 * kBorder;
 
-    static TexturePages& getInstance();
+    static TexturePages* getInstance();
 
     struct Place {
         RefPtr<Texture2D> page; // null: no room, the picture takes a texture of its own

@@ -241,7 +241,7 @@ public:
 
         // Bitmap-font text, centred and wrapped.
         std::string fnt = FileUtils::getInstance()->isFileExist("fonts/font.fnt") ? "fonts/font.fnt"
-                                                                                 : writeBitmapFont(scratch);
+                                                                                  : writeBitmapFont(scratch);
         RefPtr<LabelBMFont> bitmapText = LabelBMFont::create(
             "Bitmap font text, wrapped to a width and centred.", fnt, 560, TextAlignment::Center);
         bitmapText->setColor({96, 64, 80});

@@ -9,8 +9,8 @@
 namespace glimbo {
 
 SpriteFrame* PackedSheet::frame(const char* sheet, const std::string& picture) {
-    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
-    if (!frames.isSheetLoaded(sheet) && FileUtils::getInstance().isFileExist(sheet))
+    SpriteFrameCache& frames = *SpriteFrameCache::getInstance();
+    if (!frames.isSheetLoaded(sheet) && FileUtils::getInstance()->isFileExist(sheet))
         frames.addSpriteFramesWithFile(sheet);
     // A sheet names its frames as the pictures' paths under the content's "static" folder.
     const std::string kStatic = "static/";

@@ -58,8 +58,8 @@ TEST_F(TextureMemoryTest, AFilePictureUploadsAtItsFirstDrawAndAContextLossReadsT
     };
     for (Case c : {Case{"wall.png", kLarge, 64, false}, Case{"lamp.png", 6, 4, true}}) {
         std::string path = write(c.file, *Image::create(c.width, c.height, kRed));
-        Texture2D* texture = TextureCache::getInstance().addImage(path);
-        ASSERT_FALSE(TextureCache::getInstance().isPlaceholder(texture)) << c.file;
+        Texture2D* texture = TextureCache::getInstance()->addImage(path);
+        ASSERT_FALSE(TextureCache::getInstance()->isPlaceholder(texture)) << c.file;
         EXPECT_EQ(texture->getContentSize(), Size(c.width, c.height)) << c.file; // from the header
         EXPECT_FALSE(texture->isUploaded()) << c.file;
 
@@ -70,7 +70,7 @@ TEST_F(TextureMemoryTest, AFilePictureUploadsAtItsFirstDrawAndAContextLossReadsT
 
         // Nothing of the old pixels is kept: after a context loss it shows what the file holds now.
         write(c.file, *Image::create(c.width, c.height, kGreen));
-        TextureCache::getInstance().reloadAllTextures();
+        TextureCache::getInstance()->reloadAllTextures();
         EXPECT_TRUE(near(drawnCentre(texture), kGreen)) << c.file;
     }
 }
@@ -89,7 +89,7 @@ TEST_F(TextureMemoryTest, SmallPicturesShareAPageAndDrawInOneCallAsIfAlone) {
         scene->addChild(sprites.back());
     }
     // The same picture alone in a texture of its own (made in code), clamped at its edges.
-    RefPtr<Sprite> alone = Sprite::createWithTexture(TextureCache::getInstance().addImage(picture, "alone"));
+    RefPtr<Sprite> alone = Sprite::createWithTexture(TextureCache::getInstance()->addImage(picture, "alone"));
     alone->setScale(20);
     alone->setPosition(350, 300);
     scene->addChild(alone);
@@ -110,13 +110,13 @@ TEST_F(TextureMemoryTest, SmallPicturesShareAPageAndDrawInOneCallAsIfAlone) {
     EXPECT_TRUE(near(designPixel(*frame, {390, 640}), kGreen));
 
     // A page whose pictures are all gone is freed.
-    size_t pages = TexturePages::getInstance().pageCount();
+    size_t pages = TexturePages::getInstance()->pageCount();
     ASSERT_GE(pages, 1u);
     scene = nullptr;
     sprites.clear();
     for (int i = 0; i < 3; ++i)
-        TextureCache::getInstance().removeTextureForKey(folder_ / ("item" + std::to_string(i) + ".png"));
-    EXPECT_EQ(TexturePages::getInstance().pageCount(), pages - 1);
+        TextureCache::getInstance()->removeTextureForKey(folder_ / ("item" + std::to_string(i) + ".png"));
+    EXPECT_EQ(TexturePages::getInstance()->pageCount(), pages - 1);
 }
 
 TEST_F(TextureMemoryTest, AContentRootGivenRelativeFindsThePictureForEveryRead) {
@@ -125,15 +125,15 @@ TEST_F(TextureMemoryTest, AContentRootGivenRelativeFindsThePictureForEveryRead) 
     const fs::path root = "texture-memory-root-" + std::to_string(getpid());
     fs::create_directories(root / "static");
     ASSERT_TRUE(Image::create(4, 4, kGreen)->saveToFile((root / "static" / "door.png").string()));
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     std::string savedRoot = files.getContentRoot();
     std::vector<std::string> savedPaths = files.getSearchPaths();
     files.setContentRoot(root.string());
     files.setSearchPaths({"static", ""});
-    Texture2D* texture = TextureCache::getInstance().addImage("door.png");
-    EXPECT_FALSE(TextureCache::getInstance().isPlaceholder(texture));
+    Texture2D* texture = TextureCache::getInstance()->addImage("door.png");
+    EXPECT_FALSE(TextureCache::getInstance()->isPlaceholder(texture));
     EXPECT_TRUE(near(drawnCentre(texture), kGreen));
-    TextureCache::getInstance().reloadAllTextures();
+    TextureCache::getInstance()->reloadAllTextures();
     EXPECT_TRUE(near(drawnCentre(texture), kGreen));
     files.setContentRoot(savedRoot);
     files.setSearchPaths(savedPaths);
@@ -147,17 +147,17 @@ TEST_F(TextureMemoryTest, APictureMadeInCodeIsMadeAgainAfterAContextLoss) {
         ++made;
         return Image::create(4, 4, colour);
     };
-    Texture2D* texture = TextureCache::getInstance().addImage(make(), "made", make);
+    Texture2D* texture = TextureCache::getInstance()->addImage(make(), "made", make);
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(near(drawnCentre(texture), kRed));
     colour = kGreen;
-    TextureCache::getInstance().reloadAllTextures();
+    TextureCache::getInstance()->reloadAllTextures();
     EXPECT_EQ(made, 2);
     EXPECT_TRUE(near(drawnCentre(texture), kGreen));
 
     // Without a way to make it again, a texture keeps the picture it was given.
-    Texture2D* kept = TextureCache::getInstance().addImage(Image::create(4, 4, kRed), "kept");
-    TextureCache::getInstance().reloadAllTextures();
+    Texture2D* kept = TextureCache::getInstance()->addImage(Image::create(4, 4, kRed), "kept");
+    TextureCache::getInstance()->reloadAllTextures();
     EXPECT_TRUE(near(drawnCentre(kept), kRed));
 }
 
@@ -173,7 +173,7 @@ TEST_F(TextureMemoryTest, PicturesWithoutAlphaGoToGlAsRgb) {
         {"with_alpha.png", Image::create(kLarge, 8, kGreen), 4},
     };
     for (const Case& c : cases) {
-        Texture2D* texture = TextureCache::getInstance().addImage(write(c.file, *c.picture));
+        Texture2D* texture = TextureCache::getInstance()->addImage(write(c.file, *c.picture));
         EXPECT_TRUE(near(drawnCentre(texture), kGreen, 6)) << c.file;
         EXPECT_EQ(texture->getUploadedBytes(), kLarge * 8u * c.bytesPerPixel) << c.file;
     }
@@ -190,8 +190,8 @@ TEST_F(TextureMemoryTest, APictureMarkedPremultipliedIsNotMultipliedAgain) {
     EXPECT_TRUE(decoded->isPremultiplied());
     EXPECT_EQ(decoded->getPixel(0, 0), Color4B(128, 64, 0, 128));
 
-    Color4B fromPlain = drawnCentre(TextureCache::getInstance().addImage(write("plain.png", *plain)));
-    Color4B fromMarked = drawnCentre(TextureCache::getInstance().addImage(write("marked.png", *marked)));
+    Color4B fromPlain = drawnCentre(TextureCache::getInstance()->addImage(write("plain.png", *plain)));
+    Color4B fromMarked = drawnCentre(TextureCache::getInstance()->addImage(write("marked.png", *marked)));
     EXPECT_TRUE(near(fromPlain, {128, 64, 0, 255}, 2));
     EXPECT_EQ(fromMarked, fromPlain);
 }
@@ -221,7 +221,7 @@ TEST_F(TextureMemoryTest, TheAlphaMaskComesFromTheFileOnceAndKeepsExactAlpha) {
 }
 
 TEST_F(TextureMemoryTest, ARepeatedBindIsSkippedOnlyWhileItsTextureIsStillBound) {
-    Texture2D* red = TextureCache::getInstance().addImage(Image::create(4, 4, kRed), "red");
+    Texture2D* red = TextureCache::getInstance()->addImage(Image::create(4, 4, kRed), "red");
     RefPtr<Scene> scene = Scene::create();
     std::vector<RefPtr<Sprite>> sprites;
     for (BlendFunc blend : {BlendFunc::premultiplied(), BlendFunc::straightAlpha()}) {
@@ -237,12 +237,12 @@ TEST_F(TextureMemoryTest, ARepeatedBindIsSkippedOnlyWhileItsTextureIsStillBound)
 
     // A texture made between two batches binds itself to upload: the next batch of the first
     // texture must bind it again.
-    renderer_->beginFrame();
+    renderer_->beginFrame(Director::getInstance()->getFrameSizes());
     for (const RefPtr<Sprite>& sprite : sprites) {
         Quad quad = sprite->makeQuad(sprite->getNodeToParentTransform());
         renderer_->drawQuads(red, nullptr, BlendFunc::premultiplied(), &quad, 1);
         renderer_->flush();
-        TextureCache::getInstance().addImage(Image::create(4, 4, kGreen), "made between");
+        TextureCache::getInstance()->addImage(Image::create(4, 4, kGreen), "made between");
     }
     renderer_->endFrame();
     RefPtr<Image> frame = renderer_->readPixels();
@@ -253,9 +253,9 @@ TEST_F(TextureMemoryTest, ARepeatedBindIsSkippedOnlyWhileItsTextureIsStillBound)
 TEST_F(TextureMemoryTest, QuadsOffScreenCostNeitherADrawCallNorAnUpload) {
     // Walls: too large for a shared page, each a texture of its own.
     Texture2D* hall =
-        TextureCache::getInstance().addImage(write("hall.png", *Image::create(kLarge, 8, kRed)));
+        TextureCache::getInstance()->addImage(write("hall.png", *Image::create(kLarge, 8, kRed)));
     Texture2D* kitchen =
-        TextureCache::getInstance().addImage(write("kitchen.png", *Image::create(kLarge, 8, kGreen)));
+        TextureCache::getInstance()->addImage(write("kitchen.png", *Image::create(kLarge, 8, kGreen)));
     RefPtr<Scene> scene = Scene::create();
     auto place = [&](Texture2D* texture, float x) {
         RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
@@ -280,7 +280,7 @@ TEST_F(TextureMemoryTest, QuadsOffScreenCostNeitherADrawCallNorAnUpload) {
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
 
     // Outside the scissor is off screen too.
-    renderer_->beginFrame();
+    renderer_->beginFrame(Director::getInstance()->getFrameSizes());
     renderer_->pushScissor(Rect(0, 0, 100, 100));
     Quad quad = beside->makeQuad(beside->getNodeToParentTransform());
     renderer_->drawQuads(kitchen, nullptr, BlendFunc::premultiplied(), &quad, 1);

@@ -51,7 +51,7 @@ TEST_F(PackedSheetTest, ASheetFrameDrawsWhatThePicturesOwnFileDraws) {
 TEST_F(PackedSheetTest, APictureNoSheetHoldsComesFromItsOwnFile) {
     RefPtr<Sprite> close = PackedSheet::sprite(PackedSheet::kHud, "all_gui/btn_close.png");
     EXPECT_EQ(close->getTexture(), Sprite::create("all_gui/btn_close.png")->getTexture());
-    EXPECT_FALSE(TextureCache::getInstance().isPlaceholder(close->getTexture()));
+    EXPECT_FALSE(TextureCache::getInstance()->isPlaceholder(close->getTexture()));
     RefPtr<Scale9Sprite> plate =
         PackedSheet::nineSlice(PackedSheet::kHud, "all_gui/bg_coin.png", Rect(50, 18, 50, 18));
     EXPECT_EQ(plate->getOriginalSize(), Sprite::create("all_gui/bg_coin.png")->getContentSize());
