@@ -390,7 +390,10 @@ TEST_F(AudioSystemTest, TheDeviceCallbackMixesOnItsOwnThreadWhileTheMainThreadPl
     auto clip = levelClip(0.1f, 200);
     ChannelHandle music = system_.play(clip, AudioSystem::kMasterGroup, -1);
     // Effects start and stop from this thread while the device thread mixes, until the mix has moved on.
-    for (int i = 0; i < 5000 && system_.getPosition(music) < 10000; ++i) {
+    // The bound is generous wall time, not a count of turns: on a loaded machine the device thread may
+    // wait seconds for its turn, and what is tested is that the two threads share safely, not speed.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (system_.getPosition(music) < 10000 && std::chrono::steady_clock::now() < giveUp) {
         system_.stop(system_.play(clip, AudioSystem::kMasterGroup, 0));
         system_.play(clip, AudioSystem::kMasterGroup, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
