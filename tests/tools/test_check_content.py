@@ -114,6 +114,66 @@ class CheckerTest(unittest.TestCase):
             self.assertEqual(check_content.FORMAT_RULES["sounds/%s.mp3"](root), ["sofa", "tv"])
 
 
+class NamedContentTest(unittest.TestCase):
+    """Text keys, tables and skeletons named without a suffix, and names built from a printf format."""
+
+    def check_source(self, source, files, rules=None, with_tables=False):
+        """Checks one source file against a content root holding `files` (path -> text)."""
+        with tempfile.TemporaryDirectory() as work:
+            root, sources = os.path.join(work, "root"), os.path.join(work, "src")
+            for name, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "w") as f:
+                    f.write(text)
+            os.makedirs(sources)
+            with open(os.path.join(sources, "Screen.cpp"), "w") as f:
+                f.write(source)
+            out = io.StringIO()
+            missing = check_content.check(root, [sources], with_tables, out, rules=rules or {})
+            return missing, out.getvalue()
+
+    TEXTS = {"kanu/text.json": '{"Text": {"m_1": "Hi", "b_2": "Ok", "m_300": "Nibby"}}'}
+
+    def test_each_kind_of_name_resolves_or_is_reported(self):
+        cases = [
+            ("text keys", 'a("m_1"); b("b_2");\nc("m_69"); d("m_1x"); e("xm_1");', self.TEXTS, {},
+             ['Screen.cpp:2: text "m_69" is not in kanu/text.json']),
+            ("an unreadable text table", 'a("m_1");', {"kanu/text.json": "{"}, {},
+             ['Screen.cpp:1: text "m_1" is not in the text table, which cannot be read']),
+            ("tables and skeletons",
+             'a("kanu/lookup"); b("Fly/Fly");\nc("Fly/Bee");\nd("kanu/nothing"); e("h/2"); f("https://x.org/a");',
+             {"kanu/lookup": "{}", "static/Fly/Fly.json": "{}", "static/Fly/Fly.txt": "", "static/Fly/Bee.json": "{}"},
+             {}, ['Screen.cpp:2: "Fly/Bee" is neither a table nor a skeleton',
+                  'Screen.cpp:3: "kanu/nothing" is neither a table nor a skeleton']),
+            ("formats", 'a("sounds/sad_%d.mp3");\nb("m_%d");\nc("all_gui/title_%d.png");',
+             dict(self.TEXTS, **{"sounds/sad_1.mp3": ""}),
+             {"sounds/sad_%d.mp3": lambda root: range(1, 3), "m_%d": lambda root: [1, 2]},
+             ['Screen.cpp:1: "sounds/sad_2.mp3" not found', 'Screen.cpp:2: text "m_2" is not in',
+              'Screen.cpp:3: "all_gui/title_%d.png" is built at run time, and no rule']),
+        ]
+        for name, source, files, rules, problems in cases:
+            with self.subTest(name):
+                missing, report = self.check_source(source, files, rules)
+                self.assertEqual(missing, len(problems), report)
+                for problem in problems:
+                    self.assertIn(problem, report)
+
+    def test_text_keys_in_the_data_tables_are_checked(self):
+        files = dict(self.TEXTS, **{"kanu/transform.json": '[{"id": 0, "info": "m_300"}, {"id": 1, "info": "m_301"}]'})
+        missing, report = self.check_source("", files, with_tables=True)
+        self.assertEqual(missing, 1, report)
+        self.assertIn('transform.json: text "m_301" is not in kanu/text.json', report)
+
+    def test_the_pet_skeletons_are_named_by_each_pets_type_and_atlas_by_its_id(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "kanu"))
+            with open(os.path.join(root, "kanu", "transform.json"), "w") as f:
+                f.write('[{"id": 0, "type": 2000}, {"id": 3, "type": 2001}, {"name": "no id"}]')
+            rules = check_content.FORMAT_RULES
+            self.assertEqual(list(rules["Pet_Skeleton/pet%d.json"](root)), [0, 1])
+            self.assertEqual(list(rules["Pet_Skeleton/pet%d.txt"](root)), [0, 3])
+
+
 class BuiltSoundsTest(unittest.TestCase):
     """Every synthesised sound stays below full scale and has no click at its ends: a one-shot starts and
     ends near silence, a loop's last sample runs smoothly into its first."""
