@@ -64,7 +64,9 @@ BaseRoom* RoomView::getRoomAt(int index) const {
 
 void RoomView::setIdRoom(int number) {
     currentRoomId_ = number;
-    if (navigator_ && !navigator_->isVisiting() && number != kBathRoom) links().clearSoapBubbles();
+    // The foam left in the bathroom goes as soon as another room is shown.
+    if (navigator_ && !navigator_->isVisiting() && number != kBathRoom)
+        static_cast<BathRoom*>(rooms_[kBathRoom].get())->removeAllBubble();
 }
 
 void RoomView::changeRoom(int number) {

@@ -59,8 +59,6 @@ public:
     struct Links {
         Hook<void()> showShop{notBuiltYet("the shop menu")};
         Hook<void()> showGame{notBuiltYet("the mini-game list")};
-        // Soap bubbles left in the bathroom pop when the player leaves it.
-        Hook<void()> clearSoapBubbles{notBuiltYet("the bathroom's soap bubbles")};
     };
     static Links& links();
 
