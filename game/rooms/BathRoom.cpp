@@ -7,7 +7,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "engine/storage/FileUtils.h"
 #include "game/app/PlatformInterface.h"
 #include "game/data/ConfigConstance.h"
 #include "game/data/ProfileInfo.h"
@@ -56,17 +55,17 @@ Rect worldBox(const Node* node) {
 RefPtr<ActionInterval> pulse(float grow, float hold, float shrink) {
     auto up = ScaleTo::create(grow, 1.1f);
     auto down = ScaleTo::create(shrink, 1);
-    if (hold > 0) return Sequence::create(up.get(), DelayTime::create(hold).get(), down.get());
-    return Sequence::create(up.get(), down.get());
+    if (hold > 0) return Sequence::create(up, DelayTime::create(hold), down);
+    return Sequence::create(up, down);
 }
 
 void runPulse(Node* node, RefPtr<ActionInterval> beat) {
     if (!node) return;
     node->stopActionByTag(BathRoom::kPulseTag);
     node->setScale(1);
-    auto forever = RepeatForever::create(beat.get());
+    auto forever = RepeatForever::create(beat);
     forever->setTag(BathRoom::kPulseTag);
-    node->runAction(forever.get());
+    node->runAction(forever);
 }
 
 void stopPulse(Node* node) {
@@ -109,20 +108,19 @@ void BathRoom::initRoom() {
 }
 
 RefPtr<Node> BathRoom::createItemNode(int id, int type) {
-    if (type != BathTub::kType && type != Shower::kType && type != Soap::kType)
-        return BaseRoom::createItemNode(id, type);
-    if (!FileUtils::getInstance().isFileExist(ItemRoomVO::getIns()->getFilePathPNG(id))) {
-        GLIMBO_DEBUG("bathroom item %d (type %d): no picture yet", id, type);
-        return nullptr;
+    switch (type) {
+    case Soap::kType:
+        return Soap::create(id);
+    case BathTub::kType:
+    case Shower::kType: {
+        RefPtr<WaterTap> tap = type == BathTub::kType ? RefPtr<WaterTap>(BathTub::create(id))
+                                                      : RefPtr<WaterTap>(Shower::create(id));
+        if (tap) tap->setWater(water_.get());
+        return tap;
     }
-    if (type == Soap::kType) return Soap::create(id);
-    RefPtr<WaterTap> tap;
-    if (type == BathTub::kType)
-        tap = BathTub::create(id).get();
-    else
-        tap = Shower::create(id).get();
-    if (tap) tap->setWater(water_.get());
-    return tap;
+    default:
+        return BaseRoom::createItemNode(id, type);
+    }
 }
 
 // ---- Entering and leaving -------------------------------------------------------------------------
@@ -204,7 +202,7 @@ void BathRoom::addBubble(Vec2 point) {
     if (foam_.size() < kMaxFoam) {
         bubble = effect(kFoamFrame, point, kFoamZOrder);
         bubble->setScale(0.2f);
-        bubble->runAction(ScaleTo::create(0.5f, static_cast<float>(Random::below(100)) / 150 + 0.66f).get());
+        bubble->runAction(ScaleTo::create(0.5f, static_cast<float>(Random::below(100)) / 150 + 0.66f));
         foam_.push_back(bubble);
         ProfileBase& dirt = ProfileInfo::getInstance()->dirt();
         if (dirt.getStatusValue() == 0) dirt.updateValue(0.01f);
@@ -214,7 +212,7 @@ void BathRoom::addBubble(Vec2 point) {
         bubble->stopAllActions();
         bubble->setScale(0.2f);
         float scale = Director::getInstance()->getVisibleSize().height / 1280 * 0.66f;
-        bubble->runAction(ScaleTo::create(0.5f, scale).get());
+        bubble->runAction(ScaleTo::create(0.5f, scale));
         bubble->setPosition(point);
     }
     if (Kuvo* pet = Kuvo::getInst()) {
@@ -237,11 +235,10 @@ void BathRoom::addBubbleFly(Vec2 point) {
     float t = 2 + static_cast<float>(Random::below(3)) + static_cast<float>(Random::below(10)) / 10;
     BezierConfig curve{{a, 250}, {b, 510}, {c, 810}};
     Sprite* raw = bubble.get();
-    bubble->runAction(Sequence::create(BezierBy::create(t, curve).get(),
-                                       CallFunc::create([this, raw] { removeEffect(floating_, raw); }).get())
-                          .get());
+    bubble->runAction(Sequence::create(BezierBy::create(t, curve),
+                                       CallFunc::create([this, raw] { removeEffect(floating_, raw); })));
     float fade = static_cast<float>(Random::below(static_cast<long>(30 * t))) / 100;
-    bubble->runAction(Sequence::create(DelayTime::create(0.7f * t).get(), FadeOut::create(fade).get()).get());
+    bubble->runAction(Sequence::create(DelayTime::create(0.7f * t), FadeOut::create(fade)));
     floating_.push_back(bubble);
 }
 
@@ -291,9 +288,8 @@ void BathRoom::addDrop(float along) {
     float seconds = (from.distance(to) + static_cast<float>(Random::below(50))) / kDropSpeed;
     RefPtr<Sprite> drop = effect(kDropFrame, from, 0);
     Sprite* raw = drop.get();
-    drop->runAction(Sequence::create(MoveTo::create(seconds, to).get(), DelayTime::create(0.1f).get(),
-                                     CallFunc::create([this, raw] { removeEffect(drops_, raw); }).get())
-                        .get());
+    drop->runAction(Sequence::create(MoveTo::create(seconds, to), DelayTime::create(0.1f),
+                                     CallFunc::create([this, raw] { removeEffect(drops_, raw); })));
     drops_.push_back(drop);
 }
 
@@ -308,11 +304,8 @@ void BathRoom::addSplash() {
                            {reach * 0.8f, static_cast<float>(20 + Random::below(30))},
                            {reach, static_cast<float>(-Random::below(20))}};
         float seconds = 0.3f + static_cast<float>(Random::below(3)) / 10;
-        drop->runAction(
-            Sequence::create(
-                Spawn::create(BezierBy::create(seconds, curve).get(), FadeOut::create(seconds).get()).get(),
-                RemoveSelf::create().get())
-                .get());
+        drop->runAction(Sequence::create(
+            Spawn::create(BezierBy::create(seconds, curve), FadeOut::create(seconds)), RemoveSelf::create()));
     }
 }
 
@@ -345,10 +338,8 @@ void BathRoom::onFrame(float) {
 void BathRoom::rinse(Sprite* puff) {
     puff->stopAllActions();
     float slide = static_cast<float>(20 + Random::below(20));
-    puff->runAction(
-        Sequence::create(Spawn::create(MoveBy::create(1, {0, -slide}).get(), FadeOut::create(1).get()).get(),
-                         RemoveSelf::create().get())
-            .get());
+    puff->runAction(Sequence::create(Spawn::create(MoveBy::create(1, {0, -slide}), FadeOut::create(1)),
+                                     RemoveSelf::create()));
     addBubbleFly(puff->getPosition());
 }
 

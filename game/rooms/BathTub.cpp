@@ -11,17 +11,8 @@ bool WaterTap::runWater() {
     return true;
 }
 
-void WaterTap::onTouchEnded(Touch*) {
+void WaterTap::onTouchFinished(Touch*, bool) {
     if (water_) water_->endWaterFall();
-}
-
-void WaterTap::onTouchCancelled(Touch* touch) {
-    onTouchEnded(touch);
-}
-
-RefPtr<BathTub> BathTub::create(int id) {
-    RefPtr<BathTub> tub(new BathTub());
-    return tub->initWithId(id) ? tub : nullptr;
 }
 
 bool BathTub::onClicked(Touch* touch) {
@@ -32,9 +23,8 @@ bool BathTub::onClicked(Touch* touch) {
 }
 
 RefPtr<Shower> Shower::create(int id) {
-    RefPtr<Shower> shower(new Shower());
-    if (!shower->initWithId(id)) return nullptr;
-    shower->setAlwaysHit(true);
+    RefPtr<Shower> shower = make<Shower>(id, false);
+    if (shower) shower->setAlwaysHit(true);
     return shower;
 }
 

@@ -3,24 +3,22 @@
 // bathroom's running water; letting go, or losing the touch to the system, turns it off.
 #pragma once
 
-#include "game/rooms/BathItem.h"
+#include "game/rooms/BaseItemActive.h"
 
 namespace glimbo {
 
 class Water;
 
 // What the two taps share: the water they run while held.
-class WaterTap : public BathItem {
+class WaterTap : public BaseItemActive {
 public:
     void setWater(Water* water) { water_ = water; }
     Water* getWater() const { return water_; }
 
-    void onTouchEnded(Touch* touch) override;
-    void onTouchCancelled(Touch* touch) override;
-
 protected:
     // Starts the water when there is some to run.
     bool runWater();
+    void onTouchFinished(Touch* touch, bool tapped) override;
 
 private:
     Water* water_ = nullptr; // the bathroom's, which outlives its items
@@ -29,12 +27,14 @@ private:
 class BathTub : public WaterTap {
 public:
     static constexpr int kType = 60;
-    // The lowest part of the tub, this far under its middle, is its foot: no water there.
+    // The tub runs water for a touch no lower than this far under its middle.
     static constexpr float kReachBelowMiddle = 200;
 
-    static RefPtr<BathTub> create(int id);
+    static RefPtr<BathTub> create(int id) { return make<BathTub>(id, false); }
 
 protected:
+    friend class BaseRoomItem;
+    BathTub() = default;
     bool onClicked(Touch* touch) override;
 };
 
@@ -45,6 +45,8 @@ public:
     static RefPtr<Shower> create(int id);
 
 protected:
+    friend class BaseRoomItem;
+    Shower() = default;
     bool onClicked(Touch*) override { return runWater(); }
 };
 

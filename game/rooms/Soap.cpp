@@ -9,13 +9,6 @@
 
 namespace glimbo {
 
-RefPtr<Soap> Soap::create(int id) {
-    RefPtr<Soap> soap(new Soap());
-    if (!soap->initWithId(id)) return nullptr;
-    soap->setAlwaysHit(true);
-    return soap;
-}
-
 Soap::~Soap() {
     stopSound();
 }
@@ -82,7 +75,7 @@ void Soap::onTouchMoved(Touch* touch) {
     if (pet && pet->getAnimState() != ANIM_SHAMPOO) pet->animShampoo(-1);
 }
 
-void Soap::onTouchEnded(Touch*) {
+void Soap::onTouchFinished(Touch*, bool) {
     goHome();
     if (BathRoom* bath = bathRoom()) {
         if (rubs_ < kRubsBeforeRinse) {
@@ -96,17 +89,13 @@ void Soap::onTouchEnded(Touch*) {
     stopSound();
 }
 
-void Soap::onTouchCancelled(Touch* touch) {
-    onTouchEnded(touch);
-}
-
 void Soap::goHome() {
     setPosition(getHome());
-    if (getParent()) getParent()->reorderChild(this, getRecord().zOrder);
+    if (getParent()) getParent()->reorderChild(this, record_.zOrder);
 }
 
 void Soap::onEnter() {
-    BathItem::onEnter();
+    BaseItemActive::onEnter();
     goHome();
     if (BathRoom* bath = bathRoom())
         if (Node* handle = bath->getItem(BathRoom::kTapHandleType)) handle->setRotation(0);

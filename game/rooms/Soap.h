@@ -6,14 +6,14 @@
 // pulses again. A sick pet will not be soaped; it shows what it needs instead.
 #pragma once
 
-#include "game/rooms/BathItem.h"
+#include "game/rooms/BaseItemActive.h"
 #include "game/sound/QLAudioEngine.h"
 
 namespace glimbo {
 
 class BathRoom;
 
-class Soap : public BathItem {
+class Soap : public BaseItemActive {
 public:
     static constexpr int kType = 67;
     static constexpr int kTutorialStep = 4;
@@ -23,25 +23,26 @@ public:
     // The rub area around the pet's position, in design pixels (the width scales with the screen).
     static constexpr float kAreaLeft = 110, kAreaBelow = 100, kAreaWidth = 220, kAreaHeight = 250;
 
-    static RefPtr<Soap> create(int id);
+    static RefPtr<Soap> create(int id) { return make<Soap>(id, false); }
     ~Soap() override;
 
     int getRubs() const { return rubs_; }
-    Vec2 getHome() const { return getRecord().position; }
+    Vec2 getHome() const { return record_.position; }
     bool isSoundPlaying() const;
     // The world rectangle in which a moving finger rubs the pet.
     static Rect rubArea();
 
     void onTouchMoved(Touch* touch) override;
-    void onTouchEnded(Touch* touch) override;
-    void onTouchCancelled(Touch* touch) override;
     void onEnter() override;
 
 protected:
+    friend class BaseRoomItem;
+    Soap() = default;
     bool onClicked(Touch* touch) override;
+    // Let go, or the touch lost: back to the dish.
+    void onTouchFinished(Touch* touch, bool tapped) override;
 
 private:
-    Soap() = default;
     BathRoom* bathRoom() const;
     void goHome();
     void stopSound();

@@ -49,13 +49,12 @@ void Water::startWaterFall() {
     turnHandle(kHandleDegrees);
     SoundManager::getInstance()->playSoundWater();
     if (Kuvo::links().tutorialStep() == kTutorialStep && room_) {
-        blocker_ = TouchBlocker::create().get();
+        blocker_ = RefPtr<Layer>(TouchBlocker::create());
         room_->addChild(blocker_);
         BathRoom::links().showTutorialHand(false);
-        runAction(Sequence::create(
-                      DelayTime::create(kTutorialSeconds).get(),
-                      CallFunc::create([] { Kuvo::links().completeTutorialStep(kTutorialStep); }).get())
-                      .get());
+        runAction(Sequence::create(DelayTime::create(kTutorialSeconds), CallFunc::create([] {
+                                       Kuvo::links().completeTutorialStep(kTutorialStep);
+                                   })));
     }
 }
 
@@ -86,7 +85,7 @@ void Water::turnHandle(float degrees) {
     handle->stopActionByTag(kHandleTurnTag);
     auto turn = RotateTo::create(kHandleSeconds, degrees);
     turn->setTag(kHandleTurnTag);
-    handle->runAction(turn.get());
+    handle->runAction(turn);
 }
 
 } // namespace glimbo

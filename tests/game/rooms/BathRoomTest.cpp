@@ -56,23 +56,11 @@ protected:
             pet()->setDirty(slot, strength);
     }
 
-    // The bathroom on screen with its soap, shower, tub and tap handle (the tap handle is a plain item).
+    // The bathroom on screen, with the dirt need given.
     static void openBathroom(float dirtNeed) {
         setNeed(dirt(), dirtNeed);
-        furnish();
         rooms()->changeRoom(RoomView::kBathRoom);
         frames(2);
-    }
-    template <typename Item> static Item* place(RefPtr<Item> item, int type) {
-        item->setTag(type);
-        bath()->addItem(item.get());
-        return item.get();
-    }
-    static void furnish() {
-        place(Soap::create(6700), Soap::kType);
-        place(Shower::create(6200), Shower::kType)->setWater(bath()->getWater());
-        place(BathTub::create(6000), BathTub::kType)->setWater(bath()->getWater());
-        place(Node::create(), BathRoom::kTapHandleType);
     }
     static Node* item(int type) { return bath()->getItem(type); }
     static Soap* soap() { return static_cast<Soap*>(item(Soap::kType)); }
@@ -80,6 +68,8 @@ protected:
         Rect box = node->getNodeToWorldTransform().applyToRect(Rect(Vec2(), node->getContentSize()));
         return {box.midX(), box.midY()};
     }
+    // Nibby's place in the world, which the rub area is laid around.
+    static Vec2 petAt() { return pet()->getParent()->convertToWorldSpace(pet()->getPosition()); }
     static Vec2 patchCentre(const char* slot) {
         Rect patch = pet()->getContentRect(slot);
         return {patch.midX(), patch.midY()};
@@ -135,8 +125,9 @@ TEST_F(BathRoomTest, SoapRubbedOnThePetAboveTheTubWaterMakesFoamAndTheSoapSound)
         SCOPED_TRACE(c.name);
         openBathroom(30);
         ASSERT_GT(Soap::rubArea().size.width, 0);
-        ASSERT_TRUE(Soap::rubArea().containsPoint({400, c.fingerY}));
-        rub(12, {370, c.fingerY}, {430, c.fingerY}, false);
+        float x = petAt().x;
+        ASSERT_TRUE(Soap::rubArea().containsPoint({x, c.fingerY}));
+        rub(12, {x - 30, c.fingerY}, {x + 30, c.fingerY}, false);
         EXPECT_EQ(bath()->getFoam().size(), c.foam);
         EXPECT_EQ(soap()->isSoundPlaying(), c.foam > 0);
         EXPECT_EQ(pet()->getAnimState() == ANIM_SHAMPOO, c.foam > 0);
@@ -245,7 +236,7 @@ TEST_F(BathRoomTest, ReleasingTheSoapAfterTenRubsPulsesTheSoapAfterElevenTheShow
     for (const Case& c : {Case{"ten rubs", 10, false}, Case{"eleven rubs", 11, true}}) {
         SCOPED_TRACE(c.name);
         openBathroom(30);
-        rub(c.rubs, {380, 500}, {420, 520});
+        rub(c.rubs, petAt() + Vec2(-20, 10), petAt() + Vec2(20, 30));
         EXPECT_EQ(soap()->getRubs(), c.rubs);
         EXPECT_EQ(pulses(Soap::kType), !c.rinseHint);
         EXPECT_EQ(pulses(Shower::kType), c.rinseHint);
@@ -309,7 +300,7 @@ TEST_F(BathRoomTest, TheWaterFallsFromTheLineOfTheTubInUse) {
 
 TEST_F(BathRoomTest, RunningWaterRinsesTheFoamOffIntoFloatingBubbles) {
     openBathroom(30);
-    rub(60, {380, 480}, {440, 560});
+    rub(60, petAt() + Vec2(-30, -10), petAt() + Vec2(30, 70));
     size_t soaped = bath()->getFoam().size();
     ASSERT_GE(soaped, 8u);
     runWater(3);
