@@ -7,6 +7,7 @@
 #include "game/app/LayerBackStack.h"
 #include "game/data/FoodVO.h"
 #include "game/data/ProfileInfo.h"
+#include "game/rooms/Bathwater.h"
 #include "game/rooms/Food.h"
 #include "game/rooms/Plate.h"
 #include "game/rooms/Refrigerator.h"
@@ -102,8 +103,16 @@ void Kitchen::onEnter() {
 }
 
 RefPtr<Node> Kitchen::createItemNode(int id, int type) {
-    if (type == Refrigerator::kType) return Refrigerator::create(id);
-    return BaseRoom::createItemNode(id, type);
+    switch (type) {
+    case Refrigerator::kType:
+        return Refrigerator::create(id);
+    case Bathwater::kType:
+        return Bathwater::create(id);
+    case Closetbowl::kType:
+        return Closetbowl::create(id);
+    default:
+        return BaseRoom::createItemNode(id, type);
+    }
 }
 
 void Kitchen::btnOnClick(MenuItem* button) {

@@ -11,6 +11,7 @@
 #include "game/data/ProfileInfo.h"
 #include "game/rooms/BathRoom.h"
 #include "game/rooms/BathTub.h"
+#include "game/rooms/Bathwater.h"
 #include "game/rooms/Soap.h"
 #include "game/rooms/Water.h"
 #include "game/sound/SoundManager.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,28 @@ protected:
     std::vector<Quest> quests_;
     static inline RefPtr<Touch> finger_;
 };
+
+TEST_F(BathRoomTest, TheRoomsBuildTheirWaterPiecesFromThePlayersFurniture) {
+    struct Case {
+        int room, type;
+        const std::type_info& piece;
+    };
+    const Case cases[] = {
+        {RoomView::kBathRoom, BathTub::kType, typeid(BathTub)},
+        {RoomView::kBathRoom, Shower::kType, typeid(Shower)},
+        {RoomView::kBathRoom, Soap::kType, typeid(Soap)},
+        {RoomView::kKitchen, Bathwater::kType, typeid(Bathwater)},
+        {RoomView::kKitchen, Closetbowl::kType, typeid(Closetbowl)},
+    };
+    for (const Case& c : cases) {
+        Node* found = room(c.room)->getItem(c.type);
+        ASSERT_NE(found, nullptr) << c.type;
+        const Node& piece = *found;
+        EXPECT_EQ(typeid(piece), c.piece) << c.type;
+    }
+    for (int type : {BathTub::kType, Shower::kType})
+        EXPECT_EQ(static_cast<WaterTap*>(item(type))->getWater(), bath()->getWater()) << type;
+}
 
 TEST_F(BathRoomTest, SoapRubbedOnThePetAboveTheTubWaterMakesFoamAndTheSoapSound) {
     struct Case {

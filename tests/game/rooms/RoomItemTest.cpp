@@ -1,10 +1,12 @@
 // Room items built from catalogue records: the picture placed by its record, the grown hit area, the
 // pixel test with its alpha threshold and its edges, the pieces that skip it, the sound of a tap and the
-// move that is no tap, a refused click that lets the touch through, and the television's tap.
+// move that is no tap, the kitchen's sink and cooker, a refused click that lets the touch through, and
+// the television's tap.
 #include "engine/render/Image.h"
 #include "game/data/ConfigLoader.h"
 #include "game/data/ItemRoomVO.h"
 #include "game/pet/MySkeleton.h"
+#include "game/rooms/Bathwater.h"
 #include "game/rooms/HallItems.h"
 #include "game/rooms/Lamp.h"
 #include "game/sound/SoundManager.h"
@@ -25,7 +27,7 @@ protected:
         namespace fs = std::filesystem;
         fs::create_symlink(fs::path(GLIMBO_CONTENT_ROOT) / "sounds", fs::path(content_.path()) / "sounds");
         FileUtils::getInstance()->setSearchPaths({"static", "kanu", "fixtures"});
-        for (const char* solid : {"2190_solid", "2193_solid"})
+        for (const char* solid : {"2190_solid", "2193_solid", "390_solid", "490_solid"})
             picture(solid, 100, 80, [](int, int) { return 255; });
         // Left half at alpha 63, right half at 64.
         picture("2191_threshold", 100, 80, [](int x, int) { return x < 50 ? 63 : 64; });
@@ -44,7 +46,11 @@ protected:
             "2193": {"id": 2193, "type": 21, "resId": "probe/_solid", "format": "png", "x": "w/2", "y": "h/2",
                      "anchorX": 0.5, "anchorY": 1},
             "2503": {"id": 2503, "type": 25, "resId": "hall/_tv", "anim": 1, "x": "80", "y": "330", "sound": "tv"},
-            "4790": {"id": 4790, "type": 47, "resId": "probe/_clear", "format": "png", "x": "400", "y": "500"}}})");
+            "4790": {"id": 4790, "type": 47, "resId": "probe/_clear", "format": "png", "x": "400", "y": "500"},
+            "390": {"id": 390, "type": 3, "resId": "probe/_solid", "format": "png", "x": "100", "y": "300",
+                    "sound": "tap"},
+            "490": {"id": 490, "type": 4, "resId": "probe/_solid", "format": "png", "x": "300", "y": "300",
+                    "sound": "pot"}}})");
         ConfigLoader::getInstance()->loadLookupData();
     }
 
@@ -158,6 +164,30 @@ TEST_F(RoomItemTest, ATapPlaysTheItemsSoundAndAMoveOf21PxDoesNot) {
 
     tap(on + Vec2(3, -4));
     EXPECT_TRUE(soundRequested("sofa"));
+}
+
+TEST_F(RoomItemTest, TheSinkTakesATapOnItsUpperHalfTheCookerAnywhereAndBothPlayTheirSound) {
+    Bathwater* sink = place<Bathwater>(390);
+    Closetbowl* cooker = place<Closetbowl>(490);
+    ASSERT_NE(sink, nullptr);
+    ASSERT_NE(cooker, nullptr);
+    struct Case {
+        BaseItemActive* item;
+        Vec2 local;
+        bool takes;
+    };
+    const Case cases[] = {
+        {sink, {50, 39}, false}, {sink, {50, 41}, true},   {sink, {50, 79}, true},
+        {cooker, {50, 1}, true}, {cooker, {50, 79}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(takes(c.item, c.local), c.takes) << c.local.y;
+    tap(sink->convertToWorldSpace({50, 20}));
+    EXPECT_FALSE(soundRequested("tap")) << "the sink's basin is silent";
+    tap(sink->convertToWorldSpace({50, 60}));
+    EXPECT_TRUE(soundRequested("tap"));
+    tap(cooker->convertToWorldSpace({50, 10}));
+    EXPECT_TRUE(soundRequested("pot"));
 }
 
 TEST_F(RoomItemTest, ATouchTheItemRefusesReachesWhatLiesBelow) {
