@@ -9,9 +9,12 @@ bathroom, rubs the soap over Nibby and holds the shower:
 - save.db keeps the cleanliness risen from 30 to full, and the clean skin;
 - the first full wash of the visit pays its bonus: the host hears "BONUS_BATH" once, and the five coins
   reach the counter (200 -> 250 in save.db);
-- the wash is reported for the daily quests, which are not built yet: their placeholder says so.
+- the wash is reported for the daily quests, which are not built yet: their placeholder says so;
+- with the music off, the soap is heard in bursts while it rubs and the water all the time the shower is
+  held, and nothing once it is let go.
 The pictures stay in SHOTS_FOLDER.
 """
+import math
 import os
 import sqlite3
 import sys
@@ -19,7 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
-from scenarios import run  # noqa: E402
+from scenarios import run, wav_samples  # noqa: E402
 from sleeping_pet import read_png  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
@@ -47,6 +50,33 @@ def dirt_pixels(shot):
     return sum(1 for box in PATCHES for r, g, b in pixels(shot, box) if 200 <= r < 240 and r - b >= 60 and g >= 110)
 
 
+def script_times(path):
+    """Seconds into the run at which each line of a script starts: waits and drags take their frames, a
+    tap one frame, everything else none."""
+    times, frames = [], 0
+    with open(path) as script:
+        for line in script:
+            words = line.split("#")[0].split()
+            times.append(frames / 60)
+            if words and words[0] == "wait":
+                frames += int(words[1])
+            elif words and words[0] == "drag":
+                frames += int(words[5])
+            elif words and words[0] == "tap":
+                frames += 1
+    return times
+
+
+def loudness(samples, start, end, step=0.1):
+    """The RMS of each `step` seconds of a stereo 44.1 kHz mix from `start` to `end` seconds."""
+    per = int(44100 * 2 * step)
+    windows = []
+    for i in range(int(start / step), int(end / step)):
+        chunk = samples[i * per:(i + 1) * per]
+        windows.append(math.sqrt(sum(x * x for x in chunk) / len(chunk)) if chunk else 0)
+    return windows
+
+
 def saved(data_dir):
     with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
         return dict(db.execute("select key, value from kv"))
@@ -60,9 +90,12 @@ def main(program, scripts, shots):
         data = os.path.join(work, "data")
         run(program, "--data-dir", data, "--frames", "1", "--now", NOW)
         with sqlite3.connect(os.path.join(data, "save.db")) as db:
-            db.execute("insert or replace into kv(key, value) values('statusDirtyKey', '30')")
-        played = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--trace", "--script",
-                     os.path.join(scripts, "bath_wash.txt"), cwd=shots)
+            db.executemany("insert or replace into kv(key, value) values(?, ?)",
+                           [("statusDirtyKey", "30"), ("saveSetting", "true"), ("playMusic", "false"),
+                            ("playFX", "true")])
+        script, mix = os.path.join(scripts, "bath_wash.txt"), os.path.join(work, "wash.wav")
+        played = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--trace", "--audio-file", mix,
+                     "--script", script, cwd=shots)
         check(played.returncode == 0, "the wash is played to its end")
         values = saved(data)
 
@@ -88,6 +121,20 @@ def main(program, scripts, shots):
         check(values.get("PetGold") == "250", "the bonus coins reach the counter: %s coins" % values.get("PetGold"))
         check("daily quests" in played.stderr and "bath" in played.stderr,
               "the wash reaches the daily quests' placeholder")
+
+        lines = open(script).read().splitlines()
+        times = script_times(script)
+        strokes = [t for t, line in zip(times, lines) if line.startswith("drag ")]
+        held = times[lines.index("down 510 820")], times[lines.index("up 510 820")]
+        samples = wav_samples(mix) if os.path.exists(mix) else []
+        rubbing = loudness(samples, strokes[0], strokes[-1])
+        heard = sum(1 for rms in rubbing if rms > 300)
+        check(0.2 * len(rubbing) < heard < 0.8 * len(rubbing),
+              "the soap is heard in bursts while it rubs (%d of %d tenths of a second)" % (heard, len(rubbing)))
+        showering = loudness(samples, held[0] + 0.1, held[1])
+        check(showering and min(showering) > 300, "the water is heard all the time the shower is held")
+        after = loudness(samples, held[1] + 0.2, held[1] + 1.2)
+        check(after and max(after) < 30, "the water stops when the shower is let go")
     return check.summary("bathroom (pictures in %s)" % shots)
 
 
