@@ -34,6 +34,8 @@ public:
     static constexpr int kStepKitchen = 1;
     static constexpr int kStepFeed = 2;
     static constexpr int kStepBathroom = 3;
+    static constexpr int kStepSoap = 4;
+    static constexpr int kStepRinse = 5;
     static constexpr int kStepHall = 6;
     static constexpr int kStepStrokeDown = 7;
     static constexpr int kStepTouchPet = 8;

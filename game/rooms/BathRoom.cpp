@@ -77,14 +77,7 @@ void stopPulse(Node* node) {
 } // namespace
 
 BathRoom::Links& BathRoom::links() {
-    static Links hooks{
-        [](const std::string& kind, int, int) {
-            static bool told = false;
-            if (!std::exchange(told, true))
-                GLIMBO_LOG("the daily quests are not built yet: \"%s\" is not counted", kind.c_str());
-        },
-        [](bool) {},
-    };
+    static Links hooks;
     return hooks;
 }
 
@@ -96,7 +89,7 @@ BathRoom::~BathRoom() {
 }
 
 void BathRoom::initRoom() {
-    SpriteFrameCache::getInstance().addSpriteFramesWithFile(kEffectsSheet);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kEffectsSheet);
     effects_ = SpriteBatchNode::create(kEffectsPicture, kEffectsCapacity);
     addChild(effects_, kEffectsZOrder);
     water_ = Water::create(this);

@@ -11,9 +11,9 @@
 // inside the tub. The finger in the tub, below kTubWaterY, makes no foam.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "game/rooms/BaseRoom.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,10 +94,11 @@ public:
 
     // What washing asks of parts of the game built elsewhere.
     struct Links {
-        // A wash from dirty to spotless ("bath", -1, 1).
-        std::function<void(const std::string& kind, int value, int amount)> reportQuest;
+        // A wash from dirty to spotless: ("bath", -1, 1).
+        Hook<void(const std::string& quest, int value, int amount)> reportQuest{
+            notBuiltYet("the daily quests, counting a bath")};
         // The tutorial's hand over the soap or the shower.
-        std::function<void(bool shown)> showTutorialHand;
+        Hook<void(bool shown)> showTutorialHand{notBuiltYet("the tutorial's guide hand")};
     };
     static Links& links();
 

@@ -4,6 +4,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "game/pet/Kuvo.h"
+#include "game/progress/TutorialManager.h"
 #include "game/rooms/BathRoom.h"
 #include "game/sound/SoundManager.h"
 
@@ -43,7 +44,8 @@ bool Soap::onClicked(Touch*) {
         pet->logicAnimThink();
         return false;
     }
-    if (Kuvo::links().tutorialStep() == kTutorialStep) BathRoom::links().showTutorialHand(false);
+    if (TutorialManager::getIns()->getcurrentTutID() == TutorialManager::kStepSoap)
+        BathRoom::links().showTutorialHand(false);
     // Held, the soap is in front of the pet and its foam.
     if (getParent()) getParent()->reorderChild(this, BathRoom::kEffectsZOrder + 1);
     return true;
@@ -68,7 +70,7 @@ void Soap::onTouchMoved(Touch* touch) {
         bath->addBubble(getPosition());
         if (Random::below(kFoamsPerFlyingBubble) == 0) {
             bath->addBubbleFly(room->convertTouchToNodeSpace(touch));
-            Kuvo::links().completeTutorialStep(kTutorialStep);
+            TutorialManager::getIns()->setStepComplete(TutorialManager::kStepSoap);
         }
     }
     Kuvo* pet = Kuvo::getInst();
@@ -85,7 +87,8 @@ void Soap::onTouchFinished(Touch*, bool) {
             bath->actionShowerSuggest();
         }
     }
-    if (Kuvo::links().tutorialStep() == kTutorialStep) BathRoom::links().showTutorialHand(true);
+    if (TutorialManager::getIns()->getcurrentTutID() == TutorialManager::kStepSoap)
+        BathRoom::links().showTutorialHand(true);
     stopSound();
 }
 

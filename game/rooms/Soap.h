@@ -16,7 +16,6 @@ class BathRoom;
 class Soap : public BaseItemActive {
 public:
     static constexpr int kType = 67;
-    static constexpr int kTutorialStep = 4;
     static constexpr int kRubsPerFoam = 6;
     static constexpr int kFoamsPerFlyingBubble = 5; // on average
     static constexpr int kRubsBeforeRinse = 11;

@@ -6,6 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "game/data/ProfileInfo.h"
 #include "game/pet/Kuvo.h"
+#include "game/progress/TutorialManager.h"
 #include "game/rooms/BathRoom.h"
 #include "game/sound/SoundManager.h"
 
@@ -48,12 +49,13 @@ void Water::startWaterFall() {
     if (room_) room_->stopShowerSuggest();
     turnHandle(kHandleDegrees);
     SoundManager::getInstance()->playSoundWater();
-    if (Kuvo::links().tutorialStep() == kTutorialStep && room_) {
+    if (TutorialManager::getIns()->getcurrentTutID() == TutorialManager::kStepRinse && room_) {
         blocker_ = RefPtr<Layer>(TouchBlocker::create());
         room_->addChild(blocker_);
         BathRoom::links().showTutorialHand(false);
         runAction(Sequence::create(DelayTime::create(kTutorialSeconds), CallFunc::create([] {
-                                       Kuvo::links().completeTutorialStep(kTutorialStep);
+                                       TutorialManager::getIns()->setStepComplete(
+                                           TutorialManager::kStepRinse);
                                    })));
     }
 }
@@ -66,7 +68,8 @@ void Water::endWaterFall() {
         blocker_ = nullptr;
     }
     stopAllActions();
-    if (Kuvo::links().tutorialStep() == kTutorialStep) BathRoom::links().showTutorialHand(true);
+    if (TutorialManager::getIns()->getcurrentTutID() == TutorialManager::kStepRinse)
+        BathRoom::links().showTutorialHand(true);
     running_ = false;
     turnHandle(0);
     SoundManager::getInstance()->stopSoundWater();

@@ -15,7 +15,6 @@ class Layer;
 
 class Water : public Node {
 public:
-    static constexpr int kTutorialStep = 5;
     static constexpr float kTutorialSeconds = 1;
     static constexpr int kBlockerPriority = -99999;
     static constexpr float kHandleDegrees = 30;

@@ -119,8 +119,8 @@ def main(program, scripts, shots):
         bonus = [line for line in played.stderr.splitlines() if "BONUS_BATH" in line]
         check(len(bonus) == 1 and '"params":["BONUS_BATH",50]' in bonus[0], "the host hears the wash bonus once")
         check(values.get("PetGold") == "250", "the bonus coins reach the counter: %s coins" % values.get("PetGold"))
-        check("daily quests" in played.stderr and "bath" in played.stderr,
-              "the wash reaches the daily quests' placeholder")
+        check(played.stderr.count("not built yet: the daily quests, counting a bath") == 1,
+              "the wash reaches the daily quests' placeholder, which says so once")
 
         lines = open(script).read().splitlines()
         times = script_times(script)

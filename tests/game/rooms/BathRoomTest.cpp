@@ -39,14 +39,11 @@ protected:
         // The soap and the water are heard.
         std::filesystem::create_symlink(std::filesystem::path(GLIMBO_CONTENT_ROOT) / "sounds",
                                         std::filesystem::path(content_.path()) / "sounds");
-        BathRoom::links().reportQuest = [this](const std::string& kind, int value, int amount) {
-            quests_.push_back({kind, value, amount});
-        };
+        hooks_ +=
+            BathRoom::links().reportQuest.install([this](const std::string& kind, int value, int amount) {
+                quests_.push_back({kind, value, amount});
+            });
         openHouse();
-    }
-    void TearDown() override {
-        BathRoom::links() = BathRoom::Links{[](const std::string&, int, int) {}, [](bool) {}};
-        HouseFixture::TearDown();
     }
 
     static BathRoom* bath() { return static_cast<BathRoom*>(room(RoomView::kBathRoom)); }
@@ -299,7 +296,7 @@ TEST_F(BathRoomTest, TheShowerRunsTheWaterWhileHeldAndALostTouchStopsItToo) {
 TEST_F(BathRoomTest, TheWaterFallsFromTheLineOfTheTubInUse) {
     // Two tubs with lines of their own.
     rapidjson::Document table;
-    Json::parse(FileUtils::getInstance().getStringFromFile("kanu/constance.json"), table, "constants");
+    Json::parse(FileUtils::getInstance()->getStringFromFile("kanu/constance.json"), table, "constants");
     rapidjson::Value& lines = table["Bath"];
     for (auto [tub, y] : {std::pair{"6000", 700}, std::pair{"6002", 900}}) {
         lines[tub]["y1"].SetInt(y);
