@@ -18,7 +18,6 @@
 #include "game/rooms/Water.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace glimbo {
 

@@ -25,7 +25,6 @@ class Water;
 
 class BathRoom : public BaseRoom {
 public:
-    static constexpr int kShowerType = 62;
     static constexpr int kTapHandleType = 68; // turns while the water runs
     static constexpr int kMaxFoam = 40;
     static constexpr int kEffectsZOrder = 28; // just above the pet
