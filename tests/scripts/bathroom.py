@@ -21,33 +21,25 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pngread  # noqa: E402
 from checks import Checks  # noqa: E402
 from scenarios import run, wav_samples  # noqa: E402
-from sleeping_pet import read_png  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
-DESIGN_H = 1280
 # Design pixels (x0, y0, x1, y1, origin bottom left) of Nibby sitting in the tub, above the water, and of
 # its two dirt patches there.
 NIBBY = (220, 400, 420, 570)
 PATCHES = ((239, 410, 301, 458), (345, 441, 407, 489))
 
 
-def pixels(shot, box):
-    width, height, rows = shot
-    scale = height / DESIGN_H
-    x0, y0, x1, y1 = (int(v * scale) for v in box)
-    return [rows[height - 1 - y][4 * x:4 * x + 3] for y in range(y0, y1) for x in range(x0, x1)]
-
-
 def foam_pixels(shot):
     """Creamy white: the foam (Nibby's own gloss and the tiles' joints count a little too)."""
-    return sum(1 for r, g, b in pixels(shot, NIBBY) if r > 235 and g > 230 and b > 215)
+    return sum(1 for r, g, b in shot.pixels(NIBBY) if r > 235 and g > 230 and b > 215)
 
 
 def dirt_pixels(shot):
     """The toffee of the dirt over Nibby's peach and cream: warm, and a step darker than its skin."""
-    return sum(1 for box in PATCHES for r, g, b in pixels(shot, box) if 200 <= r < 240 and r - b >= 60 and g >= 110)
+    return sum(1 for box in PATCHES for r, g, b in shot.pixels(box) if 200 <= r < 240 and r - b >= 60 and g >= 110)
 
 
 def script_times(path):
@@ -102,7 +94,7 @@ def main(program, scripts, shots):
         names = ("bath_1_dirty.png", "bath_2_foam.png", "bath_3_clean.png")
         paths = [os.path.join(shots, name) for name in names]
         if all(os.path.exists(path) for path in paths):
-            dirty, foamed, clean = (read_png(path) for path in paths)
+            dirty, foamed, clean = (pngread.read_png(path) for path in paths)
             check(dirt_pixels(dirty) >= 100, "the dirt patches show on the dirty Nibby (%d pixels)" % dirt_pixels(dirty))
             check(foam_pixels(foamed) >= 2 * foam_pixels(dirty),
                   "foam covers Nibby after the soap (%d creamy pixels, %d before)" %

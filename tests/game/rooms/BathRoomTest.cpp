@@ -26,12 +26,6 @@
 namespace glimbo::test {
 namespace {
 
-struct Quest {
-    std::string kind;
-    int value, amount;
-    bool operator==(const Quest&) const = default;
-};
-
 class BathRoomTest : public HouseFixture {
 protected:
     void SetUp() override {
@@ -74,17 +68,6 @@ protected:
         return {patch.midX(), patch.midY()};
     }
 
-    static void touchDown(Vec2 at) {
-        finger_ = makeRef<Touch>(1, at);
-        Director::getInstance()->getTouchDispatcher()->touchBegan(finger_);
-    }
-    static void moveFinger(Vec2 to) {
-        finger_->moveTo(to);
-        Director::getInstance()->getTouchDispatcher()->touchMoved(finger_);
-        frames(1);
-    }
-    static void liftFinger() { Director::getInstance()->getTouchDispatcher()->touchEnded(finger_); }
-    static void loseFinger() { Director::getInstance()->getTouchDispatcher()->touchCancelled(finger_); }
     // Picks the soap up and rubs it to and fro between two points in seven steps each way, `moves`
     // moves a frame apart.
     static void rub(int moves, Vec2 a, Vec2 b, bool lift = true) {
@@ -110,7 +93,6 @@ protected:
     }
 
     std::vector<Quest> quests_;
-    static inline RefPtr<Touch> finger_;
 };
 
 TEST_F(BathRoomTest, TheRoomsBuildTheirWaterPiecesFromThePlayersFurniture) {

@@ -25,8 +25,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace glimbo::test {
+
+// A report to the daily quests: its kind, value and amount.
+struct Quest {
+    std::string kind;
+    int value, amount;
+    bool operator==(const Quest&) const = default;
+};
 
 class HouseFixture : public GameDataFixture {
 protected:
@@ -86,6 +95,26 @@ protected:
         touches->touchBegan(touch);
         touches->touchEnded(touch);
     }
+    // One finger held on the screen: put down, moved a frame at a time, then lifted or lost to the
+    // system.
+    static void touchDown(Vec2 at) {
+        finger_ = makeRef<Touch>(1, at);
+        Director::getInstance()->getTouchDispatcher()->touchBegan(finger_);
+    }
+    static void moveFinger(Vec2 to) {
+        finger_->moveTo(to);
+        Director::getInstance()->getTouchDispatcher()->touchMoved(finger_);
+        frames(1);
+    }
+    static void liftFinger() { Director::getInstance()->getTouchDispatcher()->touchEnded(finger_); }
+    static void loseFinger() { Director::getInstance()->getTouchDispatcher()->touchCancelled(finger_); }
+    // A finger on `from` that visits each point in turn, a frame apart, then lifts.
+    static void drag(Vec2 from, const std::vector<Vec2>& path, bool lift = true) {
+        touchDown(from);
+        for (Vec2 point : path)
+            moveFinger(point);
+        if (lift) liftFinger();
+    }
 
     static RoomNavigator* navigator() { return RoomNavigator::getInst(); }
     static RoomView* rooms() { return RoomView::getInstance(); }
@@ -96,6 +125,7 @@ protected:
     }
 
     RecordingHost host_;
+    static inline RefPtr<Touch> finger_;
 };
 
 } // namespace glimbo::test

@@ -53,12 +53,6 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 const auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
-struct Quest {
-    std::string kind;
-    int value, amount;
-    bool operator==(const Quest&) const = default;
-};
-
 class KitchenTest : public HouseFixture {
 protected:
     void SetUp() override {
@@ -102,24 +96,6 @@ protected:
         return names;
     }
 
-    // A finger on `from` that visits each point in turn, a frame apart, then lifts.
-    static void drag(Vec2 from, const std::vector<Vec2>& path, bool lift = true) {
-        TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
-        finger_ = makeRef<Touch>(1, from);
-        touches->touchBegan(finger_);
-        for (Vec2 point : path) {
-            finger_->moveTo(point);
-            touches->touchMoved(finger_);
-            frames(1);
-        }
-        if (lift) touches->touchEnded(finger_);
-    }
-    static void moveFinger(Vec2 to) {
-        finger_->moveTo(to);
-        Director::getInstance()->getTouchDispatcher()->touchMoved(finger_);
-        frames(1);
-    }
-    static void liftFinger() { Director::getInstance()->getTouchDispatcher()->touchEnded(finger_); }
     // The food of a plate carried up to the pet and dropped on its mouth.
     static void feedFrom(int plate) {
         Vec2 start = centreOf(foodOn(plate)), target = mouth();
@@ -128,7 +104,6 @@ protected:
 
     std::vector<Quest> quests_;
     int shopOpened_ = 0;
-    static inline RefPtr<Touch> finger_;
 };
 
 TEST_F(KitchenTest, AMealTakesAUnitFeedsThePetAndPutsTheNextServingOnThePlate) {
