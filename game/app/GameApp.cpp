@@ -192,7 +192,7 @@ void GameApp::wireGame() {
     world += pet.stopAllVoice.install([] { PetSoundManager::attachToPet()->stopSoundAll(); });
 
     // ---- While the house is on stage it slides for the status bar, shows the visited friend's pet,
-    // takes the coins the pet gives out and is where collected coins fly
+    // takes the coins and the experience stars the pet gives out and is where collected coins fly
     world += RoomNavigator::whileOnStage().install([](RoomNavigator& house) {
         HookTokens onStage;
         StatusBarLinks& bar = ProfileView::links();
@@ -208,6 +208,7 @@ void GameApp::wireGame() {
             if (BaseRoom* room = house.getCurrentRoomNode())
                 house.showGoldBonus(count, value, room->convertToNodeSpace(at), zOrder);
         });
+        onStage += Kuvo::links().showExpBonus.install([&house](Vec2 launch) { house.showExpBonus(launch); });
         onStage += GoldBonusManager::counterPoint().install([&house] { return house.getCoinCounterPoint(); });
         return onStage;
     });

@@ -14,6 +14,7 @@
 #include "game/data/ItemRoomVO.h"
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
+#include "game/pet/FlyInTheRoom.h"
 #include "game/pet/MySkeleton.h"
 #include "game/progress/TutorialManager.h"
 #include "game/sound/SoundManager.h"
@@ -91,6 +92,10 @@ void Kuvo::onPurge() {
     removeFromParent(true);
 }
 
+Kuvo::~Kuvo() {
+    if (flight_) flight_->stopAction(); // its events call the pet
+}
+
 Kuvo::Kuvo() {
     setContentSize(Size());
     if (animationName.empty())
@@ -133,7 +138,7 @@ bool Kuvo::init() {
     updatePosItem(items->getItemUsingByType(constant("H_WINDOW")),
                   items->getItemUsingByType(constant("H_SOFA")));
 
-    links().stopFlight();
+    createFlight();
 
     boredAtStart_ = needs()->fun().getStatusValue() <= kBoredAtStart;
     if (TutorialManager::getIns()->isComplete()) UserVO::updateTimeLogin();
@@ -206,7 +211,7 @@ void Kuvo::resetKuvo() {
     container_->setPosition(0, 0);
     setAnchorPoint({0.5f, 0.5f});
     setKuvoScale(1);
-    links().stopFlight();
+    flight_->stopAction();
     if (skeleton_) {
         skeleton_->setRotation(0);
         skeleton_->setOpacityBySlotName("nuocdai", 0);
@@ -484,20 +489,6 @@ void Kuvo::animDragDown75(int loops, Callback done) {
     play(ANIM_DRAG_DOWN, "tap", loops, std::move(done));
 }
 
-void Kuvo::animTap(int loops, Callback done) {
-    play(ANIM_TAP, "touch", loops, std::move(done));
-}
-
-void Kuvo::animTapTap(int loops, Callback done) {
-    if (getKind() != PetKind::Panda) {
-        play(ANIM_TAPTAP, "touchv2", loops, std::move(done));
-        return;
-    }
-    play(ANIM_TAPTAP, "touchv2", 1, {});
-    queue("power0", 1);
-    queue("power", 3, std::move(done));
-}
-
 void Kuvo::animDrink() {
     setBodyState(BODY_NORMAL);
     play(ANIM_DRINK, "drink", 1, idle());
@@ -539,11 +530,6 @@ void Kuvo::animStartSleep() {
 
 void Kuvo::animTickle() {
     play(ANIM_TICKLE, "sleeptap", 1, idle());
-}
-
-void Kuvo::animThrow() {
-    setFlipPet(false);
-    play(ANIM_THROW, "throw", -1, {});
 }
 
 void Kuvo::animReviceMoney() {
@@ -801,7 +787,7 @@ void Kuvo::animLogin1() {
 
 void Kuvo::animLoginWait() {
     setFlipPet(false);
-    if (animState_ == ANIM_LOGIN_TAP) links().interactionReward(kRangeLick);
+    if (animState_ == ANIM_LOGIN_TAP) fullReward(kRangeLick);
     play(ANIM_LOGIN_WAIT, "wait", static_cast<int>(Random::between(3, 5)), [this] { animLoginTap(); });
     if (greetingKind() == PetKind::Nibby && skeleton_) skeleton_->setOpacityBySlotName("nuocdai", 0);
 }
@@ -852,30 +838,6 @@ void Kuvo::stopVoice() {
 
 void Kuvo::stopAllVoice() {
     links().stopAllVoice();
-}
-
-// ---- Touches: the gestures decide once they exist
-
-bool Kuvo::onTouchBegan(Touch* touch) {
-    TouchDelegate* gestures = links().gestures();
-    return gestures && gestures->onTouchBegan(touch);
-}
-
-void Kuvo::onTouchMoved(Touch* touch) {
-    if (TouchDelegate* gestures = links().gestures()) gestures->onTouchMoved(touch);
-}
-
-void Kuvo::onTouchEnded(Touch* touch) {
-    if (TouchDelegate* gestures = links().gestures()) gestures->onTouchEnded(touch);
-}
-
-void Kuvo::onTouchCancelled(Touch* touch) {
-    if (TouchDelegate* gestures = links().gestures()) gestures->onTouchCancelled(touch);
-}
-
-void Kuvo::onExitTransitionDidStart() {
-    Layer::onExitTransitionDidStart();
-    if (touch_.touching) touch_.exitedDuringTouch = true;
 }
 
 } // namespace glimbo

@@ -7,10 +7,14 @@
 // plays ends in a callback that comes back to that decision, except the ones that hold until
 // something outside happens ("sleep", "feedme", "throw", idling for ever).
 //
+// The player plays with it by touching it (KuvoGestures.cpp): taps, strokes, a grab that lifts it,
+// drops, a seat on the hall's sofa, a fling around the hall (FlyInTheRoom) and a throw out of its
+// window, a tickle while it sleeps.
+//
 // The pet reaches the rest of the game through KuvoLinks (the think bubble's picture, the voice, the
-// room bonuses, and the parts not built yet: the touch gestures, the thrown-pet flight, a friend's
-// furniture), wired by GameApp. Unwired, the pet keeps to itself: no bubble drawn (it still plays
-// "think"), silent, a refund credited at once, touches refused. The tutorial's state comes from
+// room bonuses, and the parts not built yet: the daily quests, the tutorial's guide and gift, a
+// friend's furniture), wired by GameApp. Unwired, the pet keeps to itself: no bubble drawn (it still
+// plays "think"), silent, a refund credited at once, no stars. The tutorial's state comes from
 // TutorialManager.
 #pragma once
 
@@ -29,6 +33,7 @@
 
 namespace glimbo {
 
+class FlyInTheRoom;
 class MySkeleton;
 class Sprite;
 
@@ -103,24 +108,36 @@ struct KuvoLinks {
     // house on stage they are credited at once.
     Hook<void(int count, int value, Vec2 at, int zOrder)> showGoldBonus{
         [](int count, int value, Vec2, int) { UserVO::updateGold(count * value); }};
+    // An experience star thrown off the pet with a launch vector; without a house on stage, none.
+    Hook<void(Vec2 launch)> showExpBonus{[](Vec2) {}};
     // The item a visited friend uses for a furniture type (0: none).
     Hook<int(int type)> friendItemByType{notBuiltYet("the furniture of a visited friend's house", 0)};
-    // The reward of an interaction range (PetInteraction) given by the touch gestures.
-    Hook<void(int range)> interactionReward{notBuiltYet("the rewards of the pet's touch gestures")};
-    // Stops the flight of a thrown pet.
-    Hook<void()> stopFlight{notBuiltYet("the flight of a thrown pet")};
-    // Touches on the pet; null refuses every touch.
-    Hook<TouchDelegate*()> gestures{
-        notBuiltYet("the pet's touch gestures", static_cast<TouchDelegate*>(nullptr))};
+    // An action for the daily quests ("hit", "throw"), as DailyQuestManagerFinal::onDoQuest takes it.
+    Hook<void(const std::string& kind, int value, int amount)> reportQuest{
+        notBuiltYet("the daily quests the pet's games count for")};
+    // The tutorial's tip and pointing hand over the pet, hidden while the player touches it.
+    Hook<void(bool visible)> showTutorialHint{notBuiltYet("the tutorial's tip and hand over the pet")};
+    // The tutorial's gift, brought out once the player has touched the pet as the tutorial asked.
+    Hook<void()> giveTutorialGift{notBuiltYet("the tutorial's gift after touching the pet")};
 };
 
-// The touch bookkeeping the idle logic shares with the gestures.
+// The bookkeeping of the touch on the pet, shared by the idle logic and the gestures.
 struct KuvoTouchState {
     bool touching = false;
     bool exitedDuringTouch = false;
-    bool touchedWhileFalling = false;
+    bool touchedWhileFalling = false; // the touch began during a fall or the triple-tap reaction
+    bool dragDownDone = false;        // this touch stroked the pet
+    bool draggingUp = false;          // this touch holds the pet up
     bool dragDownPlaying = false;
-    int happyAtTouch = 0; // the happy level when the touch began
+    bool dragDownPending = false; // another stroke waits behind the one playing
+    int tapCount = 0;             // taps during the tap reaction
+    float sampleTimer = 0;        // since the last finger sample
+    float touchTime = 0;          // since the touch began
+    Vec2 lastSample, prevSample;  // the newest finger sample and the one about 0.3 s before it
+    bool sampleDue = false;       // the next move takes a sample
+    bool tapReported = false;     // the quests heard of this touch already
+    int happyAtTouch = 0;         // the happy level when the touch began
+    int sitCount = 0, sitTarget = 1;
 };
 
 class Kuvo : public Layer {
@@ -191,8 +208,6 @@ public:
     void animChew(int loops, Callback done = {});
     void animDragDown50(int loops, Callback done = {});
     void animDragDown75(int loops, Callback done = {});
-    void animTap(int loops, Callback done = {});
-    void animTapTap(int loops, Callback done = {});
     void animDrink();
     // Mouth open, waiting for food.
     void animEat0();
@@ -200,8 +215,6 @@ public:
     void animSleep();
     void animStartSleep();
     void animTickle();
-    // Flying after a throw, until it lands.
-    void animThrow();
     // Any animation, the state left as it is (mini-games, friend screens).
     void setAnim(const std::string& name, int loops, Callback done = {});
     void animReviceMoney();
@@ -251,6 +264,7 @@ public:
     void setRewardCoins(int coins) { rewardCoins_ = coins; }
     const std::vector<RefPtr<ThinkBubble>>& getThinkNodes() const { return thinkNodes_; }
     const std::string& getLastThinkPicture() const { return lastThinkPicture_; }
+    // The hall's window and sofa in the room's space: where a throw goes out and a drop sits the pet.
     Rect getWindowRect() const { return windowRect_; }
     Vec2 getWindowPos() const { return windowPos_; }
     Rect getSofaRect() const { return sofaRect_; }
@@ -263,18 +277,96 @@ public:
     void stopVoice();
     void stopAllVoice();
 
+    // ---- Touch gestures (KuvoGestures.cpp)
+    enum TouchOrientation { TOUCH_NONE = 0, TOUCH_UP = 1, TOUCH_DOWN = 2 };
+    // None for a wobble of 20 px at most; up for more than 100 px upwards ending above the middle of the
+    // body; down for every other move, sideways ones too.
+    int getTouchOrientations(Vec2 start, Vec2 current) const;
+    // The finger lifts at least 220 px from the last sample, taken after the one before it.
+    bool isThrow(Vec2 end) const;
+    // Each frame of a touch: the touch's time, and a finger sample due every 0.3 s.
+    void updateTimeTouch(float dt);
+    // The kinds of play the pet's "percent" factors price in hunger and energy.
+    enum PlayKind { PLAY_SITTING = 0, PLAY_STROKING = 1, PLAY_OTHER = 2 };
+    // Fun up by `amount` (shown), hunger and energy down by the pet's factors for that kind of play.
+    void updateValueByInteractive(int amount, PlayKind kind = PLAY_OTHER);
+    // Tells the daily quests of a hit (tap reactions) or a throw (out of the window, a fling).
+    void onAnimRequestDone(Anim_PET_STATE state);
+
+    void logicAnimTap();
+    void animTap(int loops, Callback done = {});
+    void animTapTap(int loops, Callback done = {});
+    void callBackTap();
+    // A stroke downwards; the strokes chain, one waiting at most.
+    void logicAnimDragDown();
+    void callBackDrag();
+    // Lifted by the finger, then held in the air and getting cross about it.
+    void animDragUp();
+    void animDragUp2();
+    void animDragUpThenAngry();
+    // Flying after a throw, until it lands.
+    void animThrow();
+    void animThrowImpact(bool mirrored);
+    void animAfterThrow(const std::string& name);
+    // Out of the window, away in the sky, and falling back in from the top.
+    void animOut();
+    void animComeOn();
+    void animWalk();
+    // Dropped from high up, and from lower down.
+    void animFall();
+    void animFall2();
+    void animSit();
+    void animSitting();
+    // A touch on the greeting: the pet leaps at the player and flies off.
+    void launch();
+
+    FlyInTheRoom* getFlight() const { return flight_.get(); }
+    // Where the sofa seats the pet: the container's position in the pet's space.
+    Vec2 getSofaSeat() const;
+    bool isOnSofa() const;
+    float getDownDuration() const { return downDuration_; }
+
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
+    // A touch the system takes away ends as if the finger lifted where it was, so the pet is never
+    // left hanging; it is not taken for a tap or a throw.
     void onTouchCancelled(Touch* touch) override;
     void onExitTransitionDidStart() override;
 
 protected:
     Kuvo();
+    ~Kuvo() override;
 
 private:
     friend class Singleton<Kuvo>;
     void onPurge();
+
+    // ---- Gestures (KuvoGestures.cpp)
+    void createFlight();
+    void endTouch(Touch* touch, bool lifted);
+    void tutorialTouchEnded();
+    void holdUp(Vec2 finger);
+    void grab(Vec2 finger);
+    void stroke();
+    void drop(Vec2 finger);
+    void fling(Vec2 finger);
+    void landed(bool stunned);
+    // The shadow under the container, smaller the higher it is.
+    void followWithShadow();
+    // The range's amount: fun up, hunger and energy down as `kind` prices it; with `experience`, the
+    // range's experience too when the pet is fed and rested enough.
+    void playWith(PetInteraction range, PlayKind kind, bool experience);
+    void playReward(PetInteraction range) { playWith(range, PLAY_OTHER, false); }
+    void fullReward(PetInteraction range) { playWith(range, PLAY_OTHER, true); }
+    void showExpStar(Vec2 launch);
+    // A tap reaction or a throw out of the window tells the quests once per touch.
+    void reportOncePerTouch(Anim_PET_STATE state);
+    Vec2 roomPointInPetSpace(Vec2 point) const;
+    // Whether a finger (world) is over a rectangle of the room the pet stands in.
+    bool fingerInRoomRect(Vec2 finger, const Rect& rect) const;
+    bool sickAndThinking() const;
+
     // What an attempt to think left behind.
     enum class Thought { Shown, Busy, Nothing };
     Thought think();
@@ -313,6 +405,8 @@ private:
     int rewardCoins_ = 0;
     bool boredAtStart_ = false;
     bool addedOnce_ = false;
+    RefPtr<FlyInTheRoom> flight_;
+    float downDuration_ = 0; // of "down", for the high drop
 };
 
 } // namespace glimbo
