@@ -51,6 +51,7 @@ void FlyInTheRoom::startAction(Vec2 velocity) {
     starGiven_ = false;
     velocity_ = velocity;
     pending_ = 0;
+    sliding_ = false;
     flying_ = true;
     Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false, [this](float dt) { update(dt); });
 }
@@ -113,7 +114,8 @@ void FlyInTheRoom::hitWall(bool rightWall, float wallWorldX) {
 
 bool FlyInTheRoom::bounceOnFloor() {
     velocity_ = {slowed(velocity_.x, kFloorFriction.x), slowed(-velocity_.y * kFloorKeeps, kFloorFriction.y)};
-    SoundManager::getInstance()->playSound(st_SoundPath::IMPACT, 0);
+    if (!sliding_) SoundManager::getInstance()->playSound(st_SoundPath::IMPACT, 0); // one thud per landing
+    sliding_ = velocity_.y == 0;
     node_->setPositionY(0);
     return std::fabs(velocity_.x) < kFloorFriction.x && std::fabs(velocity_.y) < kFloorFriction.y;
 }

@@ -7,7 +7,8 @@
 // stop it: stopAction does. It moves in fixed steps of 1/60 s whatever the frame rate, so a slow frame
 // or a 30 Hz screen flies the same path and counts the same impacts. A wall contact puts the node back
 // at the wall, so one contact is one impact however far a step went past it; friction on the floor
-// slows a sliding pet to a stop and never turns it round.
+// slows a sliding pet to a stop and never turns it round, and a pet sliding along the floor thuds once,
+// not at every step.
 //
 // What the pet does about it is the pet's business, told through FlightEvents. At rest the flight keeps
 // its records in the key-value store: the most wall impacts under "numImpact", the greatest height
@@ -81,6 +82,7 @@ private:
     int impacts_ = 0;
     float maxHeight_ = 0;
     bool starGiven_ = false;
+    bool sliding_ = false; // along the floor, after a bounce that left no speed upwards
     bool flying_ = false;
 };
 

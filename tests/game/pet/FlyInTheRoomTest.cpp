@@ -2,12 +2,14 @@
 // stands, with the screen's edges as walls and the node's floor as the floor.
 #include "game/pet/FlyInTheRoom.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "tests/game/data/GameDataFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace glimbo::test {
@@ -119,6 +121,27 @@ TEST_F(FlyInTheRoomTest, FloorFrictionStopsASlowSlideWithoutTurningItRound) {
     EXPECT_FALSE(flight_->isFlying()) << "slower than the stop thresholds after the floor's friction";
     EXPECT_EQ(flight_->getVelocity().x, 0) << "friction takes the speed to zero, not past it";
     EXPECT_GE(box_->getPositionX(), 200) << "the pet never slides back";
+}
+
+TEST_F(FlyInTheRoomTest, APetSlidingAlongTheFloorThudsOncePerLanding) {
+    namespace fs = std::filesystem;
+    fs::create_symlink(fs::path(GLIMBO_CONTENT_ROOT) / "sounds", fs::path(content_.path()) / "sounds");
+    AudioSystem& audio = *AudioSystem::getInstance();
+    auto thuds = [&] {
+        int started = 0, playing = audio.getPlayingCount();
+        while (flight_->isFlying()) {
+            flight_->step();
+            started += std::max(audio.getPlayingCount() - playing, 0);
+            playing = audio.getPlayingCount();
+        }
+        return started;
+    };
+    box_->setPosition(200, 0);
+    flight_->startAction({1000, 0}); // seven steps of sliding before it rests
+    EXPECT_EQ(thuds(), 1);
+    box_->setPosition(200, 0);
+    flight_->startAction({0, 1200}); // a hop, and a little bounce before it rests
+    EXPECT_EQ(thuds(), 2);
 }
 
 TEST_F(FlyInTheRoomTest, KeepsTheMostImpactsAndTheGreatestHeightAsRecords) {
