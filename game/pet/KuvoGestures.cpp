@@ -43,6 +43,9 @@ constexpr float kHighDropShare = 0.75f; // of the screen's height: a drop from h
 constexpr float kLowDropShare = 0.85f;  // of the visible height, for the speed of a lower drop
 const Vec2 kFlingFactor{6.5f, 6};       // from the finger's last swing to the flight's speed
 constexpr float kInTheSkySeconds = 2;
+constexpr float kTooHungryOrTired = 0.5f; // hunger or energy below this earns no experience
+constexpr float kGladStrokeFrom = 50;     // fun from which a stroke is the glad one
+constexpr float kPurrsBelow = 75;         // fun below which a stroke makes the pet purr
 constexpr const char* kOutEffect = "Client/fx_pet_out.png";
 constexpr int kOutEffectZOrder = 123;
 
@@ -363,7 +366,8 @@ void Kuvo::playWith(PetInteraction range, PlayKind kind, bool experience) {
     int amount = r[0] + static_cast<int>(Random::below(r[1]));
     updateValueByInteractive(amount, kind);
     ProfileInfo* model = needs();
-    if (!experience || model->hunger().getStatusValue() < 0.5f || model->energy().getStatusValue() < 0.5f)
+    if (!experience || model->hunger().getStatusValue() < kTooHungryOrTired ||
+        model->energy().getStatusValue() < kTooHungryOrTired)
         return;
     UserVO::addExp(r[2] == -1 ? amount : r[2] + static_cast<int>(Random::below(r[3])), false);
 }
@@ -456,8 +460,8 @@ void Kuvo::callBackTap() {
 void Kuvo::logicAnimDragDown() {
     if (animState_ == ANIM_DRINK) stopAllVoice(); // the munching stops
     float fun = needs()->fun().getStatusValue();
-    play(ANIM_DRAG_DOWN, fun < 50 ? "tap0" : "tap", 1, [this] { callBackDrag(); });
-    if (fun < 75) playVoice(strokeVoice());
+    play(ANIM_DRAG_DOWN, fun < kGladStrokeFrom ? "tap0" : "tap", 1, [this] { callBackDrag(); });
+    if (fun < kPurrsBelow) playVoice(strokeVoice());
     touch_.dragDownPlaying = true;
 }
 
