@@ -27,10 +27,13 @@ run-social: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# intercept_tls_get_addr=0: the sanitizer runtime can take glibc's dynamic TLS blocks (the GL driver's)
+# for an older layout, and the leak check's tracer then crashes at exit, depending only on where the
+# blocks happen to land in a given binary.
 sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMBO_SANITIZE=ON -DGLIMBO_BENCH=OFF $(CMAKE_ARGS) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+	@ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The real fuzzers (clang with libFuzzer): each target runs FUZZ_SECONDS over a copy of its seed corpus
