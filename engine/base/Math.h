@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -17,6 +18,12 @@ inline float radiansToDegrees(float radians) {
 }
 inline float clampf(float value, float low, float high) {
     return std::min(std::max(value, low), high);
+}
+// A real number as an int, truncated toward zero; past either end of the int range it stops there,
+// and NaN is 0 (a cast would be undefined for both).
+inline int truncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 // The turn in degrees, -180 to 180, that takes the angle `from` to `to` the shorter way round.
 inline float shortestTurn(float from, float to) {

@@ -62,6 +62,7 @@ int UserVO::candy_ = UserVO::kStartCandy;
 int UserVO::pendingCandy_ = 0;
 int UserVO::maxLevel_ = 1;
 int UserVO::level_ = 0;
+LevelUpReward UserVO::levelUp_;
 
 ProfileLinks& UserVO::links() {
     static ProfileLinks links;
@@ -79,6 +80,7 @@ void UserVO::loadData() {
     pendingGold_ = 0;
     pendingCandy_ = 0;
     level_ = getLevel();
+    levelUp_ = {};
 }
 
 // ---- balances ----------------------------------------------------------------------------------
@@ -162,14 +164,7 @@ void UserVO::addExp(int amount, bool bank) {
     }
     int levelBefore = getLevel();
     PetVO::getIns()->addExp(amount);
-    if (checkUpLevel(levelBefore)) {
-        int level = level_;
-        links().analyticAction(kCmdAnalyticLevel, std::to_string(PetVO::getIns()->getMyPetUsing()),
-                               LevelConfig::getInstance()->getCoinBonusAtLevel(level), level);
-        links().setLevelProgress(100);
-    } else {
-        links().setLevelProgress(getExpPercent());
-    }
+    links().setLevelProgress(checkUpLevel(levelBefore) ? 100 : getExpPercent());
 }
 
 void UserVO::applyBankedExp() {
@@ -183,18 +178,56 @@ void UserVO::applyBankedExp() {
 bool UserVO::checkUpLevel(int levelBefore) {
     int level = getLevel();
     if (level <= levelBefore) return false; // losing a level is no level-up
-    if (maxLevel_ < level) {
-        // The shop badges for the foods and room items this level unlocks.
-        FoodVO::updateNewTypeAtLevel(level);
-        ItemRoomVO::getIns()->updateTotalNewTypeAtLevel(level);
-    }
+    for (int crossed = levelBefore + 1; crossed <= level; ++crossed)
+        settleLevel(crossed);
+    levelUp_.level = level;
     return true;
+}
+
+void UserVO::settleLevel(int level) {
+    int bonus = LevelConfig::getInstance()->getCoinBonusAtLevel(level);
+    links().analyticAction(kCmdAnalyticLevel, std::to_string(PetVO::getIns()->getMyPetUsing()), bonus, level);
+    updateGold(bonus);
+    levelUp_.bonus = clampToInt(static_cast<long long>(levelUp_.bonus) + bonus);
+    if (level <= maxLevel_) return; // reached before, by this pet or another: nothing is new
+
+    // The shop badges, and the "new" marker of everything the level unlocks.
+    FoodVO::updateNewTypeAtLevel(level);
+    ItemRoomVO* items = ItemRoomVO::getIns();
+    items->updateTotalNewTypeAtLevel(level);
+    PetVO* pets = PetVO::getIns();
+    const std::vector<int> foods = FoodVO::getListNewFoodIdAtLevel(level);
+    const std::vector<int> roomItems = items->getListNewItemIdAtLevel(level);
+    const std::vector<int> newPets = pets->getListNewPetAtLevel(level);
+    for (int id : foods)
+        FoodVO::setState(id, true);
+    for (int id : roomItems)
+        items->setState(id, true);
+    for (int id : newPets)
+        pets->setPetState(id, true);
+    auto count = [level](const std::vector<int>& ids, int& total, int& lastLevel) {
+        if (ids.empty()) return;
+        total += static_cast<int>(ids.size());
+        lastLevel = level;
+    };
+    count(foods, levelUp_.newFoods, levelUp_.foodLevel);
+    count(roomItems, levelUp_.newItems, levelUp_.itemLevel);
+    count(newPets, levelUp_.newPets, levelUp_.petLevel);
+    maxLevel_ = level;
+    store().setIntegerForKey(kMaxLevelKey, maxLevel_);
 }
 
 void UserVO::updateMaxLevel() {
     // The highest level reached never falls, even when asked from a pet with less experience.
     maxLevel_ = std::max(maxLevel_, getLevel());
     store().setIntegerForKey(kMaxLevelKey, maxLevel_);
+}
+
+LevelUpReward UserVO::takeLevelUp() {
+    LevelUpReward taken = levelUp_;
+    levelUp_ = {};
+    if (taken.level == 0) taken.level = getLevel(); // nothing settled: the level as it stands
+    return taken;
 }
 
 void UserVO::onPetSwitched() {

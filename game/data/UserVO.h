@@ -7,8 +7,12 @@
 // startAnimCandy): a coin purchase credits quietly and the counters move when its message closes.
 //
 // Experience belongs to the pet in use, so switching pets can lower the level. Only a rise counts as
-// a level-up, and only a level above the highest one reached unlocks anything. While the player is
-// in a friend's house, experience earned by cleaning up is banked under "expTemp" and paid on return.
+// a level-up, and only a level above the highest one reached unlocks anything. A rise settles
+// everything at once, for every level it crosses: the coin bonus, the "new" markers of the foods,
+// room items and pets it unlocks, and the highest level reached. The level-up screen, which opens a
+// second later, only shows what was settled (takeLevelUp), so a game closed in that second keeps
+// it all. While the player is in a friend's house, experience earned by cleaning up is banked under
+// "expTemp" and paid on return.
 #pragma once
 
 #include "engine/base/Hook.h"
@@ -34,6 +38,18 @@ struct ProfileLinks {
     Hook<void(float percent)> setLevelProgress{[](float) {}};
     // The status bar shows the pet in use again (after a switch).
     Hook<void()> refreshStatusBar{[] {}};
+};
+
+// What one rise in level settled, for the level-up screen. Several rises before the screen opens
+// add up into one.
+struct LevelUpReward {
+    int level = 0; // the level reached
+    int bonus = 0; // coins paid, the bonus of every level crossed
+    // What levels never reached before unlocked, and the last such level of each kind, which the
+    // screen's shop buttons open at (-1: nothing of that kind).
+    int newFoods = 0, newItems = 0, newPets = 0;
+    int foodLevel = -1, itemLevel = -1, petLevel = -1;
+    bool operator==(const LevelUpReward&) const = default;
 };
 
 class UserVO {
@@ -74,10 +90,14 @@ public:
     static void addExp(int amount, bool bank);
     // Pays the experience banked while visiting (on coming home, and when the house is built).
     static void applyBankedExp();
-    // True when the level rose above `levelBefore`; marks the unlocks of a level never reached before.
+    // True when the level rose above `levelBefore`; then every level crossed is settled (its bonus,
+    // and for a level never reached before its unlocks and the highest level).
     static bool checkUpLevel(int levelBefore);
     static int getMaxLevel() { return maxLevel_; }
+    // The highest level reached becomes the current one, if that is higher.
     static void updateMaxLevel();
+    // What the rises since the last call settled; the level-up screen takes it as it opens.
+    static LevelUpReward takeLevelUp();
 
     // After the pet in use changes: the needs take the new pet's rates and start from their defaults.
     static void onPetSwitched();
@@ -94,6 +114,7 @@ public:
 
 private:
     static bool isVisiting();
+    static void settleLevel(int level);
 
     static int gold_;
     static int pendingGold_;
@@ -101,6 +122,7 @@ private:
     static int pendingCandy_;
     static int maxLevel_;
     static int level_;
+    static LevelUpReward levelUp_;
 };
 
 } // namespace glimbo

@@ -166,35 +166,96 @@ TEST_F(UserVOTest, ABroadcastSurvivesCountersLeavingAndArrivingDuringIt) {
     EXPECT_EQ(dispatcher->getListenerCount(), 0);
 }
 
-TEST_F(UserVOTest, ALevelUpIsOnlyARiseAndReportsTheNewLevel) {
-    // Levels of the table [100, 300, 600]: 0 below 100, 1 to 299, 2 to 600, then one per 600.
+TEST_F(UserVOTest, ALevelUpIsOnlyARiseAndPaysTheBonusOfEveryLevelItCrosses) {
+    // Levels of the table [100, 300, 600] with bonuses 10, 20, 30: 0 below 100, 1 to 299, 2 to 600,
+    // then one per 600, each past the table paying 30 for every step beyond its end.
     const struct {
         int startExp, amount;
-        bool levelUp;
-        int level, coin; // the level reached and its bonus, when it is a level-up
+        int level;                // the level reached
+        std::vector<int> bonuses; // per level crossed; none for no level-up
     } cases[] = {
-        {50, 10, false, 0, 0},    {90, 20, true, 1, 20},    // one level
-        {90, 300, true, 2, 30},   {90, 520, true, 3, 30},   // two and three levels at once
-        {600, 1, true, 3, 30},    {1200, 1, true, 4, 60},   // past the end of the table
-        {150, -100, false, 0, 0}, {700, -400, false, 2, 0}, // losing levels pays nothing
-        {20, -50, false, 0, 0},
+        {50, 10, 0, {}},        {90, 20, 1, {20}},          // one level
+        {90, 300, 2, {20, 30}}, {90, 520, 3, {20, 30, 30}}, // two and three levels at once
+        {600, 1, 3, {30}},      {1200, 1, 4, {60}},         // past the end of the table
+        {150, -100, 0, {}},     {700, -400, 2, {}},         // losing levels pays nothing
+        {20, -50, 0, {}},
     };
     for (const auto& c : cases) {
         setExp(c.startExp);
         analytics_.clear();
         progress_.clear();
+        const int levelBefore = UserVO::getLevel(), gold = UserVO::getGold();
         UserVO::addExp(c.amount, false);
         ASSERT_EQ(progress_.size(), 1u) << c.startExp << " " << c.amount;
-        if (c.levelUp) {
-            EXPECT_EQ(UserVO::getLevel(), c.level) << c.startExp << " " << c.amount;
-            EXPECT_EQ(analytics_, (std::vector<SentAnalytic>{{104, "0", c.coin, c.level}}))
-                << c.startExp << " " << c.amount;
-            EXPECT_FLOAT_EQ(progress_[0], 100);
-        } else {
-            EXPECT_TRUE(analytics_.empty()) << c.startExp << " " << c.amount;
+        EXPECT_EQ(UserVO::getLevel(), c.level) << c.startExp << " " << c.amount;
+        std::vector<SentAnalytic> told;
+        int paid = 0;
+        for (size_t i = 0; i < c.bonuses.size(); ++i) {
+            told.push_back({104, "0", c.bonuses[i], levelBefore + 1 + static_cast<int>(i)});
+            paid += c.bonuses[i];
+        }
+        EXPECT_EQ(analytics_, told) << c.startExp << " " << c.amount;
+        EXPECT_EQ(UserVO::getGold(), gold + paid) << c.startExp << " " << c.amount;
+        EXPECT_EQ(store().getIntegerForKey("PetGold", UserVO::kStartGold), gold + paid)
+            << c.startExp << " " << c.amount;
+        const LevelUpReward shown = UserVO::takeLevelUp();
+        if (c.bonuses.empty()) {
             EXPECT_FLOAT_EQ(progress_[0], UserVO::getExpPercent()) << c.startExp << " " << c.amount;
+        } else {
+            EXPECT_FLOAT_EQ(progress_[0], 100) << c.startExp << " " << c.amount;
+            EXPECT_EQ(shown.level, c.level) << c.startExp << " " << c.amount;
+            EXPECT_EQ(shown.bonus, paid) << c.startExp << " " << c.amount;
         }
     }
+}
+
+TEST_F(UserVOTest, ARiseMarksEverythingItUnlocksAndAGameClosedRightAfterKeepsIt) {
+    // Level 2 unlocks a drink and the rabbit; level 3 two cakes, a hall floor, the panda and the goat.
+    writeTable("lookup", R"({"food": {"5": {"id": 5, "type": 1000, "level": 2},
+                                      "7": {"id": 7, "type": 1001, "level": 3},
+                                      "8": {"id": 8, "type": 1001, "level": 3}},
+                             "item": {"2001": {"id": 2001, "type": 20, "level": 3}}})");
+    ConfigLoader::getInstance()->loadLookupData();
+    setExp(90);
+    const int gold = UserVO::getGold();
+    UserVO::addExp(520, false); // level 0 to 3 at once
+
+    LevelUpReward expected;
+    expected.level = 3;
+    expected.bonus = 20 + 30 + 30;
+    expected.newFoods = 3;
+    expected.newItems = 1;
+    expected.newPets = 3;
+    expected.foodLevel = expected.itemLevel = expected.petLevel = 3;
+    EXPECT_EQ(UserVO::takeLevelUp(), expected);
+    EXPECT_EQ(UserVO::takeLevelUp().bonus, 0) << "the screen takes it once";
+
+    // The game is closed before the level-up screen opens: the next start finds it all.
+    KeyValueStore::getInstance()->close();
+    ASSERT_TRUE(KeyValueStore::getInstance()->open(data_.path()));
+    load();
+    ConfigLoader::getInstance()->loadLookupData();
+    EXPECT_EQ(UserVO::getGold(), gold + 80);
+    EXPECT_EQ(UserVO::getMaxLevel(), 3);
+    for (int food : {5, 7, 8})
+        EXPECT_TRUE(FoodVO::isNew(food)) << food;
+    EXPECT_TRUE(ItemRoomVO::getIns()->isNew(2001));
+    for (int pet = 0; pet < 5; ++pet)
+        EXPECT_EQ(pets()->petIsNew(pet), pet >= 1 && pet <= 3) << pet;
+    EXPECT_EQ(FoodVO::getNewItemByType(1000), 1);
+    EXPECT_EQ(FoodVO::getNewItemByType(1001), 2);
+}
+
+TEST_F(UserVOTest, ANewLevelThatUnlocksNothingPaysOnlyItsBonus) {
+    store().setIntegerForKey("maxLevel", 3);
+    load();
+    setExp(1150); // level 3; level 4 unlocks no food, item or pet
+    UserVO::addExp(100, false);
+    LevelUpReward expected;
+    expected.level = 4;
+    expected.bonus = 60;
+    EXPECT_EQ(UserVO::takeLevelUp(), expected);
+    EXPECT_EQ(store().getIntegerForKey("maxLevel"), 4);
 }
 
 TEST_F(UserVOTest, OnlyALevelNeverReachedBeforeMarksItsUnlocks) {
@@ -213,8 +274,9 @@ TEST_F(UserVOTest, OnlyALevelNeverReachedBeforeMarksItsUnlocks) {
     EXPECT_EQ(newBadges(), (std::vector<int>{0, 0}));
     UserVO::addExp(600, false); // level 4
     EXPECT_EQ(newBadges(), (std::vector<int>{1, 1}));
-    UserVO::updateMaxLevel(); // the level-up screen
     EXPECT_EQ(store().getIntegerForKey("maxLevel"), 4);
+
+    UserVO::takeLevelUp(); // the screen showed the first pet's rises
 
     // Another pet climbs to 4 again: its bonus is paid, nothing is new.
     pets()->switchPet(1);
@@ -224,7 +286,10 @@ TEST_F(UserVOTest, OnlyALevelNeverReachedBeforeMarksItsUnlocks) {
     UserVO::addExp(100, false);
     EXPECT_EQ(analytics_, (std::vector<SentAnalytic>{{104, "1", 60, 4}}));
     EXPECT_EQ(newBadges(), (std::vector<int>{1, 1}));
-    UserVO::updateMaxLevel();
+    LevelUpReward again;
+    again.level = 4;
+    again.bonus = 60;
+    EXPECT_EQ(UserVO::takeLevelUp(), again) << "the bonus again, and nothing new";
     setExp(0);
     UserVO::updateMaxLevel(); // asked from a weaker pet, the highest level stays
     EXPECT_EQ(UserVO::getMaxLevel(), 4);
