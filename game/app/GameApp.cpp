@@ -24,13 +24,18 @@
 #include "game/data/NotificationManager.h"
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
+#include "game/minigames/BaseMiniGameController.h"
 #include "game/minigames/ListMiniGameView.h"
 #include "game/pet/Kuvo.h"
 #include "game/pet/PetSoundManager.h"
 #include "game/pet/ThinkNode.h"
+#include "game/progress/DailyQuestButton.h"
+#include "game/progress/DailyQuestManagerFinal.h"
+#include "game/progress/LevelUp.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
 #include "game/progress/TutorialManager.h"
+#include "game/rooms/FlyManager.h"
 #include "game/rooms/GoldBonusManager.h"
 #include "game/rooms/MainView.h"
 #include "game/rooms/RoomNavigator.h"
@@ -124,6 +129,7 @@ bool GameApp::applicationDidFinishLaunching() {
     writeNewPlayerDefaults();
     // The first-start tour is not built yet: a new player starts past it (see TutorialManager.h).
     TutorialManager::getIns()->completeWithoutTour();
+    DailyQuestManagerFinal::getInst()->initQuestList();
 
     // ---- The house: the root of the scene list; building it marks the game as loaded
     SceneManager::getIns()->replace(MainView::scene().get());
@@ -173,6 +179,25 @@ void GameApp::wireGame() {
         if (ProfileView::hasInstance()) ProfileView::getIns()->loadStatus();
     });
     world += ProfileView::links().currentRoom.install([] { return RoomNavigator::currentRoom; });
+
+    // ---- A level-up shows its screen over the house (what it brought is already settled)
+    world += ProfileView::links().showLevelUp.install([] {
+        RefPtr<LevelUp> screen = LevelUp::create(UserVO::takeLevelUp());
+        Node* over = RoomView::getInstance();
+        if (!over) over = Director::getInstance()->getRunningScene();
+        if (!screen || !over) return;
+        screen->startEffect();
+        over->addChild(screen, LevelUp::kZOrderInHouse);
+    });
+
+    // ---- The daily quests hear of the actions, and the house shows their button
+    auto reportQuest = [](const std::string& kind, int value, float amount) {
+        DailyQuestManagerFinal::getInst()->onDoQuest(kind, value, amount);
+    };
+    world += FlyManager::links().reportQuest.install(reportQuest);
+    world += BaseMiniGameController::links().reportQuest.install(reportQuest);
+    world += RoomNavigator::links().createDailyQuestButton.install(
+        [] { return RefPtr<Node>(DailyQuestButton::create().get()); });
 
     // ---- The house's games button opens the mini-game list
     world += RoomView::links().showGame.install(

@@ -7,19 +7,16 @@
 
 namespace glimbo {
 
-namespace {
-constexpr Color4B kShade{0, 0, 0, 160};
-}
-
 std::string ModalWindow::text(const char* key, const char* fallback) {
     std::string found = ConfigLoader::getInstance()->CFS(key);
     return found.empty() ? fallback : found;
 }
 
-bool ModalWindow::initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder) {
+bool ModalWindow::initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder,
+                             uint8_t shadeOpacity) {
     initOnTop(touchPriority);
     Size win = Director::getInstance()->getWinSize();
-    addChild(LayerColor::create(kShade, win.width, win.height));
+    addChild(LayerColor::create({0, 0, 0, shadeOpacity}, win.width, win.height));
     RefPtr<DailyBackground> panel = DailyBackground::create(panelSize, true);
     if (!panel) return false;
     panel->setAnchorPoint({0.5f, 0.5f});

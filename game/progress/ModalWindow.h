@@ -17,8 +17,11 @@ public:
 
 protected:
     ModalWindow() = default;
+    static constexpr uint8_t kShadeOpacity = 160;
+
     // The shade and the panel (anchored at its centre, at `panelAt`); false without a panel.
-    bool initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder);
+    bool initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder,
+                    uint8_t shadeOpacity = kShadeOpacity);
 
     RefPtr<Node> panel_;
 };

@@ -32,6 +32,7 @@
 #include "game/sound/SoundManager.h"
 #include "game/ui/CommonTip.h"
 #include "game/ui/DialogUtil.h"
+#include "game/ui/GrowingButton.h"
 #include "game/ui/PackedSheet.h"
 
 namespace glimbo {
@@ -68,20 +69,6 @@ public:
 std::string text(const char* key, const char* fallback) {
     std::string found = ConfigLoader::getInstance()->CFS(key);
     return found.empty() ? fallback : found;
-}
-
-// A round button whose pressed look is the same picture a little bigger.
-RefPtr<MenuItemSprite> growingButton(const std::string& picture, MenuItem::Callback callback) {
-    auto normal = PackedSheet::sprite(PackedSheet::kHud, picture);
-    Size size = normal->getContentSize();
-    auto pressed = Node::create();
-    pressed->setContentSize(size);
-    auto bigger = PackedSheet::sprite(PackedSheet::kHud, picture);
-    bigger->setAnchorPoint({0.5f, 0.5f});
-    bigger->setPosition(size.width / 2, size.height / 2);
-    bigger->setScale(1.1f);
-    pressed->addChild(bigger);
-    return MenuItemSprite::create(normal.get(), pressed.get(), std::move(callback));
 }
 
 // A plate with an icon on it (the shop and friends corners).
@@ -252,7 +239,7 @@ void RoomNavigator::buildBottomMenu() {
     };
     for (const Button& button : buttons) {
         auto action = button.action;
-        auto item = growingButton(button.picture, [this, action](MenuItem*) { (this->*action)(); });
+        auto item = GrowingButton::create(button.picture, [this, action](MenuItem*) { (this->*action)(); });
         item->setAnchorPoint({0.5f, 0});
         item->setPosition(button.x, 20);
         bottomMenu_->addItem(item.get());
@@ -262,7 +249,7 @@ void RoomNavigator::buildBottomMenu() {
 void RoomNavigator::buildRightMenu() {
     Size visible = Director::getInstance()->getVisibleSize();
     rightMenu_ = menuAt({0, 0}, 4, this);
-    auto games = growingButton("static/all_gui/icon_game.png", [this](MenuItem*) { gameFunc(); });
+    auto games = GrowingButton::create("static/all_gui/icon_game.png", [this](MenuItem*) { gameFunc(); });
     float gamesY = visible.height * 0.8f;
     games->setAnchorPoint({0.5f, 0.5f});
     games->setPosition(visible.width - games->getContentSize().width * 0.5f - 15, gamesY);
