@@ -37,6 +37,7 @@
 #include "game/progress/TutorialManager.h"
 #include "game/rooms/FlyManager.h"
 #include "game/rooms/GoldBonusManager.h"
+#include "game/rooms/Kitchen.h"
 #include "game/rooms/MainView.h"
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
@@ -194,6 +195,7 @@ void GameApp::wireGame() {
     auto reportQuest = [](const std::string& kind, int value, float amount) {
         DailyQuestManagerFinal::getInst()->onDoQuest(kind, value, amount);
     };
+    world += Kitchen::links().doQuest.install(reportQuest);
     world += FlyManager::links().reportQuest.install(reportQuest);
     world += BaseMiniGameController::links().reportQuest.install(reportQuest);
     world += RoomNavigator::links().createDailyQuestButton.install(
