@@ -7,7 +7,6 @@
 #include "engine/text/LabelBMFont.h"
 #include "game/app/PlatformInterface.h"
 #include "game/data/ConfigLoader.h"
-#include "game/sound/SoundManager.h"
 #include "game/ui/DailyBackground.h"
 
 namespace glimbo {
@@ -90,11 +89,7 @@ void AskRating::onCancel(MenuItem*) {
 }
 
 void AskRating::close() {
-    closed_ = true;
-    SoundManager::getInstance()->btnClick();
-    setTouchEnabled(false);
-    RefPtr<AskRating> keep(this);
-    removeFromParent(true);
+    closeOnce(*this, closed_);
 }
 
 } // namespace glimbo

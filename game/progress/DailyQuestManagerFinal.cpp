@@ -20,13 +20,7 @@ bool DailyQuestManagerFinal::hasInstance() {
 
 void DailyQuestManagerFinal::initQuestList() {
     quests_.loadQuest();
-    bool drew = false;
-    st_QuestItemDataFinal quest;
-    while (quests_.currentQuest().size() < DailyQuestVOFinal::kQuestCount && quests_.generateQuest(quest)) {
-        quests_.addAQuest(quest);
-        drew = true;
-    }
-    if (drew) notify([](DailyQuestGuiDelegate* widget) { widget->onHaveANewQuest(); });
+    if (quests_.fillUp() > 0) notify([](DailyQuestGuiDelegate* widget) { widget->onHaveANewQuest(); });
     saveQuest();
 }
 

@@ -82,6 +82,16 @@ bool DailyQuestVOFinal::generateQuest(st_QuestItemDataFinal& quest) {
     return true;
 }
 
+int DailyQuestVOFinal::fillUp() {
+    int drawn = 0;
+    st_QuestItemDataFinal quest;
+    while (currentQuest_.size() < kQuestCount && generateQuest(quest)) {
+        addAQuest(quest);
+        ++drawn;
+    }
+    return drawn;
+}
+
 int DailyQuestVOFinal::questHardnessByType(int kindIndex) {
     const long today = TimeVO::create()->getDayOfTime();
     const std::string countKey = repeatCountKey(kindIndex), dayKey = repeatDayKey(kindIndex);

@@ -49,6 +49,8 @@ public:
     // every kind is already listed.
     bool generateQuest(st_QuestItemDataFinal& quest);
     void addAQuest(const st_QuestItemDataFinal& quest) { currentQuest_.push_back(quest); }
+    // Draws new quests until five are listed; how many it drew.
+    int fillUp();
     // Counts an action on the quest of its kind; true when that quest is (still) at its target.
     bool onDoQuest(const std::string& kind, int value, int amount);
     // Takes the quest at `index` off the list, the ones behind moving up; false (logged) for an

@@ -357,13 +357,7 @@ void LevelUp::onBackButtonPressed() {
 }
 
 void LevelUp::close() {
-    if (closed_) return;
-    closed_ = true;
-    LayerBackStack::getInst()->remove(this);
-    SoundManager::getInstance()->btnClick();
-    setTouchEnabled(false);
-    RefPtr<LevelUp> keep(this); // a button's callback is still running
-    removeFromParent(true);
+    ModalWindow::closeOnce(*this, closed_, this);
 }
 
 } // namespace glimbo

@@ -2,7 +2,9 @@
 #include "game/progress/ModalWindow.h"
 
 #include "engine/scene/Director.h"
+#include "game/app/LayerBackStack.h"
 #include "game/data/ConfigLoader.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/DailyBackground.h"
 
 namespace glimbo {
@@ -10,6 +12,17 @@ namespace glimbo {
 std::string ModalWindow::text(const char* key, const char* fallback) {
     std::string found = ConfigLoader::getInstance()->CFS(key);
     return found.empty() ? fallback : found;
+}
+
+bool ModalWindow::closeOnce(Layer& screen, bool& closed, LayerBackStackDelegate* onBackStack) {
+    if (closed) return false;
+    closed = true;
+    if (onBackStack) LayerBackStack::getInst()->remove(onBackStack);
+    SoundManager::getInstance()->btnClick();
+    screen.setTouchEnabled(false);
+    RefPtr<Layer> keep(&screen);
+    screen.removeFromParent(true);
+    return true;
 }
 
 bool ModalWindow::initWindow(int touchPriority, Size panelSize, Vec2 panelAt, int panelZOrder,

@@ -5,7 +5,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "game/app/PlatformInterface.h"
-#include "game/sound/SoundManager.h"
 
 namespace glimbo {
 
@@ -74,13 +73,7 @@ void QuestFinal::onBackButtonPressed() {
 }
 
 void QuestFinal::close() {
-    if (closed_) return;
-    closed_ = true;
-    LayerBackStack::getInst()->remove(this);
-    SoundManager::getInstance()->btnClick();
-    setTouchEnabled(false);
-    RefPtr<QuestFinal> keep(this); // the close button's callback is still running
-    removeFromParent(true);
+    closeOnce(*this, closed_, this);
 }
 
 } // namespace glimbo

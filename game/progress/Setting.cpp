@@ -160,13 +160,7 @@ void Setting::onBackButtonPressed() {
 }
 
 void Setting::close() {
-    if (closed_) return;
-    closed_ = true;
-    LayerBackStack::getInst()->remove(this);
-    SoundManager::getInstance()->btnClick();
-    setTouchEnabled(false);
-    RefPtr<Setting> keep(this); // removing may drop the last hold while a button is still running
-    removeFromParent(true);
+    closeOnce(*this, closed_, this);
 }
 
 } // namespace glimbo

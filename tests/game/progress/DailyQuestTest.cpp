@@ -62,9 +62,7 @@ protected:
     void listWith(const std::vector<st_QuestItemDataFinal>& first) {
         for (const st_QuestItemDataFinal& quest : first)
             quests().addAQuest(quest);
-        st_QuestItemDataFinal next;
-        while (listed().size() < DailyQuestVOFinal::kQuestCount && quests().generateQuest(next))
-            quests().addAQuest(next);
+        quests().fillUp();
     }
     static st_QuestItemDataFinal quest(const std::string& kind, int total, int parameter = -1) {
         st_QuestItemDataFinal made;

@@ -49,9 +49,7 @@ protected:
             quest.name = std::string("Quest of ") + kind;
             manager()->getQuests().addAQuest(quest);
         }
-        st_QuestItemDataFinal next;
-        while (listed().size() < DailyQuestVOFinal::kQuestCount && manager()->getQuests().generateQuest(next))
-            manager()->getQuests().addAQuest(next);
+        manager()->getQuests().fillUp();
         manager()->saveQuest();
     }
     QuestFinal* openWindow() {
