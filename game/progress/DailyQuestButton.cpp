@@ -33,6 +33,7 @@ bool DailyQuestButton::init() {
     setSelectedImage(GrowingButton::pressedPicture(kPicture));
     setCallback([this](MenuItem*) { onPressed(); });
     setAnchorPoint({0.5f, 0.5f});
+    setLocalZOrder(-1); // under the menu's other buttons, so its glow turns behind them too
     const Size size = getContentSize();
 
     glow_->setPosition(size.width / 2, size.height / 2);
