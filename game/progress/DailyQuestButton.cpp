@@ -7,6 +7,7 @@
 #include "game/progress/QuestFinal.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/GrowingButton.h"
+#include "game/ui/PackedSheet.h"
 
 namespace glimbo {
 
@@ -25,9 +26,9 @@ DailyQuestButton::~DailyQuestButton() {
 }
 
 bool DailyQuestButton::init() {
-    RefPtr<Sprite> picture = Sprite::create(kPicture);
-    glow_ = Sprite::create(kGlow);
-    badge_ = Sprite::create(kBadge);
+    RefPtr<Sprite> picture = PackedSheet::sprite(PackedSheet::kHud, kPicture);
+    glow_ = PackedSheet::sprite(PackedSheet::kHud, kGlow);
+    badge_ = PackedSheet::sprite(PackedSheet::kHud, kBadge);
     if (!picture || !glow_ || !badge_) return false;
     setNormalImage(picture.get());
     setSelectedImage(GrowingButton::pressedPicture(kPicture));
