@@ -4,7 +4,10 @@
 #include "tests/game/data/ProfileFixture.h"
 
 #include "engine/base/Random.h"
+#include "game/minigames/BaseMiniGameController.h"
 #include "game/progress/DailyQuestManagerFinal.h"
+#include "game/rooms/FlyManager.h"
+#include "game/rooms/Kitchen.h"
 #include "tests/game/app/RecordingHost.h"
 
 #include <set>
@@ -268,6 +271,16 @@ TEST_F(DailyQuestTest, TheSavedListComesBackAsItWasAndABrokenOneGivesWayToFreshQ
         }
         EXPECT_EQ(saved()["questList"].Size(), 5u) << c.what << ": saved again";
     }
+}
+
+TEST_F(DailyQuestTest, TheActionsOfTheGameReachTheQuestsAsTheGameIsWired) {
+    listWith({quest("feed", 9), quest("mosquito", 9), quest("play11", 500)});
+    Kitchen::links().doQuest("feed", -1, 1);
+    FlyManager::links().reportQuest("mosquito", -1, 1);
+    BaseMiniGameController::links().reportQuest("play11", -1, 612);
+    EXPECT_EQ(listed()[0].progress, 1) << "a meal";
+    EXPECT_EQ(listed()[1].progress, 1) << "a fly swatted";
+    EXPECT_EQ(listed()[2].progress, 612) << "a jump game's run";
 }
 
 TEST_F(DailyQuestTest, AWidgetThatGoesWhileAnotherIsToldHearsNothingMore) {
