@@ -35,6 +35,7 @@
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
 #include "game/progress/TutorialManager.h"
+#include "game/rooms/BathRoom.h"
 #include "game/rooms/FlyManager.h"
 #include "game/rooms/GoldBonusManager.h"
 #include "game/rooms/Kitchen.h"
@@ -196,6 +197,7 @@ void GameApp::wireGame() {
         DailyQuestManagerFinal::getInst()->onDoQuest(kind, value, amount);
     };
     world += Kitchen::links().doQuest.install(reportQuest);
+    world += BathRoom::links().reportQuest.install(reportQuest);
     world += FlyManager::links().reportQuest.install(reportQuest);
     world += BaseMiniGameController::links().reportQuest.install(reportQuest);
     world += RoomNavigator::links().createDailyQuestButton.install(

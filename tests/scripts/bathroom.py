@@ -9,7 +9,7 @@ bathroom, rubs the soap over Nibby and holds the shower:
 - save.db keeps the cleanliness risen from 30 to full, and the clean skin;
 - the first full wash of the visit pays its bonus: the host hears "BONUS_BATH" once, and the five coins
   reach the counter (200 -> 250 in save.db);
-- the wash is reported for the daily quests, which are not built yet: their placeholder says so;
+- the wash is reported to the daily quests themselves, not to a placeholder (DailyQuestTest counts it);
 - with the music off, the soap is heard in bursts while it rubs and the water all the time the shower is
   held, and nothing once it is let go.
 The pictures stay in SHOTS_FOLDER.
@@ -111,8 +111,8 @@ def main(program, scripts, shots):
         bonus = [line for line in played.stderr.splitlines() if "BONUS_BATH" in line]
         check(len(bonus) == 1 and '"params":["BONUS_BATH",50]' in bonus[0], "the host hears the wash bonus once")
         check(values.get("PetGold") == "250", "the bonus coins reach the counter: %s coins" % values.get("PetGold"))
-        check(played.stderr.count("not built yet: the daily quests, counting a bath") == 1,
-              "the wash reaches the daily quests' placeholder, which says so once")
+        check("not built yet: the daily quests" not in played.stderr,
+              "the wash reaches the daily quests themselves, not a placeholder")
 
         lines = open(script).read().splitlines()
         times = script_times(script)

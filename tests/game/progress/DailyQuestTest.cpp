@@ -5,6 +5,7 @@
 
 #include "engine/base/Random.h"
 #include "game/minigames/BaseMiniGameController.h"
+#include "game/rooms/BathRoom.h"
 #include "game/progress/DailyQuestManagerFinal.h"
 #include "game/rooms/FlyManager.h"
 #include "game/rooms/Kitchen.h"
@@ -274,13 +275,15 @@ TEST_F(DailyQuestTest, TheSavedListComesBackAsItWasAndABrokenOneGivesWayToFreshQ
 }
 
 TEST_F(DailyQuestTest, TheActionsOfTheGameReachTheQuestsAsTheGameIsWired) {
-    listWith({quest("feed", 9), quest("mosquito", 9), quest("play11", 500)});
+    listWith({quest("feed", 9), quest("mosquito", 9), quest("play11", 500), quest("bath", 9)});
     Kitchen::links().doQuest("feed", -1, 1);
+    BathRoom::links().reportQuest("bath", -1, 1);
     FlyManager::links().reportQuest("mosquito", -1, 1);
     BaseMiniGameController::links().reportQuest("play11", -1, 612);
     EXPECT_EQ(listed()[0].progress, 1) << "a meal";
     EXPECT_EQ(listed()[1].progress, 1) << "a fly swatted";
     EXPECT_EQ(listed()[2].progress, 612) << "a jump game's run";
+    EXPECT_EQ(listed()[3].progress, 1) << "a wash";
 }
 
 TEST_F(DailyQuestTest, AWidgetThatGoesWhileAnotherIsToldHearsNothingMore) {
