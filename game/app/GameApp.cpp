@@ -198,6 +198,7 @@ void GameApp::wireGame() {
     };
     world += Kitchen::links().doQuest.install(reportQuest);
     world += BathRoom::links().reportQuest.install(reportQuest);
+    world += Kuvo::links().reportQuest.install(reportQuest);
     world += FlyManager::links().reportQuest.install(reportQuest);
     world += BaseMiniGameController::links().reportQuest.install(reportQuest);
     world += RoomNavigator::links().createDailyQuestButton.install(

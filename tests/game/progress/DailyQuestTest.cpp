@@ -5,6 +5,7 @@
 
 #include "engine/base/Random.h"
 #include "game/minigames/BaseMiniGameController.h"
+#include "game/pet/Kuvo.h"
 #include "game/rooms/BathRoom.h"
 #include "game/progress/DailyQuestManagerFinal.h"
 #include "game/rooms/FlyManager.h"
@@ -275,15 +276,19 @@ TEST_F(DailyQuestTest, TheSavedListComesBackAsItWasAndABrokenOneGivesWayToFreshQ
 }
 
 TEST_F(DailyQuestTest, TheActionsOfTheGameReachTheQuestsAsTheGameIsWired) {
-    listWith({quest("feed", 9), quest("mosquito", 9), quest("play11", 500), quest("bath", 9)});
+    listWith({quest("feed", 9), quest("mosquito", 9), quest("play11", 500), quest("bath", 9), quest("throw", 9), quest("hit", 9)});
     Kitchen::links().doQuest("feed", -1, 1);
     BathRoom::links().reportQuest("bath", -1, 1);
+    Kuvo::links().reportQuest("throw", -1, 1);
+    Kuvo::links().reportQuest("hit", -1, 1);
     FlyManager::links().reportQuest("mosquito", -1, 1);
     BaseMiniGameController::links().reportQuest("play11", -1, 612);
     EXPECT_EQ(listed()[0].progress, 1) << "a meal";
     EXPECT_EQ(listed()[1].progress, 1) << "a fly swatted";
     EXPECT_EQ(listed()[2].progress, 612) << "a jump game's run";
     EXPECT_EQ(listed()[3].progress, 1) << "a wash";
+    EXPECT_EQ(listed()[4].progress, 1) << "a throw";
+    EXPECT_EQ(listed()[5].progress, 1) << "a tap reaction";
 }
 
 TEST_F(DailyQuestTest, AWidgetThatGoesWhileAnotherIsToldHearsNothingMore) {
