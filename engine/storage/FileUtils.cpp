@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::string_view kExternalPrefix = "/sdcard/";
-constexpr size_t kLoggedChars = 80;
 
 std::string joinPath(const std::string& folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
@@ -39,15 +38,6 @@ std::string withTrailingSlash(std::string path) {
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
-}
-
-// Outside input goes into log lines only in this form: short, and without control characters.
-std::string printable(std::string_view text) {
-    std::string result(text.substr(0, kLoggedChars));
-    for (char& ch : result)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
-    if (text.size() > kLoggedChars) result += "...";
-    return result;
 }
 
 template <typename Container> bool readFileInto(const std::string& path, Container& out) {
@@ -145,7 +135,7 @@ std::string FileUtils::findFile(const std::string& name) const {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::string path = findFile(name);
-    if (path.empty()) GLIMBO_WARN("files: \"%s\" is in no search path", printable(name).c_str());
+    if (path.empty()) GLIMBO_WARN("files: \"%s\" is in no search path", Log::printable(name).c_str());
     return path;
 }
 
@@ -182,7 +172,7 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 
 std::string FileUtils::checkedAbsolute(const std::string& path, const char* operation) const {
     if (!isAbsolutePath(path)) {
-        GLIMBO_WARN("files: cannot %s \"%s\": not an absolute path", operation, printable(path).c_str());
+        GLIMBO_WARN("files: cannot %s \"%s\": not an absolute path", operation, Log::printable(path).c_str());
         return "";
     }
     return mapExternalPath(path);
@@ -273,7 +263,8 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
 
 std::string FileUtils::joinInside(const std::string& folder, const std::string& name) {
     auto refuse = [&](const char* why) {
-        GLIMBO_WARN("files: refused the name \"%s\" in %s: %s", printable(name).c_str(), folder.c_str(), why);
+        GLIMBO_WARN("files: refused the name \"%s\" in %s: %s", Log::printable(name).c_str(), folder.c_str(),
+                    why);
         return std::string();
     };
     if (folder.empty()) return refuse("no folder");

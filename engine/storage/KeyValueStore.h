@@ -7,12 +7,20 @@
 // value still survives a killed process because the bytes are already in the kernel's page cache.
 // Only a power cut can lose the last few commits (never tear the file); FULL would add an fsync to
 // every write, which on phone flash can cost a whole frame, for a guarantee a pet game does not need.
+// The WAL is checkpointed every kCheckpointPages pages and cut back to kJournalLimitBytes, so it
+// stays a small multiple of the store however long the game runs.
 //
-// A file SQLite cannot read as a database is renamed to `save.db.corrupt-<unix time>` and a fresh
-// store starts, so one bad file never keeps the game from saving again. While no store is open the
-// getters give their defaults and the setters do nothing (logged once).
+// The whole file is checked at open. One that SQLite cannot read, that has a damaged page, or whose
+// kv table is not the one the game makes, is renamed to `save.db.corrupt-<unix time>`; a fresh store
+// starts with every row that could still be read from it. A damaged page met during play is handled
+// the same way, once per open. So one bad file never keeps the game from saving again. While no
+// store is open the getters give their defaults and the setters do nothing (logged once).
+//
+// Numbers read back only when the whole text is a finite number of the asked type; anything else
+// ("nan", "inf", "12abc", an integer beyond int) gives the default, with a warning.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,6 +33,8 @@ namespace glimbo {
 class KeyValueStore {
 public:
     static constexpr const char* kFileName = "save.db";
+    static constexpr int kCheckpointPages = 64;
+    static constexpr int kJournalLimitBytes = 64 * 1024;
 
     // The process-wide store the game uses; it stays closed until open() is called.
     static KeyValueStore* getInstance();
@@ -48,7 +58,8 @@ public:
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
 
-    // Each returns true once the value is committed.
+    // Each returns true once the value is committed. A float or double that is not finite is refused
+    // (logged): it could not be read back as a number.
     bool setBoolForKey(const std::string& key, bool value);
     bool setIntegerForKey(const std::string& key, int value);
     bool setFloatForKey(const std::string& key, float value);
@@ -58,13 +69,27 @@ public:
     bool hasKey(const std::string& key);
     bool removeKey(const std::string& key);
 
+    // With tracing on, every write is told on stderr as a JSON line, once before its commit and once
+    // after: {"save":KEY,"value":TEXT} (value null for a removal), then {"saved":true|false}. A test
+    // that kills the game reads them to know which values were committed.
+    void setTraceWrites(bool on);
+
 private:
+    using Rows = std::map<std::string, std::string>;
     enum class OpenResult { Ok, Unreadable, Failed };
+
     OpenResult openFile(const std::string& path, std::string& reason);
+    bool openFresh(const std::string& path, const Rows& carried);
+    bool replaceUnreadable(const std::string& reason);
+    Rows readableRows();
     void closeLocked();
     bool moveAside(const std::string& path, const std::string& reason);
+    // Steps a statement after its binds; a damaged page met here replaces the file once and retries.
+    int stepRecovering(sqlite3_stmt* KeyValueStore::*statement, const std::string& key,
+                       const std::string_view* value);
     bool readText(const std::string& key, std::string& out);
     bool writeText(const std::string& key, std::string_view value);
+    void trace(const std::string& key, const std::string_view* value, bool done, bool ok) const;
     template <typename T> T getParsed(const std::string& key, T defaultValue, const char* typeName);
 
     mutable std::mutex mutex_; // the loading worker saves too
@@ -74,6 +99,8 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     std::string path_;
     bool warnedClosed_ = false;
+    bool replacedInPlay_ = false;
+    bool traceWrites_ = false;
 };
 
 } // namespace glimbo

@@ -66,6 +66,61 @@ TEST_F(LogTest, NewlinesInAMessageDoNotMakeASecondLine) {
     std::filesystem::remove(path);
 }
 
+TEST_F(LogTest, EscapeCodesAndHugeTextReachNoTerminal) {
+    std::string outside =
+        "atlas line \x1b[2J\x1b]0;owned\x07 end" + std::string(Log::kMaxMessageBytes * 5, 'x');
+    GLIMBO_WARN("%s", outside.c_str());
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0].second;
+    EXPECT_EQ(line.rfind("atlas line ?[2J?]0;owned? end", 0), 0u) << line.substr(0, 40);
+    EXPECT_EQ(line.size(), Log::kMaxMessageBytes + 3) << "cut, with \"...\"";
+    EXPECT_EQ(Log::printable("a\tb\x7f" + std::string(100, 'c'), 6), "a?b?cc...");
+    EXPECT_EQ(Log::printable("short"), "short");
+}
+
+// The file is rotated at its limit: the newest lines in glimbo.log, older ones in .1 and .2, and
+// nothing kept beyond that, so the folder stays bounded however long the game runs.
+TEST_F(LogTest, TheFileIsRotatedAndTheOldestDropped) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("glimbo-rotate-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "glimbo.log").string();
+    constexpr size_t kLimit = 1000;
+    Log::openFile(path, kLimit, 2);
+    for (int i = 0; i < 100; ++i)
+        GLIMBO_LOG("line %03d %s", i, std::string(40, 'p').c_str()); // 56 bytes a line
+    Log::openFile("");
+
+    auto read = [](const std::filesystem::path& file) {
+        std::vector<std::string> found;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            found.push_back(line.substr(0, 15));
+        return found;
+    };
+    std::vector<std::string> kept;
+    for (const char* name : {"glimbo.log.2", "glimbo.log.1", "glimbo.log"}) {
+        EXPECT_LE(std::filesystem::file_size(folder / name), kLimit) << name;
+        for (const std::string& line : read(folder / name))
+            kept.push_back(line);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "glimbo.log.3"));
+    ASSERT_GE(kept.size(), 2 * (kLimit / 56));
+    for (size_t i = 0; i < kept.size(); ++i) { // the newest lines, in order, with none missing
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "[info] line %03zu", 100 - kept.size() + i);
+        EXPECT_EQ(kept[i], expected);
+    }
+
+    // A file already past its limit when the game starts is rotated before the first line.
+    Log::openFile(path, 100, 2);
+    GLIMBO_LOG("fresh start");
+    Log::openFile("");
+    EXPECT_EQ(read(folder / "glimbo.log"), std::vector<std::string>{"[info] fresh st"});
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(LogTest, EmptyMessageIsStillOneLine) {
     GLIMBO_LOG("%s", "");
     ASSERT_EQ(lines.size(), 1u);

@@ -217,7 +217,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"2.5", Kind::Float, 2.5}, ParseCase{"7", Kind::Float, 7},
                       ParseCase{"1e39", Kind::Float, {}}, ParseCase{"abc", Kind::Float, {}},
                       ParseCase{"-1e-3", Kind::Double, -1e-3}, ParseCase{"1e999", Kind::Double, {}},
-                      ParseCase{"1.5x", Kind::Double, {}}));
+                      ParseCase{"1.5x", Kind::Double, {}}, ParseCase{"nan", Kind::Float, {}},
+                      ParseCase{"-nan", Kind::Double, {}}, ParseCase{"inf", Kind::Float, {}},
+                      ParseCase{"-infinity", Kind::Double, {}}, ParseCase{"NaN", Kind::Integer, {}}));
+
+TEST_F(KeyValueStoreTest, ANumberThatIsNotFiniteIsNeverWritten) {
+    ASSERT_TRUE(store.setFloatForKey("fun", 42.5f));
+    ASSERT_TRUE(store.setDoubleForKey("rate", 0.25));
+    EXPECT_FALSE(store.setFloatForKey("fun", NAN));
+    EXPECT_FALSE(store.setFloatForKey("fun", -INFINITY));
+    EXPECT_FALSE(store.setDoubleForKey("rate", HUGE_VAL));
+    EXPECT_FALSE(store.setDoubleForKey("fresh", std::nan("")));
+    reopen();
+    EXPECT_EQ(store.getFloatForKey("fun"), 42.5f);
+    EXPECT_EQ(store.getDoubleForKey("rate"), 0.25);
+    EXPECT_FALSE(store.hasKey("fresh"));
+    EXPECT_EQ(logs.count(LogLevel::Warning, "not a finite number"), 4);
+}
 
 TEST_F(KeyValueStoreTest, OverwriteAndRemoveAreCommitted) {
     ASSERT_TRUE(store.setIntegerForKey("coins", 10));
