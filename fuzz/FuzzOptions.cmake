@@ -15,8 +15,7 @@ if(GLIMBO_FUZZ)
   if(GLIMBO_HAS_LIBFUZZER)
     set(GLIMBO_LIBFUZZER ON)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined
-                        -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/sanitizer-ignore.txt)
+                        -fno-sanitize-recover=undefined ${GLIMBO_CLANG_SANITIZER_IGNORELIST})
     add_link_options(-fsanitize=address,undefined)
   else()
     message(WARNING "GLIMBO_FUZZ: ${CMAKE_CXX_COMPILER_ID} has no libFuzzer (clang with libclang-rt-dev has); "

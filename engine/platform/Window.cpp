@@ -6,7 +6,43 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMBO_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIMBO_LEAK_CHECKED 1
+#endif
+
+#ifdef GLIMBO_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <vector>
+#endif
+
 namespace glimbo {
+
+namespace {
+// Under the leak checker only. The GL driver keeps allocations for the life of its module, and the
+// check at exit can name (and so suppress) only a module that is still loaded; destroying the last GL
+// window unloads the driver. So every module loaded by then stays until the process ends.
+void keepModulesLoadedForTheLeakCheck() {
+#ifdef GLIMBO_LEAK_CHECKED
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) // after the walk: dlopen inside it could deadlock
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+} // namespace
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -46,6 +82,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
 }
 
 Window::~Window() {
+    keepModulesLoadedForTheLeakCheck();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
 }

@@ -13,10 +13,13 @@ class DateTimeUtil {
 public:
     // Days before each month in a common year.
     static const int dateInYear[12];
+    // The latest minute the clock gives (in the year 4057): any minute fits an int with room for
+    // the sums the needs make of them.
+    static constexpr int64_t kLatestMinute = INT32_MAX / 2;
 
     // The minute clock now (from the engine's wall clock, in UTC).
     static uint32_t getCurrentTimeInLocal();
-    // The minute clock of a given time in seconds since 1970.
+    // The minute clock of a given time in seconds since 1970, at most kLatestMinute.
     static uint32_t minutesAt(time_t seconds);
     // The day of the year now, 1 to 366, by the same table.
     static int getDateInLocal();

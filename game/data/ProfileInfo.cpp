@@ -31,6 +31,18 @@ int nowMinutes() {
     return static_cast<int>(DateTimeUtil::getCurrentTimeInLocal());
 }
 
+// A minute of the clock kept in the save. One that is negative or later than now is no moment the
+// game wrote there (an edited or broken save, or a clock set back); it would send the needs'
+// sums out of range, so it reads as the fallback.
+int storedMinute(const char* key, int fallback) {
+    int value = store().getIntegerForKey(key, fallback);
+    int now = nowMinutes();
+    if (value == fallback || (value >= 0 && value <= now)) return value;
+    GLIMBO_WARN("the saved time \"%s\" (%d) is not a minute before now (%d); using %d", key, value, now,
+                fallback);
+    return fallback;
+}
+
 // The configuration record of the pet in use: the roster's once there is one, else the entry of the
 // pet list at "petID".
 const rapidjson::Value* petRecordInUse() {
@@ -57,8 +69,18 @@ void ProfileBase::updateValue(float delta, bool show) {
     bool visiting = ProfileInfo::links().isVisiting() ||
                     (ProfileInfo::hasInstance() && ProfileInfo::getInstance()->isVisiting());
     if (visiting) return;
-    statusValue_ = std::clamp(statusValue_ + delta, 0.0f, maxValue_);
+    setClamped(statusValue_ + delta);
     if (tag_ != kNeedHealth) ProfileInfo::links().showNeed(tag_, statusValue_, show);
+}
+
+// std::clamp lets NaN through, and no later change could repair it: a sum that is not a number
+// (an infinite rate times no time) leaves the value as it was.
+void ProfileBase::setClamped(float value) {
+    if (std::isnan(value)) {
+        GLIMBO_WARN("need %d: a change that is not a number is ignored", tag_);
+        return;
+    }
+    statusValue_ = std::clamp(value, 0.0f, maxValue_);
 }
 
 void ProfileBase::updateState(int state) {
@@ -82,11 +104,12 @@ void ProfileBase::updateState(int state) {
 
 int ProfileBase::getTimeRemain() const {
     if (percentPerSec_ == 0) return statusValue_ > 0 ? -1 : 0; // holding still: never reaches 0
-    return static_cast<int>(-statusValue_ / percentPerSec_);
+    double seconds = -static_cast<double>(statusValue_) / percentPerSec_;
+    return static_cast<int>(std::clamp(seconds, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 void ProfileBase::saveStatusValue() {
-    statusValue_ = std::clamp(statusValue_, 0.0f, maxValue_);
+    setClamped(statusValue_);
     store().setFloatForKey(key_, statusValue_);
 }
 
@@ -108,27 +131,27 @@ void ProfileBase::resetValue() {
 void ProfileBase::setStatusValueWhenLogin(uint32_t minutes) {
     float before = statusValue_;
     float change = static_cast<float>(minutes) * percentPerSec_ * 60.0f;
-    statusValue_ = before + change;
+    setClamped(before + change);
     GLIMBO_LOG("setStatusValueWhenLogin %f %f %f", before, change, statusValue_);
     saveStatusValue();
 }
 
 int ProfileBase::getHealthPercentWhenLogin(const char* zeroTimeKey) {
     int now = nowMinutes();
-    int last = store().getIntegerForKey(zeroTimeKey, -1);
+    int last = storedMinute(zeroTimeKey, -1);
     int remain = getTimeRemain();
     if (last == -1 || remain < 0) {
         store().setIntegerForKey(zeroTimeKey, now);
         return 0;
     }
-    int zeroAt = last + remain / 60; // the minute this need reached 0
-    int sinceZero = now - zeroAt;
+    int64_t zeroAt = static_cast<int64_t>(last) + remain / 60; // the minute this need reached 0
+    int64_t sinceZero = now - zeroAt;
     if (sinceZero > 119) {
-        int units = sinceZero / 60 - 1;
-        store().setIntegerForKey(zeroTimeKey, zeroAt + 60 * units);
+        auto units = static_cast<int>(sinceZero / 60 - 1);
+        store().setIntegerForKey(zeroTimeKey, static_cast<int>(zeroAt + 60LL * units));
         return units;
     }
-    store().setIntegerForKey(zeroTimeKey, std::min(now, zeroAt));
+    store().setIntegerForKey(zeroTimeKey, static_cast<int>(std::min<int64_t>(now, zeroAt)));
     return 0;
 }
 
@@ -304,7 +327,7 @@ void ProfileInfo::loadStatus() {
         health().updateValue(healthChange_[tag] * static_cast<float>(units));
     }
     int now = nowMinutes();
-    int lastLogin = store().getIntegerForKey(kLastLoginKey, now);
+    int lastLogin = storedMinute(kLastLoginKey, now);
     uint32_t minutes = DateTimeUtil::subtraction(now, lastLogin);
     hunger().setStatusValueWhenLogin(minutes);
     energy().setIsActive(store().getBoolForKey(kSleepKey, false));
@@ -350,7 +373,7 @@ void ProfileInfo::setVisitFriends(bool visiting) {
 }
 
 int ProfileInfo::getLastTime(const char* key) const {
-    return store().getIntegerForKey(key, nowMinutes());
+    return storedMinute(key, nowMinutes());
 }
 
 void ProfileInfo::updateLastTime(const char* key) {

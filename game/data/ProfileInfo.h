@@ -73,6 +73,8 @@ public:
     int getHealthPercentWhenLogin(const char* zeroTimeKey);
 
 private:
+    void setClamped(float value);
+
     const char* key_ = "";
     int tag_ = 0;
     bool isActive_ = false;

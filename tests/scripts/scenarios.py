@@ -24,12 +24,7 @@ from checks import Checks
 
 
 def run(program, *args, cwd=None):
-    # Under the sanitizers the game's own exit unloads the system GL driver before the leak check, whose
-    # reports would then be the driver's; the unit tests check our code for leaks.
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
-    return subprocess.run([program, "--headless", *args], cwd=cwd, env=env, capture_output=True, text=True,
-                          timeout=300)
+    return subprocess.run([program, "--headless", *args], cwd=cwd, capture_output=True, text=True, timeout=300)
 
 
 def content_root(program):

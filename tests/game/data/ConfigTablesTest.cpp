@@ -122,5 +122,27 @@ TEST(MinuteClockTest, CountsMinutesOnTheGameCalendar) {
     Clock::useRealTime();
 }
 
+// A clock no calendar holds (a script's "clock +1e300", a wall clock before 1970) still gives a minute
+// an int holds with room to spare.
+TEST(MinuteClockTest, AClockOutOfEveryRangeStaysWithinTheLatestMinute) {
+    const struct {
+        double seconds;
+        uint32_t minutes;
+    } cases[] = {
+        {1e300, static_cast<uint32_t>(DateTimeUtil::kLatestMinute)},
+        {utc(9999, 12, 31, 23, 59), static_cast<uint32_t>(DateTimeUtil::kLatestMinute)},
+        {-1e300, 1440},
+        {-1, 1440},
+        {std::nan(""), 1440},
+    };
+    for (const auto& c : cases) {
+        Clock::useVirtualTime(c.seconds);
+        EXPECT_EQ(DateTimeUtil::getCurrentTimeInLocal(), c.minutes) << c.seconds;
+        int day = DateTimeUtil::getDateInLocal();
+        EXPECT_TRUE(day >= 1 && day <= 366) << c.seconds;
+    }
+    Clock::useRealTime();
+}
+
 } // namespace
 } // namespace glimbo::test

@@ -3,6 +3,8 @@
 #include "engine/scene/Scheduler.h"
 #include "game/data/DateTimeUtil.h"
 
+#include <climits>
+#include <cmath>
 #include <vector>
 
 namespace glimbo::test {
@@ -172,6 +174,63 @@ TEST_F(NeedsModelTest, AtLoginANeedAtZeroForTwoHoursCostsOnceAndMovesItsZeroTime
     advanceMinutes(60);
     model->tick(1);
     EXPECT_FLOAT_EQ(model->health().getStatusValue(), 85); // two units, as a live penalty costs
+}
+
+TEST_F(NeedsModelTest, ANeedSavedAsNanOrInfinityStartsFromItsDefaultAndIsSavedFinite) {
+    writePet("[0,0,0,0]");
+    const char* keys[] = {"statusFunKey", "statusHungryKey", "statusDirtyKey", "statusEnergyKey",
+                          "statusHealthKey"};
+    const char* stored[] = {"nan", "inf", "-inf", "-nan", "infinity"};
+    for (int tag = 0; tag < 5; ++tag)
+        store().setStringForKey(keys[tag], stored[tag]);
+    ProfileInfo* model = needs();
+    const float defaults[] = {75, 0, 25, 50, 100};
+    for (int tag = 0; tag < 5; ++tag)
+        EXPECT_FLOAT_EQ(model->need(tag).getStatusValue(), defaults[tag]) << keys[tag];
+    model->hunger().updateValue(30); // feeding works on it
+    model->saveData();
+    for (int tag = 0; tag < 5; ++tag) {
+        float expected = tag == kNeedHunger ? 30 : defaults[tag];
+        EXPECT_EQ(store().getStringForKey(keys[tag]), std::to_string(static_cast<int>(expected)))
+            << keys[tag];
+    }
+}
+
+TEST_F(NeedsModelTest, AChangeThatIsNotANumberLeavesTheNeedAsItWas) {
+    writePet("[0,0,0,0]");
+    ProfileInfo* model = needs();
+    model->fun().updateValue(std::nanf(""));
+    EXPECT_FLOAT_EQ(model->fun().getStatusValue(), 75);
+    model->fun().updateValue(-INFINITY);
+    EXPECT_FLOAT_EQ(model->fun().getStatusValue(), 0);
+}
+
+// Minutes in the save that no clock gave (an edited save, a clock set back): the penalty and the
+// catch-up treat them as now, instead of overflowing into an empty pet.
+TEST_F(NeedsModelTest, SavedTimesOutsideTheClockCostNoHealthAndCatchNothingUp) {
+    writePet("[600,1,0,0]", "[0,0,0,0]", "[0,0,0,0]", "[0,3,0,0]"); // hunger sits at 0, 3 health an hour
+    const struct {
+        const char* key;
+        int minutes;
+    } cases[] = {
+        {"lastTimeHungry", -2147483647}, {"lastTimeHungry", INT_MAX}, {"lastTimeHungry", INT_MIN},
+        {"lastTimeLogin", -2147483647},  {"lastTimeLogin", INT_MAX},
+    };
+    for (const auto& c : cases) {
+        ProfileInfo::purgeInstance();
+        for (const char* key : {"lastTimeHungry", "lastTimeLogin", "statusFunKey", "statusHealthKey"})
+            store().removeKey(key);
+        store().setIntegerForKey(c.key, c.minutes);
+        ProfileInfo* model = needs();
+        float fun = model->fun().getStatusValue();
+        model->loadStatus();
+        model->tick(1);
+        const std::string label = std::string(c.key) + " = " + std::to_string(c.minutes);
+        EXPECT_FLOAT_EQ(model->health().getStatusValue(), 100) << label;
+        EXPECT_NEAR(model->fun().getStatusValue(), fun - 1 / 600.f, 1e-4) << label;
+        int now = static_cast<int>(DateTimeUtil::getCurrentTimeInLocal());
+        EXPECT_EQ(store().getIntegerForKey(c.key), now) << label;
+    }
 }
 
 TEST_F(NeedsModelTest, RemindersKeepToDaytimeTheSoonestAndATwoMinuteMinimum) {
