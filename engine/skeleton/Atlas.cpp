@@ -45,11 +45,19 @@ std::map<std::string, RefPtr<Atlas>>& cache() {
 Texture2D* AtlasPage::texture() {
     if (!texture_) {
         texture_ = TextureCache::getInstance()->addImage(filePath);
-        if (repeat && !TextureCache::getInstance()->isPlaceholder(texture_.get())) {
+        if (TextureCache::getInstance()->isPlaceholder(texture_.get())) return texture_.get();
+        if (repeat) {
             TexParams params = texture_->getTexParameters();
             params.wrapS = params.wrapT = TexParams::kRepeat;
             texture_->setTexParameters(params);
         }
+        // The regions were placed by the size the atlas states: another picture puts every part in
+        // the wrong place, or outside the picture where nothing is drawn.
+        if (texture_->getPixelsWide() != width || texture_->getPixelsHigh() != height)
+            GLIMBO_WARN("Atlas page %s is %d x %d pixels, but its atlas says %d x %d: its parts are drawn "
+                        "from the wrong places",
+                        Log::printable(filePath, 200).c_str(), texture_->getPixelsWide(),
+                        texture_->getPixelsHigh(), width, height);
     }
     return texture_.get();
 }
@@ -134,12 +142,14 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
         else if (key == "index")
             region->index = readInt(value);
         else
-            GLIMBO_WARN("%s:%d: unknown region line \"%s\"", what.c_str(), lineNumber, key.c_str());
+            GLIMBO_WARN("%s:%d: unknown region line \"%s\"", what.c_str(), lineNumber,
+                        Log::printable(key).c_str());
     }
     if (pages_.empty()) {
         GLIMBO_ERROR("%s: no page", what.c_str());
         return false;
     }
+    warnAboutMisplacedRegions(what);
     for (AtlasRegion& r : regions_) {
         if (r.originalWidth == 0) r.originalWidth = r.width;
         if (r.originalHeight == 0) r.originalHeight = r.height;
@@ -153,6 +163,34 @@ bool Atlas::parse(const std::string& text, const std::string& folder, const std:
         r.v2 = (static_cast<float>(r.y) + static_cast<float>(spanY)) / ph;
     }
     return true;
+}
+
+// A page without a size, or regions beyond its edges (a size typed wrong), would leave the
+// skeleton's parts invisible without a word: one line a page says so.
+void Atlas::warnAboutMisplacedRegions(const std::string& what) const {
+    for (const auto& page : pages_) {
+        if (page->width <= 0 || page->height <= 0) {
+            GLIMBO_WARN("%s: page %s has no size (%d x %d), so none of its parts can be placed", what.c_str(),
+                        Log::printable(page->name).c_str(), page->width, page->height);
+            continue;
+        }
+        int outside = 0, inPage = 0;
+        const AtlasRegion* first = nullptr;
+        for (const AtlasRegion& r : regions_) {
+            if (r.page != page.get()) continue;
+            ++inPage;
+            long long spanX = r.rotate ? r.height : r.width, spanY = r.rotate ? r.width : r.height;
+            if (r.x < 0 || r.y < 0 || r.x + spanX > page->width || r.y + spanY > page->height) {
+                if (!first) first = &r;
+                ++outside;
+            }
+        }
+        if (first)
+            GLIMBO_WARN("%s: %d of the %d parts on page %s lie beyond its %d x %d (the first: %s); they draw "
+                        "as nothing or as the wrong picture",
+                        what.c_str(), outside, inPage, Log::printable(page->name).c_str(), page->width,
+                        page->height, Log::printable(first->name).c_str());
+    }
 }
 
 const AtlasRegion* Atlas::findRegion(const std::string& name) const {

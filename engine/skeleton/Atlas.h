@@ -59,6 +59,7 @@ public:
 private:
     Atlas() = default;
     bool parse(const std::string& text, const std::string& folder, const std::string& what);
+    void warnAboutMisplacedRegions(const std::string& what) const;
 
     std::vector<std::unique_ptr<AtlasPage>> pages_;
     std::vector<AtlasRegion> regions_;

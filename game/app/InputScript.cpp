@@ -1,8 +1,11 @@
 #include "game/app/InputScript.h"
 
+#include "engine/base/Log.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -48,6 +51,8 @@ bool readNumber(const std::string& word, double& out) {
 
 // A billion frames is months of play: more is a typing slip, and would not fit the frame counters.
 constexpr double kMaxFrames = 1e9;
+// An error quotes at most this much of the line it refuses.
+constexpr size_t kQuotedChars = 40;
 } // namespace
 
 bool InputScript::parse(const std::string& text, std::string& error) {
@@ -62,7 +67,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         if (!(words >> word)) continue;
         auto shape = shapes().find(word);
         if (shape == shapes().end()) {
-            error = "line " + std::to_string(number) + ": unknown command '" + word + "'";
+            error = "line " + std::to_string(number) + ": unknown command '" +
+                    Log::printable(word, kQuotedChars) + "'";
             return false;
         }
         Command command{shape->second.kind, number, {}, {}};
@@ -86,7 +92,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             }
             command.text = rest;
         } else if (!rest.empty()) {
-            error = "line " + std::to_string(number) + ": unexpected '" + rest + "'";
+            error = "line " + std::to_string(number) + ": unexpected '" + Log::printable(rest, kQuotedChars) +
+                    "'";
             return false;
         }
         if ((command.kind == Kind::Wait || command.kind == Kind::Drag) && command.numbers.back() < 0) {
@@ -99,7 +106,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             return false;
         }
         if (command.kind == Kind::Host && !(command.numbers[0] >= INT_MIN && command.numbers[0] <= INT_MAX)) {
-            error = "line " + std::to_string(number) + ": no host command has the number " + word;
+            error = "line " + std::to_string(number) + ": no host command has the number " +
+                    Log::printable(word, kQuotedChars);
             return false;
         }
         commands_.push_back(std::move(command));
@@ -108,13 +116,18 @@ bool InputScript::parse(const std::string& text, std::string& error) {
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the script " + path + " is a folder, not a file of commands";
+        return false;
+    }
     std::ifstream file(path);
-    if (!file) {
+    std::stringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
         error = "cannot read the script " + path;
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     return parse(text.str(), error);
 }
 

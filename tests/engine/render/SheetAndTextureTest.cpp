@@ -5,6 +5,7 @@
 
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/Atlas.h"
 #include "engine/storage/FileUtils.h"
 
 #include <fstream>
@@ -110,6 +111,24 @@ TEST_F(SheetAndTextureTest, FramesWithMissingKeysAreSkippedAndLogged) {
     EXPECT_FALSE(
         SpriteFrameCache::getInstance()->addSpriteFramesWithData("<plist><dict>", nullptr, "cut.plist"));
     EXPECT_TRUE(logged("cut.plist"));
+}
+
+TEST_F(SheetAndTextureTest, AnAtlasPageOfAnotherSizeThanItsPictureIsLoggedWhenLoaded) {
+    TextureCache::getInstance().addImage(makeSheet(), "pets/right.png"); // 16 x 16
+    TextureCache::getInstance().addImage(makeSheet(), "pets/wrong.png");
+    RefPtr<Atlas> atlas = Atlas::createFromText("right.png\nsize: 16, 16\na\n  xy: 0, 0\n  size: 4, "
+                                                "4\n\nwrong.png\nsize: 64, 64\nb\n  xy: 0, 0\n  size: 4, "
+                                                "4\n",
+                                                "pets");
+    ASSERT_TRUE(atlas);
+    logLines_.clear();
+    atlas->getPages()[0]->texture();
+    EXPECT_TRUE(logLines_.empty());
+    atlas->getPages()[1]->texture();
+    ASSERT_EQ(logLines_.size(), 1u);
+    EXPECT_NE(logLines_[0].find("pets/wrong.png is 16 x 16 pixels, but its atlas says 64 x 64"),
+              std::string::npos)
+        << logLines_[0];
 }
 
 TEST_F(SheetAndTextureTest, AlphaHitTestReadsOnlyInsideThePicture) {

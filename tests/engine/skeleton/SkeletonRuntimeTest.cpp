@@ -4,6 +4,7 @@
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Json.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +544,27 @@ TEST(SkeletonAtlas, NumbersBeyondAnIntAreClampedAndTheCornersStayFinite) {
     EXPECT_EQ(far->y, INT_MIN);
     EXPECT_EQ(far->index, INT_MAX);
     EXPECT_FLOAT_EQ(far->u2, 2.0f) << "x + width is taken in float, not as an overflowing int";
+}
+
+TEST(SkeletonAtlas, APageSizeThatCannotHoldItsPartsIsLogged) {
+    const struct {
+        const char* text;
+        const char* logged; // nullptr: nothing to say
+    } cases[] = {
+        {"pet.png\nsize: 0, 0\nbody\n  xy: 0, 0\n  size: 64, 64\n", "page pet.png has no size (0 x 0)"},
+        {"pet.png\nformat: RGBA8888\nbody\n  xy: 0, 0\n  size: 64, 64\n", "page pet.png has no size"},
+        {"pet.png\nsize: 32, 32\nbody\n  xy: 0, 0\n  size: 64, 64\neye\n  xy: 0, 0\n  size: 8, 8\n",
+         "1 of the 2 parts on page pet.png lie beyond its 32 x 32 (the first: body)"},
+        {"pet.png\nsize: 64, 32\narm\n  rotate: true\n  xy: 40, 0\n  size: 8, 30\n",
+         "1 of the 1 parts on page pet.png lie beyond"}, // turned: 30 wide in the page
+        {"pet.png\nsize: 64, 64\nbody\n  xy: 0, 0\n  size: 64, 64\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        test::LogCapture logs;
+        ASSERT_TRUE(Atlas::createFromText(c.text, "", "pet.atlas")) << c.text;
+        EXPECT_EQ(logs.count(LogLevel::Warning), c.logged ? 1 : 0) << c.text;
+        if (c.logged) EXPECT_EQ(logs.count(LogLevel::Warning, c.logged), 1) << c.text;
+    }
 }
 
 TEST(SkeletonAtlas, APageNamedOutsideTheAtlasFolderIsRefused) {

@@ -7,6 +7,7 @@
 #include "game/app/LayerBackStack.h"
 #include "game/app/PreventMultipleTouch.h"
 #include "game/app/SceneManager.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,9 @@ TEST(InputScriptTest, RefusesABadLineNamingIt) {
         {"wait 1e300\n", "line 1: a frame count above a billion"},
         {"drag 0 0 1 1 1e19\n", "line 1: a frame count above a billion"},
         {"host 1e20 True\n", "line 1: no host command has the number 1e20"},
+        // What reaches the log and the terminal of a hostile line: printable, and short.
+        {"\x1b]0;owned\x07\n", "line 1: unknown command '?]0;owned?'"},
+        {"back \x1b[2J\n", "line 1: unexpected '?[2J'"},
     };
     for (const auto& c : cases) {
         InputScript script;
@@ -214,6 +218,22 @@ TEST(InputScriptTest, RefusesABadLineNamingIt) {
         EXPECT_FALSE(script.parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(script.parse(std::string(10'000'000, 'w') + "\n", error));
+    EXPECT_EQ(error, "line 1: unknown command '" + std::string(40, 'w') + "...'");
+}
+
+TEST(InputScriptTest, AFolderOrAMissingFileIsNoScript) {
+    test::TempDir dir;
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(script.load(dir.path(), error));
+    EXPECT_EQ(error, "the script " + dir.path() + " is a folder, not a file of commands");
+    EXPECT_FALSE(script.load(dir / "missing.txt", error));
+    EXPECT_EQ(error, "cannot read the script " + dir / "missing.txt");
+    test::putFile(dir / "empty.txt", "");
+    EXPECT_TRUE(script.load(dir / "empty.txt", error)) << "an empty script is a script that does nothing";
 }
 
 } // namespace
