@@ -10,9 +10,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace glimbo {
 
@@ -46,9 +49,10 @@ std::string tableText(const char* table, const char* section, int id, const char
                    : "";
     const rapidjson::Value* record = Json::getObject(*records, std::to_string(id).c_str());
     if (!record) return "";
-    if ((*record)[member].IsNumber()) {
+    auto found = record->FindMember(member);
+    if (found != record->MemberEnd() && found->value.IsNumber()) {
         char price[32];
-        std::snprintf(price, sizeof price, "%.2f $", (*record)[member].GetDouble());
+        std::snprintf(price, sizeof price, "%.2f $", found->value.GetDouble());
         return price;
     }
     return Json::getString(*record, member);
@@ -106,7 +110,10 @@ std::string DesktopHost::callOut(const std::string& message) {
         break;
     case kCmdPushNotification: {
         HostStore::Reminder reminder{Clock::now() + numberAt(params, 1), textAt(params, 2)};
-        store_.setReminder(intAt(params, 0), reminder);
+        if (reminder.text.empty())
+            GLIMBO_WARN("the host keeps no reminder without a text (slot %d)", intAt(params, 0));
+        else
+            store_.setReminder(intAt(params, 0), reminder);
         break;
     }
     case kCmdWeb:
@@ -154,12 +161,34 @@ bool DesktopHost::askPlayer(const std::string& question) {
 }
 
 namespace {
-// `path` when it lies inside `folder` (no way out through "..", links of names or the like), else "".
-std::string inside(std::string folder, const std::string& path) {
+std::string withoutTrailingSlashes(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    if (path.rfind(folder + "/", 0) != 0) return "";
-    return FileUtils::joinInside(folder, path.substr(folder.size() + 1));
+    return folder;
+}
+
+// `path` when its name lies inside `folder` (no way out through ".." or the like), else "".
+std::string inside(const std::string& folder, const std::string& path) {
+    std::string base = withoutTrailingSlashes(folder);
+    if (path.rfind(base + "/", 0) != 0) return "";
+    return FileUtils::joinInside(base, path.substr(base.size() + 1));
+}
+
+// Whether the way from `folder` down to `path` passes a symbolic link (or a part that cannot be
+// looked at). A link planted in the data folder would carry a copy out of it: to read the save, or
+// to write anywhere. Parts that do not exist yet are made as plain folders by the copy.
+bool passesALink(const std::string& folder, const std::string& path) {
+    std::string at = withoutTrailingSlashes(folder);
+    if (path.rfind(at + "/", 0) != 0) return true;
+    for (size_t start = at.size() + 1; start <= path.size();) {
+        size_t slash = std::min(path.find('/', start), path.size());
+        at = path.substr(0, slash);
+        start = slash + 1;
+        struct stat info;
+        if (::lstat(at.c_str(), &info) != 0) return errno != ENOENT;
+        if (S_ISLNK(info.st_mode)) return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -173,7 +202,12 @@ void DesktopHost::copyToExternalStorage(const rapidjson::Value& params) {
     std::string externalFolder = inside(files.mapExternalPath("/sdcard"), files.mapExternalPath(folder));
     std::string to = externalFolder.empty() ? "" : FileUtils::joinInside(externalFolder, name);
     if (from.empty() || to.empty()) {
-        GLIMBO_WARN("refused to copy %s to %s / %s", source.c_str(), folder.c_str(), name.c_str());
+        GLIMBO_WARN("refused to copy %s to %s / %s", Log::printable(source).c_str(),
+                    Log::printable(folder).c_str(), Log::printable(name).c_str());
+        return;
+    }
+    if (passesALink(files.getDataFolder(), from) || passesALink(files.getDataFolder(), to)) {
+        GLIMBO_WARN("refused to copy %s to %s: the way passes a link", from.c_str(), to.c_str());
         return;
     }
     std::vector<uint8_t> bytes = files.getDataFromFile(from);
@@ -183,7 +217,7 @@ void DesktopHost::copyToExternalStorage(const rapidjson::Value& params) {
 
 void DesktopHost::openLink(const std::string& url) {
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        GLIMBO_WARN("the host opens only http and https links, not %s", url.c_str());
+        GLIMBO_WARN("the host opens only http and https links, not %s", Log::printable(url).c_str());
         return;
     }
     if (options_.headless || !ProgramLauncher::hasDesktopSession()) {
@@ -206,9 +240,10 @@ void DesktopHost::recordAnalytics(int event, const rapidjson::Value& params) {
 void DesktopHost::update() {
     for (const auto& [slot, reminder] : store_.takeDue(Clock::now())) {
         if (!options_.headless && ProgramLauncher::hasDesktopSession())
-            ProgramLauncher::start("notify-send", {"Glimbo", reminder.text});
+            ProgramLauncher::start("notify-send",
+                                   {"--", "Glimbo", reminder.text}); // a text may start with '-'
         else
-            GLIMBO_LOG("reminder (slot %d): %s", slot, reminder.text.c_str());
+            GLIMBO_LOG("reminder (slot %d): %s", slot, Log::printable(reminder.text, 200).c_str());
     }
 }
 

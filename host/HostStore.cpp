@@ -4,7 +4,10 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Json.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -15,6 +18,22 @@ HostStore::HostStore(std::string path) : path_(std::move(path)) {
     load();
 }
 
+namespace {
+// The ids this store makes: 32 lowercase hex digits.
+bool isDeviceId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// A slot name is a whole number an int holds.
+bool readSlot(const char* name, int& slot) {
+    const char* end = name + std::strlen(name);
+    auto [ptr, ec] = std::from_chars(name, end, slot);
+    return ec == std::errc() && ptr == end && ptr != name;
+}
+} // namespace
+
+// The file is the host's own, but a broken or hand-edited one must not make reminders due at once with
+// no text: what cannot be read as this store wrote it is left out, with a line saying so.
 void HostStore::load() {
     std::ifstream file(path_);
     if (!file) return;
@@ -22,12 +41,29 @@ void HostStore::load() {
     text << file.rdbuf();
     rapidjson::Document doc;
     if (!Json::parse(text.str(), doc, path_.c_str())) return;
+    if (!doc.IsObject()) {
+        GLIMBO_WARN("the host's store %s is not an object; starting afresh", path_.c_str());
+        return;
+    }
     deviceId_ = Json::getString(doc, "deviceId");
-    if (const rapidjson::Value* slots = Json::getObject(doc, "reminders"))
-        for (const auto& member : slots->GetObject()) {
-            int slot = std::atoi(member.name.GetString());
-            reminders_[slot] = {Json::getDouble(member.value, "due"), Json::getString(member.value, "text")};
+    if (!deviceId_.empty() && !isDeviceId(deviceId_)) {
+        GLIMBO_WARN("the host's store holds no usable device id (\"%s\"); making a new one",
+                    Log::printable(deviceId_).c_str());
+        deviceId_.clear();
+    }
+    const rapidjson::Value* slots = Json::getObject(doc, "reminders");
+    if (!slots) return;
+    for (const auto& member : slots->GetObject()) {
+        int slot = 0;
+        Reminder reminder{Json::getDouble(member.value, "due", NAN), Json::getString(member.value, "text")};
+        if (!readSlot(member.name.GetString(), slot) || !std::isfinite(reminder.due) ||
+            reminder.text.empty()) {
+            GLIMBO_WARN("the host's store has an unreadable reminder \"%s\"; it is dropped",
+                        Log::printable(member.name.GetString()).c_str());
+            continue;
         }
+        reminders_[slot] = reminder;
+    }
 }
 
 void HostStore::save() const {

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace glimbo::test {
 namespace {
@@ -115,6 +117,115 @@ TEST_F(DesktopHostTest, CopiesGoOnlyFromTheWritableFolderIntoTheExternalFolder) 
         EXPECT_EQ(std::filesystem::exists(target), c.copied) << c.folder << " " << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(data_.path() + "/escape.jpg"));
+}
+
+// Links planted in the data folder: one that would export the save, others that would write
+// outside the folder. Each copy is refused and nothing moves.
+TEST_F(DesktopHostTest, ACopyThatPassesAPlantedLinkIsRefused) {
+    namespace fs = std::filesystem;
+    FileUtils& files = FileUtils::getInstance();
+    const std::string data = data_.path();
+    TempDir outside;
+    putFile(data + "/save.db", "the save");
+    putFile(outside / "victim.jpg", "untouched");
+    const struct {
+        const char* name;
+        std::string link, pointsTo; // the link planted before the copy
+        std::string source, folder, file;
+        std::string mustNotExist; // where the copy would have landed
+    } cases[] = {
+        {"the picture is a link to the save", data + "/writable/shot.jpg", data + "/save.db",
+         data + "/writable/shot.jpg", "/sdcard/Vexa/", "exported.jpg", data + "/sdcard/Vexa/exported.jpg"},
+        {"the writable folder is a link", data + "/writable", data, data + "/writable/save.db",
+         "/sdcard/Vexa/", "db.jpg", data + "/sdcard/Vexa/db.jpg"},
+        {"the external folder is a link out", data + "/sdcard/Vexa", outside.path(), "", "/sdcard/Vexa/",
+         "planted.jpg", outside / "planted.jpg"},
+        {"the target is a link out", data + "/sdcard/Vexa/photos/over.jpg", outside / "victim.jpg", "",
+         "/sdcard/Vexa/photos", "over.jpg", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(data + "/writable");
+        fs::remove_all(data + "/sdcard");
+        std::string shot = files.getWritablePath() + "shot.jpg";
+        ASSERT_TRUE(files.writeStringToFile("jpeg bytes", shot));
+        fs::create_directories(fs::path(c.link).parent_path());
+        fs::remove_all(c.link);
+        fs::create_symlink(c.pointsTo, c.link);
+
+        DesktopHost host(options());
+        Json::Builder message;
+        message.set("functionName", 15)
+            .set("params", message.array(c.source.empty() ? shot : c.source, c.folder, c.file));
+        host.callOut(message.str());
+        if (!c.mustNotExist.empty()) EXPECT_FALSE(fs::exists(c.mustNotExist)) << c.name;
+        EXPECT_EQ(readFile(outside / "victim.jpg"), "untouched") << c.name;
+        EXPECT_EQ(readFile(data + "/save.db"), "the save") << c.name;
+        fs::remove(c.link);
+    }
+    fs::remove_all(data + "/sdcard");
+    std::string shot = files.getWritablePath() + "shot.jpg";
+    DesktopHost host(options());
+    host.callOut(R"({"functionName":15,"params":[")" + shot + R"(","/sdcard/Vexa/","fine.jpg"]})");
+    EXPECT_EQ(readFile(data + "/sdcard/Vexa/fine.jpg"), "jpeg bytes") << "without links the copy is made";
+}
+
+// A broken host.json (an old version, a hand edit, a torn disk) keeps what it can: no reminder becomes
+// due at once with no text, and a device id that is not one of ours is made anew.
+TEST_F(DesktopHostTest, ABrokenHostStoreKeepsOnlyWhatItCanRead) {
+    putFile(data_.path() + "/host.json", R"({"deviceId": "x\u001b[2J", "reminders": {
+        "1": {"due": 1800000600, "text": "Bath me! Bath me!"},
+        "2": {"text": "no time"}, "3": {"due": 1800000600}, "4": 5, "five": {"due": 1, "text": "x"},
+        "6": {"due": "soon", "text": "x"}, "99999999999": {"due": 1, "text": "x"}}})");
+    test::LogCapture logs;
+    HostStore store(data_.path() + "/host.json");
+    ASSERT_EQ(store.reminders().size(), 1u);
+    EXPECT_EQ(store.reminders().at(1).text, "Bath me! Bath me!");
+    EXPECT_TRUE(store.takeDue(1800000000).empty()) << "nothing is due at time 0";
+    EXPECT_EQ(logs.count(LogLevel::Warning, "unreadable reminder"), 6);
+    std::string id = store.deviceId();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    for (const char* text : {"[1, 2]", "\"text\"", "{\"reminders\": []}"}) {
+        putFile(data_.path() + "/host.json", text);
+        HostStore odd(data_.path() + "/host.json");
+        EXPECT_TRUE(odd.reminders().empty()) << text;
+    }
+}
+
+TEST_F(DesktopHostTest, AReminderWithoutATextIsNotKept) {
+    DesktopHost host(options());
+    host.callOut(R"({"functionName":20,"params":[1,600]})");
+    host.callOut(R"({"functionName":20,"params":[2,600,42]})");
+    EXPECT_TRUE(host.getStore().reminders().empty());
+}
+
+// The notifier gets the reminder's text after "--": a text starting with '-' is never an option.
+TEST_F(DesktopHostTest, ANotificationTextIsNeverReadAsAnOption) {
+    TempDir bin;
+    const std::string record = bin / "arguments.txt";
+    putFile(bin / "notify-send", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + record +
+                                     ".tmp\nmv " + record + ".tmp " + record + "\n");
+    std::filesystem::permissions(bin / "notify-send", std::filesystem::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* oldDisplay = std::getenv("DISPLAY");
+    std::string savedDisplay = oldDisplay ? oldDisplay : "";
+    setenv("PATH", (bin.path() + ":" + oldPath).c_str(), 1);
+    setenv("DISPLAY", ":99", 1);
+
+    auto o = options();
+    o.headless = false;
+    DesktopHost host(o);
+    host.callOut(R"({"functionName":20,"params":[1,0,"--help me, I am hungry"]})");
+    host.update();
+    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+        usleep(10000);
+    setenv("PATH", oldPath.c_str(), 1);
+    if (oldDisplay)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    EXPECT_EQ(readFile(record), "--\nGlimbo\n--help me, I am hungry\n");
 }
 
 TEST_F(DesktopHostTest, RemindersAreKeptPerSlotAndTakenWhenDue) {
