@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run run-social test sanitize fuzz bench clean format
+.PHONY: all deps build run run-social test soak sanitize fuzz bench clean format
 
 all: build
 
@@ -26,6 +26,11 @@ run-social: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Kills the game at random moments of scripted play and checks that the save lost nothing:
+# SOAK_RUNS runs (50 unless set; `make test` runs a short one), SOAK_SEED to repeat one.
+soak: build
+	@python3 tests/scripts/soak.py $(BUILD)/glimbo tests/scripts
 
 # intercept_tls_get_addr=0: the sanitizer runtime can take glibc's dynamic TLS blocks (the GL driver's)
 # for an older layout, and the leak check's tracer then crashes at exit, depending only on where the

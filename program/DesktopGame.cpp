@@ -27,6 +27,7 @@ int playOnDesktop(const GameOptions& options, const std::function<void(GameApp&)
     files.createDirectory(options.dataDir);
     Log::openFile(options.dataDir + "/glimbo.log");
     Log::setConsoleLevel(options.trace ? LogLevel::Debug : LogLevel::Warning);
+    KeyValueStore::getInstance()->setTraceWrites(options.trace);
     if (!files.isDirectoryExist(options.contentDir))
         GLIMBO_ERROR("no content at %s: pictures and tables will be missing", options.contentDir.c_str());
     if (!KeyValueStore::getInstance()->open(options.dataDir))

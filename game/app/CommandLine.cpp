@@ -38,7 +38,7 @@ std::string CommandLine::usage() {
            "  --screenshot FILE     write the last frame as PNG when the program ends\n"
            "  --seed N              seed the random generator with N instead of the time\n"
            "  --now TIME            start the wall clock at TIME (e.g. 2027-01-05T10:00:00Z)\n"
-           "  --trace               print host commands, host answers and every log line to stderr\n"
+           "  --trace               print host commands, host answers, saved values and every log line to stderr\n"
            "  --audio-file FILE     headless: write the mixed sound to a WAV file\n"
            "  --store approve|decline  headless: how the test store answers purchases (default decline)\n"
            "  --server URL          base address of the game, resource and version servers\n"
