@@ -86,7 +86,7 @@ TEST_F(CommonTipTest, ATextTipIsCentredOnItsPointAndLeavesAfterItsJump) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(tip->getContentSize(), label->getContentSize());
     EXPECT_EQ(tip->getAnchorPoint(), Vec2(0.5f, 0.5f));
-    EXPECT_EQ(label->getColor(), Color3B(255, 220, 120));
+    EXPECT_EQ(label->getColor(), (Color3B{255, 220, 120}));
     frames(61);
     EXPECT_GT(label->getOpacity(), 0);
     frames(30);
