@@ -200,6 +200,30 @@ TEST_F(DesktopHostTest, AReminderWithoutATextIsNotKept) {
     EXPECT_TRUE(host.getStore().reminders().empty());
 }
 
+// An environment variable set for one test and put back after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
 // The notifier gets the reminder's text after "--": a text starting with '-' is never an option.
 TEST_F(DesktopHostTest, ANotificationTextIsNeverReadAsAnOption) {
     TempDir bin;
@@ -207,11 +231,9 @@ TEST_F(DesktopHostTest, ANotificationTextIsNeverReadAsAnOption) {
     putFile(bin / "notify-send", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + record +
                                      ".tmp\nmv " + record + ".tmp " + record + "\n");
     std::filesystem::permissions(bin / "notify-send", std::filesystem::perms::owner_all);
-    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const char* oldDisplay = std::getenv("DISPLAY");
-    std::string savedDisplay = oldDisplay ? oldDisplay : "";
-    setenv("PATH", (bin.path() + ":" + oldPath).c_str(), 1);
-    setenv("DISPLAY", ":99", 1);
+    const char* path = std::getenv("PATH");
+    ScopedEnv onPath("PATH", bin.path() + ":" + (path ? path : ""));
+    ScopedEnv display("DISPLAY", ":99");
 
     auto o = options();
     o.headless = false;
@@ -220,11 +242,6 @@ TEST_F(DesktopHostTest, ANotificationTextIsNeverReadAsAnOption) {
     host.update();
     for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
         usleep(10000);
-    setenv("PATH", oldPath.c_str(), 1);
-    if (oldDisplay)
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
     EXPECT_EQ(readFile(record), "--\nGlimbo\n--help me, I am hungry\n");
 }
 
