@@ -57,7 +57,6 @@ def main(source, build, shots):
     check = Checks()
 
     env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
     with tempfile.TemporaryDirectory() as folder:
         port = free_port()
         env.update(SOCIAL_DIR=folder, SOCIAL_PORT=str(port))
