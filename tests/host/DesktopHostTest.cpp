@@ -123,7 +123,7 @@ TEST_F(DesktopHostTest, CopiesGoOnlyFromTheWritableFolderIntoTheExternalFolder) 
 // outside the folder. Each copy is refused and nothing moves.
 TEST_F(DesktopHostTest, ACopyThatPassesAPlantedLinkIsRefused) {
     namespace fs = std::filesystem;
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils& files = *FileUtils::getInstance();
     const std::string data = data_.path();
     TempDir outside;
     putFile(data + "/save.db", "the save");
@@ -157,7 +157,9 @@ TEST_F(DesktopHostTest, ACopyThatPassesAPlantedLinkIsRefused) {
         message.set("functionName", 15)
             .set("params", message.array(c.source.empty() ? shot : c.source, c.folder, c.file));
         host.callOut(message.str());
-        if (!c.mustNotExist.empty()) EXPECT_FALSE(fs::exists(c.mustNotExist)) << c.name;
+        if (!c.mustNotExist.empty()) {
+            EXPECT_FALSE(fs::exists(c.mustNotExist)) << c.name;
+        }
         EXPECT_EQ(readFile(outside / "victim.jpg"), "untouched") << c.name;
         EXPECT_EQ(readFile(data + "/save.db"), "the save") << c.name;
         fs::remove(c.link);

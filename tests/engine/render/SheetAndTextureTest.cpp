@@ -114,8 +114,8 @@ TEST_F(SheetAndTextureTest, FramesWithMissingKeysAreSkippedAndLogged) {
 }
 
 TEST_F(SheetAndTextureTest, AnAtlasPageOfAnotherSizeThanItsPictureIsLoggedWhenLoaded) {
-    TextureCache::getInstance().addImage(makeSheet(), "pets/right.png"); // 16 x 16
-    TextureCache::getInstance().addImage(makeSheet(), "pets/wrong.png");
+    TextureCache::getInstance()->addImage(makeSheet(), "pets/right.png"); // 16 x 16
+    TextureCache::getInstance()->addImage(makeSheet(), "pets/wrong.png");
     RefPtr<Atlas> atlas = Atlas::createFromText("right.png\nsize: 16, 16\na\n  xy: 0, 0\n  size: 4, "
                                                 "4\n\nwrong.png\nsize: 64, 64\nb\n  xy: 0, 0\n  size: 4, "
                                                 "4\n",

@@ -563,7 +563,9 @@ TEST(SkeletonAtlas, APageSizeThatCannotHoldItsPartsIsLogged) {
         test::LogCapture logs;
         ASSERT_TRUE(Atlas::createFromText(c.text, "", "pet.atlas")) << c.text;
         EXPECT_EQ(logs.count(LogLevel::Warning), c.logged ? 1 : 0) << c.text;
-        if (c.logged) EXPECT_EQ(logs.count(LogLevel::Warning, c.logged), 1) << c.text;
+        if (c.logged) {
+            EXPECT_EQ(logs.count(LogLevel::Warning, c.logged), 1) << c.text;
+        }
     }
 }
 
