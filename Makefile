@@ -32,9 +32,9 @@ test: build
 soak: build
 	@python3 tests/scripts/soak.py $(BUILD)/glimbo tests/scripts
 
-# intercept_tls_get_addr=0: the sanitizer runtime can take glibc's dynamic TLS blocks (the GL driver's)
-# for an older layout, and the leak check's tracer then crashes at exit, depending only on where the
-# blocks happen to land in a given binary.
+# intercept_tls_get_addr=0: the runtimes of gcc 12 and clang 14 take a dynamic TLS block that happens to
+# sit at a certain page offset for a pre-2.25 glibc one, and the leak check at exit then crashes reading it
+# ("Tracer caught signal 11"), by chance of the memory layout. Dynamic TLS is then not scanned for pointers.
 sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMBO_SANITIZE=ON -DGLIMBO_BENCH=OFF $(CMAKE_ARGS) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
