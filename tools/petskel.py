@@ -3,7 +3,8 @@
 
     petskel.py pets.json KIND OUT_DIR [SVG_DIR]
 
-writes OUT_DIR/pet<KIND>.json (the skeleton), OUT_DIR/pet<KIND>.txt (its text atlas) and
+writes OUT_DIR/pet<KIND>.json (the skeleton), OUT_DIR/preview<KIND>.json (the same figure with only its
+"idle" animation, for the cards that show a pet standing), OUT_DIR/pet<KIND>.txt (their text atlas) and
 SVG_DIR/pet<KIND>.svg (default OUT_DIR; the atlas page with every part image, rasterised to pet<KIND>.png by the
 build). Every kind shares the bones, slots and animations below; the looks (colours, ears, horns,
 eye patches, the sprout) come from the kind's entry. Light comes from the top left; "body2", "banL2"
@@ -923,6 +924,10 @@ def build(look, kind, out_dir, svg_dir):
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(out_dir, f"{name}.json"), "w") as f:
         json.dump(skeleton, f, separators=(",", ":"))
+    preview = dict(skeleton, animations={"idle": skeleton["animations"]["idle"]})
+    preview["skeleton"] = dict(skeleton["skeleton"], hash=f"glimbo-preview{kind}")
+    with open(os.path.join(out_dir, f"preview{kind}.json"), "w") as f:
+        json.dump(preview, f, separators=(",", ":"))
     with open(os.path.join(out_dir, f"{name}.txt"), "w") as f:
         f.write("\n".join(atlas) + "\n")
     os.makedirs(svg_dir, exist_ok=True)
