@@ -3,7 +3,7 @@
 // dropped (cancel, a listener going away, shutdown). Every wait is bounded in frames and time.
 #include "engine/net/HttpClient.h"
 
-#include "TestHttpServer.h"
+#include "tests/support/TestHttpServer.h"
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"

@@ -11,6 +11,8 @@
 //   /hang            reads the request and never answers
 //   /redirect/N      302 to /redirect/N-1; /redirect/0 replies "landed"
 //   /echo            replies with the request's body
+// and any path that starts with a prefix given to setReply(): that status and body, after release(KEY)
+// when a key is given (so a test decides the order in which replies come back).
 #pragma once
 
 #include <atomic>
@@ -50,6 +52,9 @@ public:
     std::string url(const std::string& path) const;
 
     void release(const std::string& key);
+    // Paths starting with `prefix` are answered with `status` and `body`, once `holdKey` (if any) is
+    // released. Set before the requests are sent.
+    void setReply(const std::string& prefix, int status, std::string body, std::string holdKey = "");
     // Requests read in full so far (recorded before the reply starts), and exchanges whose connection
     // has ended (reply sent or client gone), with what was sent.
     size_t arrivedCount() const;
@@ -68,6 +73,14 @@ private:
     size_t sendBody(int fd, size_t count);
     void holdUntilClosed(int fd);
     bool stopping() const;
+    bool waitForRelease(const std::string& key);
+
+    struct FixedReply {
+        std::string prefix;
+        int status = 200;
+        std::string body;
+        std::string holdKey;
+    };
 
     int listenFd_ = -1;
     uint16_t port_ = 0;
@@ -76,6 +89,7 @@ private:
 
     mutable std::mutex mutex_;
     std::set<std::string> released_;
+    std::vector<FixedReply> fixedReplies_;
     std::vector<Exchange> arrived_;
     std::vector<Exchange> finished_;
 

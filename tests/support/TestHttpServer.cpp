@@ -1,6 +1,6 @@
 // The network tests' loopback HTTP server: plain POSIX sockets, blocking I/O with short socket
 // time-outs so that every loop can notice the server stopping.
-#include "TestHttpServer.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
 namespace glimbo::test {
@@ -87,6 +88,23 @@ std::string TestHttpServer::url(const std::string& path) const {
 void TestHttpServer::release(const std::string& key) {
     std::lock_guard lock(mutex_);
     released_.insert(key);
+}
+
+void TestHttpServer::setReply(const std::string& prefix, int status, std::string body, std::string holdKey) {
+    std::lock_guard lock(mutex_);
+    fixedReplies_.push_back({prefix, status, std::move(body), std::move(holdKey)});
+}
+
+bool TestHttpServer::waitForRelease(const std::string& key) {
+    auto end = Clock::now() + kConnectionLimit;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (released_.count(key)) return true;
+        }
+        if (stopping() || Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 size_t TestHttpServer::arrivedCount() const {
@@ -189,7 +207,17 @@ bool TestHttpServer::readRequest(int fd, Exchange& exchange) {
 
 void TestHttpServer::reply(int fd, Exchange& exchange) {
     const std::string& path = exchange.path;
-    if (startsWith(path, "/status/")) {
+    std::optional<FixedReply> fixed;
+    {
+        std::lock_guard lock(mutex_);
+        for (const FixedReply& candidate : fixedReplies_)
+            if (startsWith(path, candidate.prefix)) fixed = candidate;
+    }
+    if (fixed) {
+        if (fixed->holdKey.empty() || waitForRelease(fixed->holdKey))
+            sendAll(fd, head(fixed->status, "Content-Type: application/json\r\n", true, fixed->body.size()) +
+                            fixed->body);
+    } else if (startsWith(path, "/status/")) {
         int status = int(numberAfter(path, "/status/"));
         std::string body = "status " + std::to_string(status);
         sendAll(fd, head(status, "", true, body.size()) + body);
@@ -204,16 +232,7 @@ void TestHttpServer::reply(int fd, Exchange& exchange) {
         if (sendAll(fd, head(200, "", true, count))) exchange.bytesSent = sendBody(fd, count);
     } else if (startsWith(path, "/wait/")) {
         std::string key = path.substr(6);
-        auto end = Clock::now() + kConnectionLimit;
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if (released_.count(key)) break;
-            }
-            if (stopping() || Clock::now() > end) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        sendAll(fd, head(200, "", true, key.size()) + key);
+        if (waitForRelease(key)) sendAll(fd, head(200, "", true, key.size()) + key);
     } else if (path == "/hang") {
         holdUntilClosed(fd);
     } else if (startsWith(path, "/redirect/")) {
