@@ -266,28 +266,70 @@ bool DesktopHost::readAccount(rapidjson::Document& account) {
            account.IsObject() && !Json::getString(account, "id").empty();
 }
 
+namespace {
+// A person of the account as the social library describes one: {"sid", "fbName", "picture"}.
+void describePerson(Json::Builder& out, const rapidjson::Value& person) {
+    Json::Builder url;
+    url.set("url", Json::getString(person, "picture"));
+    Json::Builder picture;
+    picture.set("data", url.value());
+    out.set("sid", Json::getString(person, "id"))
+        .set("fbName", Json::getString(person, "name"))
+        .set("picture", picture.value());
+}
+
+constexpr int kAnswered = 200;
+constexpr int kNotLoggedIn = 401;
+} // namespace
+
+std::string DesktopHost::socialGetStatus() {
+    if (socialStatus_.empty()) {
+        rapidjson::Document account;
+        socialStatus_ = store_.isSocialLoggedIn() && readAccount(account) ? "OPENED" : "CLOSED";
+    }
+    return socialStatus_;
+}
+
 void DesktopHost::socialLogin(int callbackId) {
     rapidjson::Document account;
-    socialStatus_ = readAccount(account) ? "OPENED" : "CLOSED_LOGIN_FAILED";
+    bool opened = readAccount(account);
+    socialStatus_ = opened ? "OPENED" : "CLOSED_LOGIN_FAILED";
+    store_.setSocialLoggedIn(opened);
     socialAnswerLater(callbackId, socialStatus_);
 }
 
 void DesktopHost::socialGetMyProfile(int callbackId) {
     rapidjson::Document account;
-    if (socialStatus_ != "OPENED" || !readAccount(account)) {
-        socialAnswerLater(callbackId, "");
-        return;
+    Json::Builder answer;
+    if (socialGetStatus() != "OPENED" || !readAccount(account)) {
+        answer.set("errCode", kNotLoggedIn);
+    } else {
+        answer.set("errCode", kAnswered);
+        describePerson(answer, account);
     }
-    Json::Builder profile;
-    profile.set("id", Json::getString(account, "id")).set("name", Json::getString(account, "name"));
-    socialAnswerLater(callbackId, profile.str());
+    socialAnswerLater(callbackId, answer.str());
 }
 
 void DesktopHost::socialGetFriendList(int callbackId) {
     rapidjson::Document account;
-    const rapidjson::Value* friends = nullptr;
-    if (socialStatus_ == "OPENED" && readAccount(account)) friends = Json::getArray(account, "friends");
-    socialAnswerLater(callbackId, friends ? Json::write(*friends) : "[]");
+    Json::Builder answer;
+    if (socialGetStatus() != "OPENED" || !readAccount(account)) {
+        answer.set("errCode", kNotLoggedIn);
+        socialAnswerLater(callbackId, answer.str());
+        return;
+    }
+    rapidjson::Document list;
+    list.SetArray();
+    if (const rapidjson::Value* listed = Json::getArray(account, "friends")) {
+        for (const rapidjson::Value& person : listed->GetArray()) {
+            if (Json::getString(person, "id").empty()) continue;
+            Json::Builder entry;
+            describePerson(entry, person);
+            list.PushBack(rapidjson::Value(entry.value(), list.GetAllocator()), list.GetAllocator());
+        }
+    }
+    answer.set("errCode", kAnswered).set("friendsList", list);
+    socialAnswerLater(callbackId, answer.str());
 }
 
 } // namespace glimbo

@@ -4,8 +4,15 @@
 // window, reminders are kept here and shown as desktop notifications when due, links open in the
 // desktop's browser (http and https only), analytics are appended to <data>/analytics.jsonl and sent
 // nowhere, advertisements are only recorded, and the social login is a local account read from
-// <data>/social.json. Answers come on the game's main thread: the network check inside the call,
-// the others at the start of the next frame.
+// <data>/social.json:
+//
+//     {"id": "mia", "name": "Mia", "picture": "https://...", "friends": [{"id": "leo", "name": "Leo"}]}
+//
+// ("picture", the avatar's address, may be left out, for the player and for each friend). A login is
+// remembered in host.json until the account cannot be read. Answers come on the game's main thread:
+// the network check inside the call, the others at the start of the next frame; the profile and the
+// friend list answer {"errCode": 200, ...} as the phone's social library does, and another errCode
+// when the player is not logged in.
 #pragma once
 
 #include "game/app/BridgeCommands.h"
@@ -40,7 +47,7 @@ public:
     void socialLogin(int callbackId) override;
     void socialGetFriendList(int callbackId) override;
     void socialGetMyProfile(int callbackId) override;
-    std::string socialGetStatus() override { return socialStatus_; }
+    std::string socialGetStatus() override;
 
     // Once a frame: shows the reminders that have fallen due.
     void update();
@@ -61,7 +68,7 @@ private:
 
     Options options_;
     HostStore store_;
-    std::string socialStatus_ = "CLOSED";
+    std::string socialStatus_;
     int advertRequests_ = 0;
 };
 

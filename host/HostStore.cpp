@@ -51,6 +51,7 @@ void HostStore::load() {
                     Log::printable(deviceId_).c_str());
         deviceId_.clear();
     }
+    socialLoggedIn_ = Json::getBool(doc, "socialLoggedIn");
     const rapidjson::Value* slots = Json::getObject(doc, "reminders");
     if (!slots) return;
     for (const auto& member : slots->GetObject()) {
@@ -74,7 +75,7 @@ void HostStore::save() const {
         slots.set(std::to_string(slot), entry.value());
     }
     Json::Builder doc;
-    doc.set("deviceId", deviceId_).set("reminders", slots.value());
+    doc.set("deviceId", deviceId_).set("reminders", slots.value()).set("socialLoggedIn", socialLoggedIn_);
     if (!FileUtils::getInstance()->writeStringToFile(doc.str(), path_))
         GLIMBO_WARN("the host could not keep its store in %s", path_.c_str());
 }
@@ -93,6 +94,12 @@ const std::string& HostStore::deviceId() {
 
 void HostStore::setReminder(int slot, const Reminder& reminder) {
     reminders_[slot] = reminder;
+    save();
+}
+
+void HostStore::setSocialLoggedIn(bool loggedIn) {
+    if (loggedIn == socialLoggedIn_) return;
+    socialLoggedIn_ = loggedIn;
     save();
 }
 

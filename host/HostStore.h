@@ -1,5 +1,6 @@
-// The desktop host's own small store, apart from the game's save: the device id and the pending
-// reminders, kept as JSON in <data>/host.json and written whenever they change.
+// The desktop host's own small store, apart from the game's save: the device id, the pending
+// reminders and whether the player has logged in to their social account, kept as JSON in
+// <data>/host.json and written whenever they change.
 #pragma once
 
 #include <map>
@@ -25,6 +26,10 @@ public:
     std::map<int, Reminder> takeDue(double now);
     const std::map<int, Reminder>& reminders() const { return reminders_; }
 
+    // The social login lasts until the player's account can no longer be read, across runs.
+    bool isSocialLoggedIn() const { return socialLoggedIn_; }
+    void setSocialLoggedIn(bool loggedIn);
+
 private:
     void load();
     void save() const;
@@ -32,6 +37,7 @@ private:
     std::string path_;
     std::string deviceId_;
     std::map<int, Reminder> reminders_;
+    bool socialLoggedIn_ = false;
 };
 
 } // namespace glimbo

@@ -101,6 +101,8 @@ FORMAT_RULES = {
     # Kuvo::createSkeleton: the skeleton by the pet's type (2000 + n), the atlas by its id.
     "Pet_Skeleton/pet%d.json": lambda root: [r.get("type", 0) % 2000 for r in pet_records(root)],
     "Pet_Skeleton/pet%d.txt": lambda root: [r["id"] for r in pet_records(root)],
+    # The pet cards' standing figure, by the pet's type too.
+    "Pet_Skeleton/preview%d.json": lambda root: [r.get("type", 0) % 2000 for r in pet_records(root)],
     # st_SoundPath: the pet's happy and sad voices.
     "sounds/happy_lv123_%d.mp3": lambda root: range(1, 5),
     "sounds/sad_%d.mp3": lambda root: range(1, 7),

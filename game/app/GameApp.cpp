@@ -43,6 +43,12 @@
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
 #include "game/shop/GetCoinVO.h"
+#include "game/social/Friend.h"
+#include "game/social/FriendInfoView.h"
+#include "game/social/FriendLayout.h"
+#include "game/social/HttpSender.h"
+#include "game/social/MoneyOfFriends.h"
+#include "game/social/SocialManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/DialogUtil.h"
 #include "game/ui/SpriteWithColorReloadObj.h"
@@ -122,6 +128,8 @@ bool GameApp::applicationDidFinishLaunching() {
     ConfigLoader::getInstance()->setDeviceFrameSize(director->getFrameSize());
     LayerBackStack::getInst(); // the back key
     SoundManager::getInstance()->loadSetting();
+    HttpSender::getInst()->setServer(options_.server); // the game server
+    SocialManager::getIns();                           // waits for the host's social answers from now on
 
     // ---- The hooks between the subsystems
     wireGame();
@@ -221,6 +229,18 @@ void GameApp::wireGame() {
     world += pet.stopVoice.install([] { PetSoundManager::attachToPet()->stopSound(); });
     world += pet.stopAllVoice.install([] { PetSoundManager::attachToPet()->stopSoundAll(); });
 
+    // ---- Friends: the house's friends button and its touches keep the profile current; a visited
+    // friend's house carries their bar and coins
+    RoomNavigator::Links& house = RoomNavigator::links();
+    world += house.openFriends.install(&FriendLayout::openFromHouse);
+    world += house.refreshSocialHeader.install([] { SocialManager::getIns()->refreshHeader(); });
+    world += house.createFriendBar.install([](const FriendHouse& visited) -> RefPtr<Node> {
+        return FriendInfoView::create(visited.name,
+                                      Friend::getIns()->getFriendInfoBySid(visited.socialId).avatarUrl);
+    });
+    world += house.createFriendCoins.install(
+        [](int gold) -> RefPtr<Node> { return MoneyOfFriends::create(gold); });
+
     // ---- While the house is on stage it slides for the status bar, shows the visited friend's pet,
     // takes the coins and the experience stars the pet gives out and is where collected coins fly
     world += RoomNavigator::whileOnStage().install([](RoomNavigator& house) {
@@ -300,6 +320,7 @@ void GameApp::applicationWillEnterForeground() {
         }
         if (running && running->getTag() == MainView::kSceneTag && RoomNavigator::getInst())
             RoomNavigator::getInst()->reload();
+        SocialManager::getIns()->onEnterForeground();
         if (++foregroundCounter_ % 3 == 0) PlatformInterface::getIns()->showInterstitialAdmob();
     }
     TableViewManager::getIns()->reloadData();

@@ -55,6 +55,11 @@ std::string ConfigLoader::CFS(const std::string& key) const {
     return table ? Json::getString(*table, key.c_str()) : std::string();
 }
 
+std::string ConfigLoader::CFS(const std::string& key, const char* fallback) const {
+    std::string text = CFS(key);
+    return text.empty() ? fallback : text;
+}
+
 const rapidjson::Value& ConfigLoader::getLookupSection(const char* name) const {
     if (!lookup_.IsObject()) return emptyValue();
     auto member = lookup_.FindMember(name);

@@ -27,6 +27,8 @@ public:
 
     // The display text of a "b_" or "m_" key; "" for a missing key.
     std::string CFS(const std::string& key) const;
+    // The same, with the built-in English for a key the table lacks.
+    std::string CFS(const std::string& key, const char* fallback) const;
 
     const rapidjson::Value& getPetList() const { return petList_; }
     const rapidjson::Value& getLookupSection(const char* name) const; // "item", "food", "potion"

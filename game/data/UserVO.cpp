@@ -262,8 +262,11 @@ std::vector<int> UserVO::getItemListUsing() {
                                                0,  1,  2,  3,  20, 21, 22, 23, 25, 26};
     std::vector<int> items;
     items.reserve(kItemKindsInUse);
+    // What the house shows for each kind, so a friend's visit finds the same furniture: a kind the
+    // player never chose ("it_" unset, or 0) shows its first item, not none.
+    ItemRoomVO* catalogue = ItemRoomVO::getIns();
     for (int kind : kinds)
-        items.push_back(store().getIntegerForKey("it_" + std::to_string(kind), 0));
+        items.push_back(catalogue->getItemUsingByType(kind));
     return items;
 }
 

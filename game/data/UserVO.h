@@ -107,7 +107,8 @@ public:
     static int getTimeLoginOnceDay();
     static int getDay();
 
-    // The room items in use, per furniture kind in the order the server expects; 0 where none.
+    // The room items in use, per furniture kind in the order the server expects, as the house shows
+    // them (a kind never chosen shows its first item).
     static std::vector<int> getItemListUsing();
     // The owned pets, in id order.
     static std::vector<str_PetInfo> getPetList();

@@ -2,6 +2,7 @@
 #include "game/progress/WaitingLayer.h"
 
 #include "engine/action/Actions.h"
+#include "engine/base/Singleton.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -54,8 +55,7 @@ bool WaitingLayer::init() {
 }
 
 WaitingControler* WaitingControler::getIns() {
-    static WaitingControler controller;
-    return &controller;
+    return Singleton<WaitingControler>::get();
 }
 
 void WaitingControler::push(WaitingLayer* layer) {
@@ -67,8 +67,9 @@ void WaitingControler::remove(WaitingLayer* layer) {
 }
 
 void WaitingControler::waitingComplete() {
-    // Each overlay leaves the list as it goes, so work on a copy held alive for the loop.
+    // Closed overlays are off the list at once, even while something still holds one a moment longer.
     std::vector<RefPtr<WaitingLayer>> closing(layers_.begin(), layers_.end());
+    layers_.clear();
     for (const RefPtr<WaitingLayer>& layer : closing)
         if (layer->getParent()) layer->removeFromParent();
     LayerBackStack::getInst()->setDisable(false);

@@ -3,6 +3,7 @@
 // overlay on stage, so whoever hears the answer (or the failure) closes them all at once.
 #pragma once
 
+#include "engine/base/Singleton.h"
 #include "engine/scene/Layer.h"
 
 #include <vector>
@@ -44,6 +45,7 @@ public:
     size_t size() const { return layers_.size(); }
 
 private:
+    friend class Singleton<WaitingControler>;
     WaitingControler() = default;
     std::vector<WaitingLayer*> layers_; // not held: an overlay is kept by its parent
 };

@@ -284,6 +284,7 @@ void RoomNavigator::buildArrows() {
 void RoomNavigator::onEnter() {
     Layer::onEnter();
     stageHooks_ = whileOnStage()(*this);
+    friendButton_->setEnabled(true); // back from the friends screen
     // A screen that borrowed the status bar gives it back when the house shows again.
     if (ProfileView::hasInstance()) {
         ProfileView* bar = ProfileView::getIns();
@@ -595,6 +596,11 @@ void RoomNavigator::friendFunc() {
     }
 }
 
+void RoomNavigator::friendsRequestEnded() {
+    friendButton_->setEnabled(true);
+    LayerBackStack::getInst()->setDisable(false);
+}
+
 void RoomNavigator::gameFunc() {
     Size win = Director::getInstance()->getWinSize();
     auto tip = [&win](const char* key, const char* fallback) {
@@ -703,7 +709,7 @@ void RoomNavigator::onVisitFriends(const FriendHouse& house) {
     ProfileInfo::getInstance()->setVisitFriends(true);
     GoldUpdateDispatcher::getIns()->setVisitFriends(true);
     CandyUpdateDispatcher::getIns()->setVisitFriends(true);
-    showFriendPet(house.petUsing);
+    showFriendPet(house.petUsing, house.petExp, house.petNeeds);
     links().hideBacteria();
     RoomView::getInstance()->setItemRoomOfFriends(house.items);
 
@@ -722,8 +728,11 @@ void RoomNavigator::onVisitFriends(const FriendHouse& house) {
     setGuiVisible(true);
 }
 
-void RoomNavigator::showFriendPet(int petId) {
+void RoomNavigator::showFriendPet(int petId, int exp, const std::array<float, 4>& needs) {
     if (!visiting_) return;
+    friend_.petUsing = petId;
+    friend_.petExp = exp;
+    friend_.petNeeds = needs;
     PetVO::getIns()->visitFriends(petId);
     if (ProfileView::hasInstance()) ProfileView::getIns()->loadStatusOfFriends(true);
     if (Kuvo::hasInstance()) Kuvo::getInst()->switchPet(true);

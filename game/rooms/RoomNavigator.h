@@ -108,8 +108,9 @@ public:
     // ---- Visiting
     bool isVisiting() const { return visiting_; }
     void onVisitFriends(const FriendHouse& house);
-    // Shows one of the visited friend's pets (the friend bar walks through them).
-    void showFriendPet(int petId);
+    // Shows one of the visited friend's pets, with its experience and the needs its visit shows (the
+    // friend bar walks through them).
+    void showFriendPet(int petId, int exp, const std::array<float, 4>& needs);
     void onGoHome();
     const FriendHouse& getVisitedFriend() const { return friend_; }
     bool getIsAutoRequestDataFriends() const { return autoRequestFriends_; }
@@ -120,6 +121,8 @@ public:
     // ---- Menu actions
     void shopFunc();
     void friendFunc();
+    // The friends screen has opened, or the wait for it has ended: the button works again.
+    void friendsRequestEnded();
     void gameFunc();
     void cameraFunc();
     void settingFunc();

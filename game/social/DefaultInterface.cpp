@@ -14,15 +14,6 @@
 
 namespace glimbo {
 
-namespace {
-
-std::string textOf(const char* key, const char* fallback) {
-    std::string found = ConfigLoader::getInstance()->CFS(key);
-    return found.empty() ? fallback : found;
-}
-
-} // namespace
-
 RefPtr<DefaultInterface> DefaultInterface::create() {
     return RefPtr<DefaultInterface>(new DefaultInterface());
 }
@@ -88,9 +79,9 @@ void DefaultInterface::onResponse(uint64_t serial, HttpResponse& response) {
         deliver(entry);
         ServerReply reply(entry.body);
         if (reply.errorcode() == ServerError::kServerTrouble)
-            DialogUtil::showDialog(
-                textOf("m_80", "The game server is having trouble. Please try again later."), nullptr,
-                nullptr, DialogUtil::kOk);
+            DialogUtil::showDialog(ConfigLoader::getInstance()->CFS(
+                                       "m_80", "The game server is having trouble. Please try again later."),
+                                   nullptr, nullptr, DialogUtil::kOk);
         return;
     }
     GLIMBO_WARN("game server command %d failed: %s", entry.cmdid, response.error.c_str());
@@ -123,7 +114,8 @@ void DefaultInterface::tellPlayerOfFailure(int cmdid, long status) {
         if (!house || house->getIsAutoRequestDataFriends()) return;
         house->setIsAutoRequestDataFriends(true);
     }
-    std::string message = textOf("m_71", "No network connection. Please check it and try again.");
+    std::string message =
+        ConfigLoader::getInstance()->CFS("m_71", "No network connection. Please check it and try again.");
     while (!message.empty() && message.back() == '.')
         message.pop_back();
     message += ". Error " + std::to_string(cmdid) + "#" + std::to_string(status);

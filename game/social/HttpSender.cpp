@@ -2,31 +2,25 @@
 #include "game/social/HttpSender.h"
 
 #include "engine/base/Log.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/base/Singleton.h"
+#include "game/data/ConfigLoader.h"
+#include "game/progress/WaitingLayer.h"
+#include "game/ui/DialogUtil.h"
+#include "game/ui/StringUtil.h"
 
 namespace glimbo {
 
-namespace {
-RefPtr<HttpSender>& slot() {
-    static RefPtr<HttpSender> instance;
-    return instance;
-}
-} // namespace
-
 HttpSender* HttpSender::getInst() {
-    if (!slot()) {
-        slot() = RefPtr<HttpSender>(new HttpSender());
-        slot()->transport_ = DefaultInterface::create();
-    }
-    return slot().get();
+    return Singleton<HttpSender>::get(
+        [](HttpSender& sender) { sender.transport_ = DefaultInterface::create(); });
 }
 
 void HttpSender::purgeInstance() {
-    if (!slot()) return;
-    slot()->transport_->cancelAll();
-    slot().reset();
+    Singleton<HttpSender>::purge();
+}
+
+void HttpSender::onPurge() {
+    transport_->cancelAll();
 }
 
 void HttpSender::setHeader(const std::string& deviceId, int os, int accountType,
@@ -39,31 +33,7 @@ void HttpSender::setHeader(const std::string& deviceId, int os, int accountType,
 }
 
 std::string HttpSender::requestDocument(int cmdid, const std::string& body) const {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> out(buffer);
-    out.StartObject();
-    out.Key("h");
-    out.StartObject();
-    out.Key("deviceid");
-    out.String(header_.deviceId.c_str(), static_cast<rapidjson::SizeType>(header_.deviceId.size()));
-    out.Key("os");
-    out.Int(header_.os);
-    out.Key("acctype");
-    out.Int(header_.accountType);
-    out.Key("sid");
-    out.String(header_.socialId.c_str(), static_cast<rapidjson::SizeType>(header_.socialId.size()));
-    out.Key("cmdid");
-    out.Int(cmdid);
-    if (!header_.token.empty()) {
-        out.Key("token");
-        out.String(header_.token.c_str(), static_cast<rapidjson::SizeType>(header_.token.size()));
-    }
-    out.EndObject();
-    out.Key("b");
-    // The body is the caller's JSON text, joined in as it is.
-    out.RawValue(body.c_str(), body.size(), rapidjson::kObjectType);
-    out.EndObject();
-    return {buffer.GetString(), buffer.GetSize()};
+    return glimbo::requestDocument(header_, cmdid, body);
 }
 
 void HttpSender::sendData(int cmdid, const std::string& body, ServerCallback* callback) {
@@ -103,13 +73,14 @@ void HttpSender::sendFriendLike(const std::string& uid, int petId, ServerCallbac
 }
 
 void HttpSender::sendFriendChallenge(const std::string& receiver, int gameId, int score,
-                                     const std::vector<ChallengeAward>& awards, ServerCallback* callback) {
+                                     const std::vector<str_ChallengeReward>& awards,
+                                     ServerCallback* callback) {
     sendData(ServerCommand::kChallenge,
              RequestBody::challenge(receiver, header_.socialId, gameId, score, awards), callback);
 }
 
 void HttpSender::sendChallengeFeedBack(const std::string& receiver, int gameId, int score, int lastScore,
-                                       bool challengeBack, const std::vector<ChallengeAward>& awards,
+                                       bool challengeBack, const std::vector<str_ChallengeReward>& awards,
                                        ServerCallback* callback) {
     sendData(ServerCommand::kChallengeFeedBack,
              RequestBody::challengeFeedBack(receiver, header_.socialId, gameId, score, lastScore,
@@ -119,6 +90,14 @@ void HttpSender::sendChallengeFeedBack(const std::string& receiver, int gameId, 
 
 void HttpSender::sendChallengeUpdate(ServerCallback* callback) {
     sendData(ServerCommand::kChallengeUpdate, "{}", callback);
+}
+
+void HttpSender::showRefusal(int errorcode, int cmdid) {
+    std::string format =
+        ConfigLoader::getInstance()->CFS("m_75", "The server could not do that (error %d, request %d).");
+    DialogUtil::showDialog(
+        StringUtil::formatText(format, {std::to_string(errorcode), std::to_string(cmdid)}),
+        [](Node* button) { WaitingControler::getIns()->connectionFail(button); }, nullptr, DialogUtil::kOk);
 }
 
 } // namespace glimbo

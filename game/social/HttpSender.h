@@ -7,6 +7,7 @@
 // sender knows nothing of what the commands mean: its callers build the bodies and read the replies.
 #pragma once
 
+#include "engine/base/Singleton.h"
 #include "game/social/DefaultInterface.h"
 #include "game/social/ServerCallback.h"
 #include "game/social/ServerDocuments.h"
@@ -19,13 +20,7 @@ namespace glimbo {
 
 class HttpSender : public DefaultInterface {
 public:
-    struct Header {
-        std::string deviceId;
-        int os = 0;
-        int accountType = 0;
-        std::string socialId;
-        std::string token; // from registration; not sent while empty
-    };
+    using Header = RequestHeader;
 
     static HttpSender* getInst();
     // Drops the instance and everything in flight (tests; a fresh world).
@@ -36,6 +31,7 @@ public:
     const Header& getHeader() const { return header_; }
     // Where the commands go (the --server setting).
     void setServer(const std::string& base) { transport_->setServerAddress(base); }
+    bool hasServer() const { return !transport_->getServerAddress().empty(); }
     DefaultInterface* getTransport() const { return transport_.get(); }
 
     // The document of one command, exactly as it travels (before percent-encoding).
@@ -49,14 +45,20 @@ public:
     void sendGetProfile(const std::string& uid, ServerCallback* callback);
     void sendFriendLike(const std::string& uid, int petId, ServerCallback* callback);
     void sendFriendChallenge(const std::string& receiver, int gameId, int score,
-                             const std::vector<ChallengeAward>& awards, ServerCallback* callback);
+                             const std::vector<str_ChallengeReward>& awards, ServerCallback* callback);
     void sendChallengeFeedBack(const std::string& receiver, int gameId, int score, int lastScore,
-                               bool challengeBack, const std::vector<ChallengeAward>& awards,
+                               bool challengeBack, const std::vector<str_ChallengeReward>& awards,
                                ServerCallback* callback);
     void sendChallengeUpdate(ServerCallback* callback);
 
+    // How a caller tells the player that the server refused a command: the "m_75" message with the
+    // code and the command; its button ends any wait.
+    static void showRefusal(int errorcode, int cmdid);
+
 private:
+    friend class Singleton<HttpSender>;
     HttpSender() = default;
+    void onPurge();
     // A per-request instance: tells its callback, then is let go.
     void onResponse(int cmdid, const std::string& body);
 

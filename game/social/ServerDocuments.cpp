@@ -16,36 +16,38 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void text(Writer& out, std::string_view value) {
+void member(Writer& out, const char* name, int value) {
+    out.Key(name);
+    out.Int(value);
+}
+
+void member(Writer& out, const char* name, std::string_view value) {
+    out.Key(name);
     out.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
 }
 
-void key(Writer& out, const char* name) {
-    out.Key(name);
+// {"<first>": a, "<second>": b}
+void numbers(Writer& out, const char* first, int a, const char* second, int b) {
+    out.StartObject();
+    member(out, first, a);
+    member(out, second, b);
+    out.EndObject();
 }
 
-void awards(Writer& out, const std::vector<ChallengeAward>& list) {
-    key(out, "award");
+void awards(Writer& out, const std::vector<str_ChallengeReward>& list) {
+    out.Key("award");
     out.StartArray();
-    for (const ChallengeAward& award : list) {
-        out.StartObject();
-        key(out, "id");
-        out.Int(award.id);
-        key(out, "num");
-        out.Int(award.num);
-        out.EndObject();
-    }
+    for (const str_ChallengeReward& award : list)
+        numbers(out, "id", award.type, "num", award.amount);
     out.EndArray();
 }
 
-void minigame(Writer& out, int gameId, int score) {
-    key(out, "minigame");
-    out.StartObject();
-    key(out, "id");
-    out.Int(gameId);
-    key(out, "point");
-    out.Int(score);
-    out.EndObject();
+// The sender's part of a challenge or of its answer, up to its last score.
+void challengeHead(Writer& out, const std::string& sender, int gameId, int score) {
+    member(out, "sender", sender);
+    out.Key("minigame");
+    numbers(out, "id", gameId, "point", score);
+    member(out, "message", "");
 }
 
 template <typename Write> std::string document(Write&& write) {
@@ -81,44 +83,48 @@ bool readPet(const rapidjson::Value& entry, FriendInfoReply::Pet& pet) {
 
 // ---- Requests ---------------------------------------------------------------------------------------
 
+std::string requestDocument(const RequestHeader& header, int cmdid, const std::string& body) {
+    return document([&](Writer& out) {
+        out.Key("h");
+        out.StartObject();
+        member(out, "deviceid", header.deviceId);
+        member(out, "os", header.os);
+        member(out, "acctype", header.accountType);
+        member(out, "sid", header.socialId);
+        member(out, "cmdid", cmdid);
+        if (!header.token.empty()) member(out, "token", header.token);
+        out.EndObject();
+        out.Key("b");
+        out.RawValue(body.c_str(), body.size(), rapidjson::kObjectType);
+    });
+}
+
 std::string RequestBody::profile(const ProfileUpload& upload) {
     return document([&upload](Writer& out) {
-        key(out, "profile");
+        out.Key("profile");
         out.StartObject();
-        key(out, "gold");
-        out.Int(upload.gold);
-        key(out, "currentPet");
-        out.Int(upload.currentPet);
-        key(out, "pets");
+        member(out, "gold", upload.gold);
+        member(out, "currentPet", upload.currentPet);
+        out.Key("pets");
         out.StartArray();
         for (const ProfileUpload::Pet& pet : upload.pets) {
             out.StartObject();
-            key(out, "id");
-            out.Int(pet.id);
-            key(out, "name");
-            text(out, pet.name);
-            key(out, "exp");
-            out.Int(pet.exp);
-            key(out, "like");
-            out.Int(pet.like);
+            member(out, "id", pet.id);
+            member(out, "name", pet.name);
+            member(out, "exp", pet.exp);
+            member(out, "like", pet.like);
             out.EndObject();
         }
         out.EndArray();
-        key(out, "items");
+        out.Key("items");
         out.StartArray();
         for (int item : upload.items)
             out.Int(item);
         out.EndArray();
-        key(out, "minigames");
+        out.Key("minigames");
         out.StartArray();
-        for (const ProfileUpload::Score& score : upload.minigames) {
-            out.StartObject();
-            key(out, "id");
-            out.Int(score.id);
-            key(out, "point");
-            out.Int(score.point);
-            out.EndObject();
-        }
+        for (const ProfileUpload::Score& score : upload.minigames)
+            numbers(out, "id", score.id, "point", score.point);
         out.EndArray();
         out.EndObject();
     });
@@ -126,42 +132,32 @@ std::string RequestBody::profile(const ProfileUpload& upload) {
 
 std::string RequestBody::friendList(const std::vector<std::string>& socialIds) {
     return document([&socialIds](Writer& out) {
-        key(out, "friendlist");
+        out.Key("friendlist");
         out.StartArray();
         for (const std::string& sid : socialIds)
-            text(out, sid);
+            out.String(sid.data(), static_cast<rapidjson::SizeType>(sid.size()));
         out.EndArray();
     });
 }
 
 std::string RequestBody::uid(const std::string& uid) {
-    return document([&uid](Writer& out) {
-        key(out, "uid");
-        text(out, uid);
-    });
+    return document([&uid](Writer& out) { member(out, "uid", uid); });
 }
 
 std::string RequestBody::like(const std::string& uid, int petId) {
     return document([&uid, petId](Writer& out) {
-        key(out, "uid");
-        text(out, uid);
-        key(out, "petid");
-        out.Int(petId);
+        member(out, "uid", uid);
+        member(out, "petid", petId);
     });
 }
 
 std::string RequestBody::challenge(const std::string& receiver, const std::string& sender, int gameId,
-                                   int score, const std::vector<ChallengeAward>& list) {
+                                   int score, const std::vector<str_ChallengeReward>& list) {
     return document([&](Writer& out) {
-        key(out, "receiver");
-        text(out, receiver);
-        key(out, "challenge");
+        member(out, "receiver", receiver);
+        out.Key("challenge");
         out.StartObject();
-        key(out, "sender");
-        text(out, sender);
-        minigame(out, gameId, score);
-        key(out, "message");
-        text(out, "");
+        challengeHead(out, sender, gameId, score);
         awards(out, list);
         out.EndObject();
     });
@@ -169,22 +165,16 @@ std::string RequestBody::challenge(const std::string& receiver, const std::strin
 
 std::string RequestBody::challengeFeedBack(const std::string& receiver, const std::string& sender, int gameId,
                                            int score, int lastScore, bool challengeBack,
-                                           const std::vector<ChallengeAward>& list) {
+                                           const std::vector<str_ChallengeReward>& list) {
     return document([&](Writer& out) {
-        key(out, "receiver");
-        text(out, receiver);
-        key(out, "response");
+        member(out, "receiver", receiver);
+        out.Key("response");
         out.StartObject();
-        key(out, "sender");
-        text(out, sender);
-        minigame(out, gameId, score);
-        key(out, "message");
-        text(out, "");
-        key(out, "lastscore");
-        out.Int(lastScore);
+        challengeHead(out, sender, gameId, score);
+        member(out, "lastscore", lastScore);
         awards(out, list);
         out.EndObject();
-        key(out, "ischallengeback");
+        out.Key("ischallengeback");
         out.Bool(challengeBack);
     });
 }

@@ -7,6 +7,8 @@
 // sends one bad friend still shows the others.
 #pragma once
 
+#include "game/social/ChallengeInfo.h"
+
 #include <rapidjson/document.h>
 
 #include <map>
@@ -52,11 +54,17 @@ struct ProfileUpload {
     std::vector<Score> minigames;
 };
 
-// One reward of a challenge (commands 300 and 301).
-struct ChallengeAward {
-    int id = 0; // the reward type
-    int num = 0;
+// What every request carries besides its body.
+struct RequestHeader {
+    std::string deviceId;
+    int os = 0;
+    int accountType = 0;
+    std::string socialId;
+    std::string token; // from registration; not sent while empty
 };
+
+// The whole request: {"h": the header with the command, "b": the body (JSON text, joined in as it is)}.
+std::string requestDocument(const RequestHeader& header, int cmdid, const std::string& body);
 
 // The request bodies, compact JSON with the members in the protocol's order.
 namespace RequestBody {
@@ -65,9 +73,10 @@ std::string friendList(const std::vector<std::string>& socialIds);
 std::string uid(const std::string& uid);
 std::string like(const std::string& uid, int petId);
 std::string challenge(const std::string& receiver, const std::string& sender, int gameId, int score,
-                      const std::vector<ChallengeAward>& awards);
+                      const std::vector<str_ChallengeReward>& awards);
 std::string challengeFeedBack(const std::string& receiver, const std::string& sender, int gameId, int score,
-                              int lastScore, bool challengeBack, const std::vector<ChallengeAward>& awards);
+                              int lastScore, bool challengeBack,
+                              const std::vector<str_ChallengeReward>& awards);
 } // namespace RequestBody
 
 // A reply as the callers see it.

@@ -55,4 +55,29 @@ std::string StringUtil::formatMoneyNumber(long long value) {
     return text;
 }
 
+std::string StringUtil::formatText(const std::string& format, std::initializer_list<std::string> values) {
+    std::string out;
+    const std::string* next = values.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        char mark = i + 1 < format.size() && format[i] == '%' ? format[i + 1] : '\0';
+        if (mark == '%') {
+            out += '%';
+            ++i;
+        } else if ((mark == 'd' || mark == 's') && next != values.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+std::string StringUtil::convertTime(long long seconds) {
+    if (seconds < 0) seconds = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
 } // namespace glimbo

@@ -290,21 +290,31 @@ TEST_F(DesktopHostTest, AnalyticsGoToALocalFileAndTheDeviceIdIsKept) {
 TEST_F(DesktopHostTest, SocialLoginUsesTheLocalAccountOrFailsCleanly) {
     DesktopHost host(options());
     host.socialLogin(7);
+    host.socialGetMyProfile(8);
     nextFrame();
     EXPECT_EQ(host.socialGetStatus(), "CLOSED_LOGIN_FAILED");
-    ASSERT_EQ(social_.size(), 1u);
+    ASSERT_EQ(social_.size(), 2u);
     EXPECT_EQ(social_[0], std::make_pair(7, std::string("CLOSED_LOGIN_FAILED")));
+    EXPECT_EQ(social_[1], std::make_pair(8, std::string(R"({"errCode":401})")));
 
     std::ofstream(data_.path() + "/social.json")
-        << R"({"id": "42", "name": "Mia", "friends": [{"id": "43", "name": "Leo"}]})";
-    host.socialLogin(8);
-    host.socialGetMyProfile(9);
-    host.socialGetFriendList(10);
+        << R"({"id": "mia", "name": "Mia \"M\"", "picture": "http://pictures/mia.png",
+              "friends": [{"id": "leo", "name": "Leo"}, {"name": "no id"}]})";
+    host.socialLogin(9);
+    host.socialGetMyProfile(10);
+    host.socialGetFriendList(11);
     nextFrame();
     EXPECT_EQ(host.socialGetStatus(), "OPENED");
-    ASSERT_EQ(social_.size(), 4u);
-    EXPECT_EQ(social_[2], std::make_pair(9, std::string(R"({"id":"42","name":"Mia"})")));
-    EXPECT_EQ(social_[3], std::make_pair(10, std::string(R"([{"id":"43","name":"Leo"}])")));
+    ASSERT_EQ(social_.size(), 5u);
+    EXPECT_EQ(social_[3].second, R"({"errCode":200,"sid":"mia","fbName":"Mia \"M\"",)"
+                                 R"("picture":{"data":{"url":"http://pictures/mia.png"}}})");
+    EXPECT_EQ(social_[4].second, R"({"errCode":200,"friendsList":[{"sid":"leo","fbName":"Leo",)"
+                                 R"("picture":{"data":{"url":""}}}]})");
+
+    // The login is remembered by the next run, as long as the account is there.
+    EXPECT_EQ(DesktopHost(options()).socialGetStatus(), "OPENED");
+    std::filesystem::remove(data_.path() + "/social.json");
+    EXPECT_EQ(DesktopHost(options()).socialGetStatus(), "CLOSED");
 }
 
 TEST_F(DesktopHostTest, BadMessagesAndLinksAreRefused) {

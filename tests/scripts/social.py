@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""`make run-social` as a newcomer meets it, and the visit to the demo neighbour that it makes possible.
+"""`make run-social` as a newcomer meets it: the friends button lists the demo neighbour, and a visit
+shows the neighbour's house.
 
 Usage: social.py SOURCE_FOLDER BUILD_FOLDER SHOTS_FOLDER
-- scripts/run-social starts the server with the demo, runs the game against it (headless here) and
-  stops the server when the game ends; the game's picture is left as SHOTS/social_newcomer.png;
+- scripts/run-social starts the server with the demo, runs the game against it (headless here, playing
+  visit_neighbour.txt) and stops the server when the game ends; its pictures are left in SHOTS as
+  social_newcomer.png (the house at the end), social_list.png and social_visit.png;
 - the newcomer's social account lists the neighbour, and the server's database holds the neighbour's
   furnished house and three named pets;
-- a server on that database lets the newcomer do what the friends screen will do: register, upload,
-  find the neighbour among their friends, open the house and like a pet.
+- in the game the newcomer logs in, finds the neighbour among the friends, opens the house (the
+  visiting bar and the neighbour's coins show, and the rooms are the neighbour's) and likes a pet: the
+  server counts the like and the newcomer's save keeps it.
 """
 import json
 import os
@@ -21,7 +24,22 @@ import time
 import urllib.parse
 import urllib.request
 
-from checks import Checks
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
+from sleeping_pet import strip_pixels  # noqa: E402
+
+
+def mean_colour(pixels):
+    return tuple(sum(p[i] for p in pixels) / max(1, len(pixels)) for i in range(3))
+
+
+def distance(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b))
+
+
+def difference(a, b):
+    """The mean difference of two equal pixel lists, per channel (0 to 255)."""
+    return sum(abs(p - q) for pa, pb in zip(a, b) for p, q in zip(pa[:3], pb[:3])) / max(1, 3 * len(a))
 
 
 def free_port():
@@ -51,6 +69,16 @@ class Game:
             return json.loads(reply.read())
 
 
+def visit_script(shots):
+    """The newcomer's play: the friends screen, the login, the list, the neighbour's house, a like."""
+    return "\n".join([
+        "wait 30", "screenshot " + os.path.join(shots, "social_home.png"), "tap 70 70", "wait 30", "tap 360 560", "wait 150",
+        "screenshot " + os.path.join(shots, "social_list.png"),
+        "tap 360 1035", "wait 150",
+        "screenshot " + os.path.join(shots, "social_visit.png"),
+        "tap 440 50", "wait 90", "quit", ""])
+
+
 def main(source, build, shots):
     source, build, shots = (os.path.abspath(p) for p in (source, build, shots))
     os.makedirs(shots, exist_ok=True)
@@ -60,8 +88,12 @@ def main(source, build, shots):
     with tempfile.TemporaryDirectory() as folder:
         port = free_port()
         env.update(SOCIAL_DIR=folder, SOCIAL_PORT=str(port))
-        run = subprocess.run([os.path.join(source, "scripts", "run-social"), build], cwd=source, env=env,
-                             capture_output=True, text=True, timeout=300)
+        script = os.path.join(folder, "visit_neighbour.txt")
+        with open(script, "w") as play:
+            play.write(visit_script(shots))
+        run = subprocess.run([os.path.join(source, "scripts", "run-social"), build, "--script", script,
+                              "--frames", "2000", "--trace"], cwd=source, env=env, capture_output=True,
+                             text=True, timeout=300)
         check(run.returncode == 0, "run-social plays the game against its server and ends cleanly")
         check("with the demo neighbour" in run.stdout + run.stderr, "the server starts with the demo neighbour")
         check(not listening(port), "the server stops when the game ends")
@@ -74,16 +106,36 @@ def main(source, build, shots):
         with open(os.path.join(newcomer, "social.json")) as account:
             friends = [entry["id"] for entry in json.load(account)["friends"]]
         check(friends == ["neighbour"], "the newcomer's social account lists the neighbour")
-        with sqlite3.connect(os.path.join(newcomer, "save.db")) as save:
-            kept = save.execute("select count(*) from kv where key like 'status%'").fetchone()[0]
-        check(kept == 5, "the game keeps the newcomer's needs")
         with sqlite3.connect(os.path.join(folder, "server.db")) as db:
             uid = db.execute("select uid from players where sid = 'neighbour'").fetchone()[0]
             pets = [row[0] for row in db.execute("select name from pets where uid = ? order by position", (uid,))]
             items = db.execute("select count(*) from items where uid = ?", (uid,)).fetchone()[0]
+            newcomer_known = db.execute("select count(*) from players where sid = 'newcomer'").fetchone()[0]
         check(len(pets) == 3 and all(pets) and items >= 30, "the server keeps the neighbour's house and pets")
+        check(newcomer_known == 1, "the newcomer's game registered and uploaded its profile")
 
-        # The visit, as the friends screen will make it, on a server over the same database.
+        log = run.stderr
+        home, listed, visit = (os.path.join(shots, "social_%s.png" % name) for name in ("home", "list", "visit"))
+        pictures = all(os.path.exists(p) for p in (home, listed, visit))
+        check(pictures, "the newcomer's hall, the list and the visit are photographed")
+        check("not built yet: the trash in friends' houses" in log, "the game opens the neighbour's house")
+        if pictures:
+            # The list's one row: its name plate where an empty list shows the bare panel.
+            row = mean_colour(strip_pixels(listed, (210, 1040, 420, 1090)))
+            panel = mean_colour(strip_pixels(listed, (210, 600, 420, 650)))
+            check(distance(row, panel) > 30, "the friends list shows the neighbour's row")
+            wall_visit = strip_pixels(visit, (150, 760, 550, 1110))  # lifted above the visiting bar
+            wall_home = strip_pixels(home, (150, 700, 550, 1050))
+            check(difference(wall_visit, wall_home) > 8, "the visit shows the neighbour's hall, not the newcomer's")
+            back_button = mean_colour(strip_pixels(visit, (70, 30, 150, 70)))
+            check(back_button[1] > back_button[0] + 20, "the visiting bar's mint buttons show")
+        with sqlite3.connect(os.path.join(newcomer, "save.db")) as save:
+            kept = save.execute("select count(*) from kv where key like 'status%'").fetchone()[0]
+            liked = save.execute("select value from kv where key = ?", ("uid_%s" % uid,)).fetchone()
+        check(kept == 5, "the game keeps the newcomer's needs")
+        check(liked is not None and "lastTime" in liked[0], "the newcomer's save keeps the like of the neighbour's pet")
+
+        # What the server counts, asked as another player would.
         server = subprocess.Popen([os.path.join(build, "glimbo-server"), "--listen", "127.0.0.1:%d" % port,
                                    "--database", os.path.join(folder, "server.db")], env=env,
                                   stderr=subprocess.DEVNULL)
@@ -91,22 +143,10 @@ def main(source, build, shots):
             deadline = time.time() + 30
             while not listening(port) and time.time() < deadline and server.poll() is None:
                 time.sleep(0.05)
-            game = Game(port, "newcomer", "newcomer-device")
-            registered = game.send(101, {})
-            game.token = registered.get("token", "")
-            check(bool(game.token), "the newcomer registers and gets a token")
-            profile = {"profile": {"gold": 500, "currentPet": 0, "pets": [{"id": 0, "name": "Nibby", "exp": 0,
-                                                                           "like": 0}],
-                                   "items": [0, 100, 200], "minigames": []}}
-            check(game.send(102, profile) == {"hNC": False}, "the newcomer's profile is uploaded")
-            listed = game.send(200, {"friendlist": friends}).get("friendinfo", [])
-            check([entry["sid"] for entry in listed] == ["neighbour"], "the neighbour is among the friends who play")
-            house = game.send(201, {"uid": listed[0]["uid"]}).get("profile", {}) if listed else {}
-            names = [pet["name"] for pet in house.get("pets", [])]
-            check(len(names) == 3 and len(house.get("items", [])) >= 30,
-                  "the neighbour's house opens furnished, with %s" % ", ".join(names))
-            liked = game.send(202, {"uid": listed[0]["uid"], "petid": house["currentPet"]}) if house else {}
-            check("errorcode" not in liked and liked, "the newcomer likes the neighbour's pet")
+            visitor = Game(port, "visitor", "visitor-device")
+            visitor.token = visitor.send(101, {}).get("token", "")
+            found = visitor.send(200, {"friendlist": ["neighbour"]}).get("friendinfo", [])
+            check(len(found) == 1 and found[0]["like"] >= 1, "the server counts the newcomer's like")
         finally:
             server.terminate()
             server.wait(timeout=30)

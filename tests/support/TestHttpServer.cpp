@@ -122,6 +122,18 @@ std::vector<TestHttpServer::Exchange> TestHttpServer::finished() const {
     return finished_;
 }
 
+uint16_t TestHttpServer::closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
 bool TestHttpServer::waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     auto end = Clock::now() + limit;
     while (!done()) {

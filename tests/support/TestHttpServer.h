@@ -60,6 +60,8 @@ public:
     size_t arrivedCount() const;
     std::vector<Exchange> arrived() const;
     std::vector<Exchange> finished() const;
+    // A port nothing listens on: bound, read back and closed again.
+    static uint16_t closedPort();
     // Checks `done` every few milliseconds until it holds or `limit` has passed.
     static bool waitFor(const std::function<bool()>& done,
                         std::chrono::milliseconds limit = std::chrono::seconds(5));

@@ -10,11 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,19 +30,6 @@ std::vector<char> patternBytes(size_t count) {
     for (size_t i = 0; i < count; ++i)
         bytes[i] = test::bytePattern(i);
     return bytes;
-}
-
-// A port nothing listens on: bound, read back and closed again.
-uint16_t closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 // Counts what reaches it, and where.
@@ -223,7 +205,7 @@ TEST_F(HttpClientTest, TransportFailuresCompleteWithStatusZeroAndAReason) {
         double clientTimeout;
         const char* errorPart; // lower case
     };
-    std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/status/200";
+    std::string refused = "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/status/200";
     for (const Case& c : {
              Case{"request time-out", server_.url("/hang"), 0.5, 30.0, "timed out"},
              Case{"client time-out", server_.url("/hang"), std::nullopt, 0.5, "timed out"},

@@ -1,7 +1,11 @@
 // A host for tests: it records every command the game sends and answers from a script, inside the
-// call (as the network check must be answered) or when the test delivers the queued answers.
+// call (as the network check must be answered) or when the test delivers the queued answers. Social
+// calls are answered on the next frame, as the phone's social library does, where the test gave an
+// answer for their callback id.
 #pragma once
 
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/storage/Json.h"
 #include "game/app/InterfaceJNI.h"
 #include "game/app/NativeEntry.h"
@@ -35,10 +39,10 @@ public:
         return "recorded";
     }
     std::string getDeviceId() override { return "test-device"; }
-    void socialLogin(int id) override { socialCalls.push_back("login " + std::to_string(id)); }
-    void socialGetFriendList(int id) override { socialCalls.push_back("friends " + std::to_string(id)); }
-    void socialGetMyProfile(int id) override { socialCalls.push_back("profile " + std::to_string(id)); }
-    std::string socialGetStatus() override { return "OPENED"; }
+    void socialLogin(int id) override { socialCall("login", id); }
+    void socialGetFriendList(int id) override { socialCall("friends", id); }
+    void socialGetMyProfile(int id) override { socialCall("profile", id); }
+    std::string socialGetStatus() override { return socialStatus; }
 
     // Delivers the answers held back, in order.
     void deliver() {
@@ -49,9 +53,20 @@ public:
         }
     }
 
+    void socialCall(const char* what, int id) {
+        socialCalls.push_back(what + (" " + std::to_string(id)));
+        auto answer = socialAnswers.find(id);
+        if (answer == socialAnswers.end()) return;
+        std::string text = answer->second;
+        Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [id, text] { nativeCallback(id, text.c_str()); });
+    }
+
     std::vector<std::string> messages;
     std::vector<int> commands;
     std::vector<std::string> socialCalls;
+    std::string socialStatus = "OPENED";
+    std::map<int, std::string> socialAnswers; // callback id -> answer
     std::map<int, std::string> answers;
     bool answerInsideCall = false;
     std::deque<std::pair<int, std::string>> queued;

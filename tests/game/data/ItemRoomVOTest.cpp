@@ -4,6 +4,7 @@
 #include "tests/game/data/ProfileFixture.h"
 
 #include "game/data/ItemRoomVO.h"
+#include "game/data/UserVO.h"
 
 namespace glimbo::test {
 namespace {
@@ -143,6 +144,18 @@ TEST_F(ItemRoomVOTest, AChildTypeShowsTheItemMatchingItsParents) {
     EXPECT_FALSE(items()->setItemUsing(22, 2103)); // an item of another type
     EXPECT_FALSE(items()->setItemUsing(22, 2299)); // not in the catalogue
     EXPECT_EQ(items()->getItemUsing(22), 2203);
+}
+
+TEST_F(ItemRoomVOTest, TheServersListOfItemsInUseIsWhatTheHouseShows) {
+    EXPECT_TRUE(items()->setItemUsing(22, 2203));
+    EXPECT_TRUE(items()->setItemUsing(21, 2103));
+    std::vector<int> listed = UserVO::getItemListUsing();
+    ASSERT_EQ(listed.size(), static_cast<size_t>(UserVO::kItemKindsInUse));
+    // The hall's kinds come last, in the order 20, 21, 22, 23, 25, 26.
+    std::vector<int> hall(listed.end() - 6, listed.end());
+    EXPECT_EQ(hall, (std::vector<int>{2000, 2103, 2203, 2300, 2500, 2600}))
+        << "a kind never chosen shows its first";
+    EXPECT_EQ(listed[0], 4000);
 }
 
 TEST_F(ItemRoomVOTest, BuyingFillsTheBagInOrderAndReportsOnlyRealPurchases) {

@@ -194,6 +194,8 @@ TEST_F(RoomNavigatorTest, StarsLeftInARoomArePaidOneExperienceEachWhenTheRoomCha
 }
 
 TEST_F(RoomNavigatorTest, EveryThirdFriendsPressShowsAnAdvertisement) {
+    // A friends screen that cannot open, so every press lands on the house again.
+    hooks_ += RoomNavigator::links().openFriends.install([](bool) { return false; });
     std::vector<int> advertsAfter;
     for (int i = 0; i < 7; ++i) {
         tap(kFriendsButton);
@@ -203,7 +205,7 @@ TEST_F(RoomNavigatorTest, EveryThirdFriendsPressShowsAnAdvertisement) {
     EXPECT_EQ(advertsAfter, (std::vector<int>{0, 0, 1, 1, 1, 2, 2}));
     EXPECT_EQ(navigator()->getFriendPresses(), 7);
     EXPECT_FALSE(navigator()->getIsAutoRequestDataFriends());
-    // No friends screen to open: the button and the back key come back at once.
+    // The screen did not open: the button and the back key come back at once.
     EXPECT_TRUE(navigator()->getFriendButton()->isEnabled());
     EXPECT_FALSE(LayerBackStack::getInst()->isDisable());
 }

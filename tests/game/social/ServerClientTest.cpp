@@ -119,7 +119,7 @@ TEST_F(ServerClientTest, AnHttpErrorEndsTheRequestAndOnlyThePlayersCommandsSayWh
 }
 
 TEST_F(ServerClientTest, ATransferWithoutAnyStatusEndsWithAnEmptyBody) {
-    sender()->setServer("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    sender()->setServer("http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/");
     Receiver receiver;
     sender()->sendUpdateProfile(ProfileUpload(), &receiver);
     ASSERT_TRUE(runUntil([&] { return !receiver.replies.empty(); }));

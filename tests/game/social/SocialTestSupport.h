@@ -4,19 +4,20 @@
 #pragma once
 
 #include "tests/game/ui/UiTestFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestHttpServer.h"
 
+#include "engine/base/Clock.h"
 #include "engine/net/HttpClient.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/Json.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/progress/WaitingLayer.h"
+#include "game/social/Friend.h"
 #include "game/social/HttpSender.h"
 #include "game/social/ServerCallback.h"
+#include "game/social/SocialManager.h"
 #include "game/ui/DialogUtil.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -35,19 +36,6 @@ public:
     void onCallback(int cmdid, const char* body) override { replies.emplace_back(cmdid, body); }
     Replies replies;
 };
-
-// A port nothing listens on: bound, read back and closed again.
-inline uint16_t closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The decoded value of one member of a request path's query ("" when it is not there).
 inline std::string queryValue(const std::string& path, const std::string& name) {
@@ -68,12 +56,21 @@ inline std::string queryValue(const std::string& path, const std::string& name) 
     return decoded;
 }
 
+// A fresh world with an empty save, the game's texts and pictures and a virtual clock (2027-01-05
+// 10:00 UTC); the process-wide HTTP client is shut down between tests.
 class SocialUiTest : public testing::UiTest {
 protected:
+    static constexpr double kNow = 1799143200; // 2027-01-05T10:00:00Z
+
+    void SetUp() override {
+        testing::UiTest::SetUp();
+        Clock::useVirtualTime(kNow);
+        FileUtils::getInstance()->setDataFolder(save_.path()); // friends' pictures are kept beside it
+        openSave();
+    }
+
     void TearDown() override {
-        HttpClient::getInstance()->shutdown(); // before the director drops what it had queued
-        HttpSender::purgeInstance();
-        WaitingControler::getIns()->waitingComplete();
+        HttpClient::getInstance()->shutdown(); // before the fresh world drops what the director had queued
         testing::UiTest::TearDown();
     }
 

@@ -44,5 +44,22 @@ TEST(StringUtilTest, ShortFormNeverShowsAFigureOfTheNextUnit) {
         EXPECT_EQ(StringUtil::formatMoneyNumber(value).find("1000"), std::string::npos) << value;
 }
 
+TEST(StringUtilTest, AWaitReadsAsAClock) {
+    struct Case {
+        long long seconds;
+        const char* text;
+    } cases[] = {{0, "00:00:00"},     {59, "00:00:59"},    {3599, "00:59:59"},
+                 {86399, "23:59:59"}, {90061, "25:01:01"}, {-5, "00:00:00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(StringUtil::convertTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST(StringUtilTest, ATableTextIsFilledInOrderAndNeverFormatted) {
+    EXPECT_EQ(StringUtil::formatText("error %d, request %d", {"406", "202"}), "error 406, request 202");
+    EXPECT_EQ(StringUtil::formatText("wait %s!", {"00:10:00"}), "wait 00:10:00!");
+    EXPECT_EQ(StringUtil::formatText("100%% %d %d %n", {"1"}), "100% 1 %d %n");
+    EXPECT_EQ(StringUtil::formatText("%s", {"%d"}), "%d");
+}
+
 } // namespace
 } // namespace glimbo
