@@ -25,8 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 from scenarios import run  # noqa: E402
-from sleeping_pet import strip_pixels  # noqa: E402
-from social import Game, difference, distance, free_port, listening, mean_colour  # noqa: E402
+from social import Game, difference, distance, free_port, listening, mean_colour, pixels  # noqa: E402
 
 PANDA = 2
 A_ITEMS = {"it_23": 2302, "it_20": 2003, "it_22": 2203}  # a wall, a floor and a sofa of A's own
@@ -112,19 +111,19 @@ def main(program, server_program, scripts, shots):
             check(all(os.path.exists(p) for p in pictures), "every picture of the visit is written")
             if all(os.path.exists(p) for p in pictures):
                 a_home, b_home, _, b_visit, b_liked, _, b_back = pictures
-                visit_wall = strip_pixels(b_visit, shifted(WALL, VISIT_LIFT))
-                like_a = difference(visit_wall, strip_pixels(a_home, WALL))
-                like_b = difference(visit_wall, strip_pixels(b_home, WALL))
+                visit_wall = pixels(b_visit, shifted(WALL, VISIT_LIFT))
+                like_a = difference(visit_wall, pixels(a_home, WALL))
+                like_b = difference(visit_wall, pixels(b_home, WALL))
                 check(like_a < 8 and like_a < like_b,
                       "the visit shows A's hall (%.1f from A's own, %.1f from B's)" % (like_a, like_b))
-                pet_visit = mean_colour(strip_pixels(b_visit, shifted(PET, VISIT_LIFT)))
-                pet_a = mean_colour(strip_pixels(a_home, PET))
-                pet_b = mean_colour(strip_pixels(b_home, PET))
+                pet_visit = mean_colour(pixels(b_visit, shifted(PET, VISIT_LIFT)))
+                pet_a = mean_colour(pixels(a_home, PET))
+                pet_b = mean_colour(pixels(b_home, PET))
                 check(distance(pet_visit, pet_a) < distance(pet_visit, pet_b), "the visit shows A's panda, not B's Nibby")
-                button_before = mean_colour(strip_pixels(b_visit, LIKE_BUTTON))
-                button_after = mean_colour(strip_pixels(b_liked, LIKE_BUTTON))
+                button_before = mean_colour(pixels(b_visit, LIKE_BUTTON))
+                button_after = mean_colour(pixels(b_liked, LIKE_BUTTON))
                 check(distance(button_before, button_after) > 30, "the Like button greys once A's pet is liked")
-                back = difference(strip_pixels(b_back, WALL), strip_pixels(b_home, WALL))
+                back = difference(pixels(b_back, WALL), pixels(b_home, WALL))
                 check(back < 8, "B comes home to B's own hall (%.1f)" % back)
 
             listed = leo.send(200, {"friendlist": ["mia"]}).get("friendinfo", [])
@@ -162,10 +161,10 @@ def main(program, server_program, scripts, shots):
                 check(False, "the %s server's pictures are written" % name)
                 continue
             above_panel = (150, 950, 550, 1050)  # wall the message's panel leaves uncovered
-            dimmed = mean_colour(strip_pixels(message, above_panel))
-            home = mean_colour(strip_pixels(shot(player_home), above_panel))
+            dimmed = mean_colour(pixels(message, above_panel))
+            home = mean_colour(pixels(shot(player_home), above_panel))
             check(sum(dimmed) < sum(home) - 30, "a message is up over the house (%s server)" % name)
-            moved = difference(strip_pixels(kitchen, WALL), strip_pixels(shot(player_home), WALL))
+            moved = difference(pixels(kitchen, WALL), pixels(shot(player_home), WALL))
             check(moved > 8, "after the message the player walks on to the kitchen (%s server)" % name)
 
     print("pictures in %s" % shots)

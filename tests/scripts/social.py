@@ -26,11 +26,16 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
-from sleeping_pet import strip_pixels  # noqa: E402
+import pngread  # noqa: E402
 
 
-def mean_colour(pixels):
-    return tuple(sum(p[i] for p in pixels) / max(1, len(pixels)) for i in range(3))
+def pixels(path, box):
+    """The (r, g, b) pixels of a screenshot inside a design box (left, bottom, right, top)."""
+    return pngread.read_png(path).pixels(box)
+
+
+def mean_colour(colours):
+    return tuple(sum(p[i] for p in colours) / max(1, len(colours)) for i in range(3))
 
 
 def distance(a, b):
@@ -38,7 +43,7 @@ def distance(a, b):
 
 
 def difference(a, b):
-    """The mean difference of two equal pixel lists, per channel (0 to 255)."""
+    """The mean difference of two pixel lists of one size (boxes that may lie apart), per channel."""
     return sum(abs(p - q) for pa, pb in zip(a, b) for p, q in zip(pa[:3], pb[:3])) / max(1, 3 * len(a))
 
 
@@ -121,13 +126,13 @@ def main(source, build, shots):
         check("not built yet: the trash in friends' houses" in log, "the game opens the neighbour's house")
         if pictures:
             # The list's one row: its name plate where an empty list shows the bare panel.
-            row = mean_colour(strip_pixels(listed, (210, 1040, 420, 1090)))
-            panel = mean_colour(strip_pixels(listed, (210, 600, 420, 650)))
+            row = mean_colour(pixels(listed, (210, 1040, 420, 1090)))
+            panel = mean_colour(pixels(listed, (210, 600, 420, 650)))
             check(distance(row, panel) > 30, "the friends list shows the neighbour's row")
-            wall_visit = strip_pixels(visit, (150, 760, 550, 1110))  # lifted above the visiting bar
-            wall_home = strip_pixels(home, (150, 700, 550, 1050))
+            wall_visit = pixels(visit, (150, 760, 550, 1110))  # lifted above the visiting bar
+            wall_home = pixels(home, (150, 700, 550, 1050))
             check(difference(wall_visit, wall_home) > 8, "the visit shows the neighbour's hall, not the newcomer's")
-            back_button = mean_colour(strip_pixels(visit, (70, 30, 150, 70)))
+            back_button = mean_colour(pixels(visit, (70, 30, 150, 70)))
             check(back_button[1] > back_button[0] + 20, "the visiting bar's mint buttons show")
         with sqlite3.connect(os.path.join(newcomer, "save.db")) as save:
             kept = save.execute("select count(*) from kv where key like 'status%'").fetchone()[0]
