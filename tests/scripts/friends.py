@@ -139,9 +139,9 @@ def main(program, server_program, scripts, shots):
 
             # A stalled server: it takes the connection and never answers.
             template = open(os.path.join(scripts, "friends_server_down.txt")).read()
-            for name in ("stalled", "killed"):
+            for name, frames in (("stalled", 1000), ("killed", 240)):
                 with open(os.path.join(work, name + ".txt"), "w") as script:
-                    script.write(template.replace("SHOT", "friends_" + name))
+                    script.write(template.replace("SHOT", "friends_" + name).replace("WAIT", str(frames)))
             server.send_signal(signal.SIGSTOP)
             stalled = play(program, a, address, os.path.join(work, "stalled.txt"), shots)
             server.send_signal(signal.SIGCONT)
