@@ -4,7 +4,7 @@
 #include "game/social/FriendLayout.h"
 
 #include "tests/game/rooms/HouseFixture.h"
-#include "tests/support/TestHttpServer.h"
+#include "tests/game/social/SocialTestSupport.h"
 
 #include "engine/net/HttpClient.h"
 #include "game/progress/WaitingLayer.h"
@@ -46,16 +46,7 @@ protected:
         HouseFixture::TearDown();
     }
 
-    // Frames until `done` holds, at most about five seconds of real time.
-    static bool runUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            frames(1);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    static bool runUntil(const std::function<bool()>& done) { return runFramesUntil(done); }
 
     static FriendLayout* friendsScreen() {
         Scene* running = Director::getInstance()->getRunningScene();

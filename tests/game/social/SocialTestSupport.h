@@ -56,6 +56,17 @@ inline std::string queryValue(const std::string& path, const std::string& name) 
     return decoded;
 }
 
+// Runs frames until `done` holds: at most about five seconds of real time (replies come from servers).
+inline bool runFramesUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        Director::getInstance()->drawScene(static_cast<float>(Clock::kFrameSeconds));
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 // A fresh world with an empty save, the game's texts and pictures and a virtual clock (2027-01-05
 // 10:00 UTC); the process-wide HTTP client is shut down between tests.
 class SocialUiTest : public testing::UiTest {
@@ -74,16 +85,7 @@ protected:
         testing::UiTest::TearDown();
     }
 
-    // Runs frames until `done` holds: at most about five seconds of real time.
-    static bool runUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            frames(1);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    static bool runUntil(const std::function<bool()>& done) { return runFramesUntil(done); }
 
     // The game's time passing: only the scheduler runs, nothing is drawn.
     static void seconds(double s) {
