@@ -285,6 +285,9 @@ void RoomNavigator::onEnter() {
     Layer::onEnter();
     stageHooks_ = whileOnStage()(*this);
     friendButton_->setEnabled(true); // back from the friends screen
+    // A visit opens while the friends screen still covers the house: the status bar can ask for the
+    // friend's pet only now.
+    if (visiting_ && ProfileView::hasInstance()) ProfileView::getIns()->loadStatusOfFriends(true);
     // A screen that borrowed the status bar gives it back when the house shows again.
     if (ProfileView::hasInstance()) {
         ProfileView* bar = ProfileView::getIns();

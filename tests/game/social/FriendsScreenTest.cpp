@@ -7,6 +7,8 @@
 #include "tests/game/social/SocialTestSupport.h"
 
 #include "engine/net/HttpClient.h"
+#include "game/data/LevelConfig.h"
+#include "game/progress/ProfileView.h"
 #include "game/progress/WaitingLayer.h"
 #include "game/social/Friend.h"
 #include "game/social/FriendInfoView.h"
@@ -27,6 +29,7 @@ class FriendsScreenTest : public HouseFixture {
 protected:
     void SetUp() override {
         HouseFixture::SetUp();
+        LevelConfig::getInstance()->loadLookupData(); // the friends' levels
         setTutorialComplete(true);
         host_.socialAnswers = {{0, "OPENED"}, {1, kLeoFriends}, {3, kLeoProfile}};
         http_.setReply("/game/petapi?cmdid=101", 200, R"({"uid":"2","token":"t"})");
@@ -34,9 +37,10 @@ protected:
         http_.setReply(
             "/game/petapi?cmdid=200", 200,
             R"({"friendinfo":[{"sid":"mia","uid":"1","like":4,"pet":{"id":2,"name":"Pip","exp":900}}]})");
-        http_.setReply("/game/petapi?cmdid=201", 200,
-                       R"({"profile":{"gold":3000,"currentPet":2,"items":[2000,2302],)"
-                       R"("pets":[{"id":0,"name":"Bun","like":1},{"id":2,"name":"Pip","like":3}]}})");
+        http_.setReply(
+            "/game/petapi?cmdid=201", 200,
+            R"({"profile":{"gold":3000,"currentPet":2,"items":[2000,2302],)"
+            R"("pets":[{"id":0,"name":"Bun","like":1},{"id":2,"name":"Pip","exp":900,"like":3}]}})");
         HttpSender::getInst()->setServer(http_.url("/game/"));
         openHouse();
     }
@@ -95,6 +99,12 @@ TEST_F(FriendsScreenTest, AFriendsHouseOpensFromTheListAndBackAndCloseLeadHome) 
     EXPECT_EQ(visitingBar()->getShownPetId(), 2);
     EXPECT_EQ(visitingBar()->getLikeText(), "3 like");
     EXPECT_EQ(navigator()->getVisitedFriend().gold, 3000);
+    ASSERT_TRUE(ProfileView::hasInstance());
+    ASSERT_NE(LevelConfig::getInstance()->getLevel(900),
+              LevelConfig::getInstance()->getLevel(UserVO::getExp()));
+    EXPECT_EQ(ProfileView::getIns()->getLevelLabel()->getString(),
+              std::to_string(LevelConfig::getInstance()->getLevel(900)))
+        << "the status bar shows Mia's pet";
     EXPECT_NE(room(RoomView::kHall)->getItem(23), nullptr) << "Mia's wall hangs in the hall";
     EXPECT_EQ(room(RoomView::kHall)->getItem(23)->getName(), "2302");
 
