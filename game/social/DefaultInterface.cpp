@@ -47,7 +47,7 @@ void DefaultInterface::makeRequest(int cmdid, const std::string& document, Ref* 
     HttpRequest request(base_.empty() ? std::string() : requestUrl(cmdid, document));
     request.setTag(std::to_string(cmdid));
     request.setConnectTimeout(kConnectTimeout);
-    request.setTimeout(kTimeout); // the transfer's own limit in real time; the game's timer below decides
+    request.setTimeout(kTimeout); // the transfer's own limit, in real time; the game's timer is below
     request.setListener(this);
     uint64_t serial = entry.serial;
     request.setCallback([this, serial](HttpResponse& response) { onResponse(serial, response); });

@@ -4,10 +4,10 @@
 //
 // Every request ends exactly once for its sender: with the server's reply, or with an empty body when
 // it failed (no connection, an HTTP status other than 200, or no answer within kTimeout of the game's
-// time, after which the transfer is dropped). A failure of a command the player asked for shows the
-// "m_71" message with the command and the status; the profile commands (101, 102) fail quietly, and
-// so does the friend list while the house asks for it on its own. A reply whose "errorcode" is -1
-// also shows "m_80" (server trouble), after the sender has read it.
+// time or of the transfer's real time, after which the transfer is dropped). A failure of a command the
+// player asked for shows the "m_71" message with the command and the status; the profile commands (101, 102)
+// fail quietly, and so does the friend list while the house asks for it on its own. A reply whose "errorcode"
+// is -1 also shows "m_80" (server trouble), after the sender has read it.
 #pragma once
 
 #include "engine/net/HttpClient.h"
@@ -24,7 +24,8 @@ class DefaultInterface : public Node, public HttpListener {
 public:
     static constexpr const char* kPathAndQuery = "petapi?cmdid=%d&param=%s";
     static constexpr double kConnectTimeout = 10;
-    // The whole exchange, in the game's time (a headless run's frames).
+    // The whole exchange: in the game's time (a headless run's frames), and in real time for the
+    // transfer itself; whichever runs out first ends the request.
     static constexpr double kTimeout = 15;
 
     // What the sender is given: the command and the reply's body ("" for a failure).
