@@ -3,8 +3,8 @@
 namespace glimbo {
 
 namespace {
-const Rect kInsets{34, 24, 34, 24};
-constexpr Color3B kInk{91, 58, 58};
+// Cream on the toffee plate, as the quest rows write on it.
+constexpr Color3B kInk{247, 255, 215};
 constexpr float kMargin = 20; // each side of the name
 } // namespace
 
@@ -18,14 +18,13 @@ RefPtr<NamePlate> NamePlate::create(Size size, float fontSize, const std::string
 void NamePlate::init(Size size, float fontSize) {
     setContentSize(size);
     setAnchorPoint({0.5f, 0.5f});
-    RefPtr<Scale9Sprite> plate = Scale9Sprite::create(kPlate, kInsets);
+    RefPtr<Scale9Sprite> plate = Scale9Sprite::create(kPlate);
     plate->setPreferredSize(size);
     plate->setAnchorPoint({0, 0});
     addChild(plate);
     label_ = LabelTTF::create("", kFont, fontSize);
     label_->setColor(kInk);
-    // On the plate's face, above its lip.
-    label_->setPosition(size.width / 2, size.height / 2 + 3);
+    label_->setPosition(size.width / 2, size.height / 2);
     addChild(label_);
 }
 

@@ -1,4 +1,4 @@
-// A name on the cream name plate (all_gui/Pet_name_edit.png, stretched to the size asked for), in the
+// A name on the toffee name plate (all_gui/Pet_name_edit.png, stretched to the size asked for), in the
 // cards' TrueType font and shrunk to fit: friends' and pets' names on the list, the bar and the cards.
 #pragma once
 
