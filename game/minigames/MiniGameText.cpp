@@ -5,8 +5,7 @@
 namespace glimbo::MiniGameText {
 
 std::string text(const char* key, const char* fallback) {
-    std::string found = ConfigLoader::getInstance()->CFS(key);
-    return found.empty() ? fallback : found;
+    return ConfigLoader::getInstance()->CFS(key, fallback);
 }
 
 std::string format(const char* key, const char* fallback, int value) {

@@ -34,9 +34,9 @@ bool AskRating::init() {
     rate_ = addButton("b_60", "Rate", 170, [this](MenuItem* item) { onRate(item); });
     cancel_ = addButton("b_61", "Not now", 450, [this](MenuItem* item) { onCancel(item); });
 
-    RefPtr<LabelBMFont> message =
-        LabelBMFont::create(text("m_604", "We need your encouragement to improve NiBby!"),
-                            "fonts/font_fotuna.fnt", 550, TextAlignment::Center);
+    RefPtr<LabelBMFont> message = LabelBMFont::create(
+        ConfigLoader::getInstance()->CFS("m_604", "We need your encouragement to improve NiBby!"),
+        "fonts/font_fotuna.fnt", 550, TextAlignment::Center);
     message->setScale(0.95f);
     message->setPosition(kPanelSize.width / 2 - 20, kPanelSize.height / 2 + 100);
     panel->addChild(message, 5);
@@ -58,7 +58,8 @@ RefPtr<MenuItemSprite> AskRating::addButton(const char* key, const char* fallbac
                                Sprite::create("all_gui/btn_2_select.png").get(), std::move(callback));
     button->setAnchorPoint({0.5f, 0});
     button->setPosition(x, 65);
-    RefPtr<LabelBMFont> caption = LabelBMFont::create(text(key, fallback), "fonts/font.fnt");
+    RefPtr<LabelBMFont> caption =
+        LabelBMFont::create(ConfigLoader::getInstance()->CFS(key, fallback), "fonts/font.fnt");
     Size size = button->getContentSize();
     caption->setPosition(size.width / 2, size.height / 2);
     button->addChild(caption, 1);

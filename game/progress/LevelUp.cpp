@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/data/ConfigLoader.h"
 #include "game/data/FoodVO.h"
 #include "game/data/PetVO.h"
 #include "game/progress/AskRating.h"
@@ -40,7 +41,8 @@ const char* const kIcons[3] = {"static/all_gui/icon_shop1.png", "static/all_gui/
                                "static/all_gui/icon_shop3.png"};
 
 RefPtr<LabelBMFont> captionOn(Node* ribbon, const char* key, const char* fallback, float lift) {
-    RefPtr<LabelBMFont> caption = LabelBMFont::create(ModalWindow::text(key, fallback), "fonts/font.fnt");
+    RefPtr<LabelBMFont> caption =
+        LabelBMFont::create(ConfigLoader::getInstance()->CFS(key, fallback), "fonts/font.fnt");
     Size size = ribbon->getContentSize();
     caption->setPosition(size.width / 2, size.height / 2 + lift);
     ribbon->addChild(caption, 1);
@@ -158,8 +160,8 @@ bool LevelUp::init(const LevelUpReward& reward) {
     addChild(plate_);
 
     const float captionY = plate_->getPositionY() - plateSize.height / 2 - 30 - 60 * k;
-    caption_ =
-        LabelBMFont::create(ModalWindow::text("m_5", "New in the shops for you:"), "fonts/font_fotuna.fnt");
+    caption_ = LabelBMFont::create(ConfigLoader::getInstance()->CFS("m_5", "New in the shops for you:"),
+                                   "fonts/font_fotuna.fnt");
     caption_->setColor(kTextColor);
     caption_->setPosition(w / 2, captionY);
     addChild(caption_);

@@ -3,16 +3,10 @@
 
 #include "engine/scene/Director.h"
 #include "game/app/LayerBackStack.h"
-#include "game/data/ConfigLoader.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/DailyBackground.h"
 
 namespace glimbo {
-
-std::string ModalWindow::text(const char* key, const char* fallback) {
-    std::string found = ConfigLoader::getInstance()->CFS(key);
-    return found.empty() ? fallback : found;
-}
 
 bool ModalWindow::closeOnce(Layer& screen, bool& closed, LayerBackStackDelegate* onBackStack) {
     if (closed) return false;

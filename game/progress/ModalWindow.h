@@ -12,8 +12,6 @@ class LayerBackStackDelegate;
 
 class ModalWindow : public OnTopObjectUtil {
 public:
-    // The text of a key in the text table, or the built-in English when the table lacks it.
-    static std::string text(const char* key, const char* fallback);
     // Takes a screen away once, whichever way out the player took: off the back-key stack (when it
     // is on it), the button sound, no more touches, off the stage. The screen lives until the call
     // returns, as the button that closed it may still be running. False when it was closed already.

@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "game/app/PlatformInterface.h"
+#include "game/data/ConfigLoader.h"
 
 namespace glimbo {
 
@@ -27,7 +28,8 @@ bool QuestFinal::init() {
 
     if (RefPtr<Sprite> title = Sprite::create(kTitle)) {
         title->setPosition(kPanelSize.width / 2, kPanelSize.height + 10);
-        RefPtr<LabelBMFont> caption = LabelBMFont::create(text("m_607", "DAILY QUESTS"), "fonts/font.fnt");
+        RefPtr<LabelBMFont> caption =
+            LabelBMFont::create(ConfigLoader::getInstance()->CFS("m_607", "DAILY QUESTS"), "fonts/font.fnt");
         caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
         title->addChild(caption);
         panel->addChild(title, 50);

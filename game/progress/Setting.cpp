@@ -67,7 +67,8 @@ bool Setting::init() {
 
     if (RefPtr<Sprite> title = Sprite::create(kTitle)) {
         title->setPosition(kPanelSize.width / 2, kPanelSize.height + 15);
-        RefPtr<LabelBMFont> caption = LabelBMFont::create(text("m_600", "SETTINGS"), "fonts/font.fnt");
+        RefPtr<LabelBMFont> caption =
+            LabelBMFont::create(ConfigLoader::getInstance()->CFS("m_600", "SETTINGS"), "fonts/font.fnt");
         caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 6);
         title->addChild(caption);
         panel->addChild(title, 50);
@@ -110,7 +111,8 @@ bool Setting::init() {
 }
 
 void Setting::addRow(SwitchKind kind, const char* key, const char* fallback, float y, float scale, bool on) {
-    RefPtr<LabelBMFont> label = LabelBMFont::create(text(key, fallback), kRowFont);
+    RefPtr<LabelBMFont> label =
+        LabelBMFont::create(ConfigLoader::getInstance()->CFS(key, fallback), kRowFont);
     label->setColor(kTextColor);
     label->setAnchorPoint({0, 0.5f});
     label->setScale(scale);

@@ -48,7 +48,6 @@ constexpr int kGuiMoveTag = 4102;
 constexpr int kHolderLiftTag = 4103;
 constexpr int kFriendBarTag = 4104;
 constexpr const char* kAutoHideKey = "autoHide";
-constexpr float kStarLifeSeconds = 10;
 constexpr float kGoldHandOverSeconds = 0.5f;
 
 // A layer under every menu that takes whatever touch reaches it, so a tap beside the buttons never
@@ -65,11 +64,6 @@ public:
     }
     bool onTouchBegan(Touch*) override { return isVisible(); }
 };
-
-std::string text(const char* key, const char* fallback) {
-    std::string found = ConfigLoader::getInstance()->CFS(key);
-    return found.empty() ? fallback : found;
-}
 
 // A plate with an icon on it (the shop and friends corners).
 RefPtr<Node> plate(const char* background, const char* icon, Vec2 iconOffset) {
@@ -588,7 +582,8 @@ void RoomNavigator::friendFunc() {
         if (PlatformInterface::getIns()->callOutIsNetworkAvailible())
             opened = links().openFriends(true);
         else
-            DialogUtil::showDialog(text("m_71", "No network connection. Please check it and try again."),
+            DialogUtil::showDialog(ConfigLoader::getInstance()->CFS(
+                                       "m_71", "No network connection. Please check it and try again."),
                                    nullptr, nullptr, DialogUtil::kOk);
     } else {
         opened = links().openFriends(false);
@@ -607,8 +602,8 @@ void RoomNavigator::friendsRequestEnded() {
 void RoomNavigator::gameFunc() {
     Size win = Director::getInstance()->getWinSize();
     auto tip = [&win](const char* key, const char* fallback) {
-        CommonTip::createLabelTip(text(key, fallback), {win.width / 2, win.height / 2},
-                                  Color3B{255, 255, 255}, 550);
+        CommonTip::createLabelTip(ConfigLoader::getInstance()->CFS(key, fallback),
+                                  {win.width / 2, win.height / 2}, Color3B{255, 255, 255}, 550);
     };
     if (petAsleep()) {
         tip("m_78", "Nibby is sleeping. Let it rest before playing!");
