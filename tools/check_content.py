@@ -110,6 +110,8 @@ FORMAT_RULES = {
     "sounds/%s.mp3": room_item_sounds,
     # StatusProgress: the icon of need n is n + 1, for the four gauges of the status bar.
     "static/all_gui/icon_progess%d.png": lambda root: range(1, 5),
+    # BoothView: a booth's title by its category's index, the category number less 1000 (0 to 5).
+    "all_gui/shop/title_%d.png": lambda root: range(0, 6),
 }
 
 
