@@ -1,6 +1,6 @@
-// SQLite behind the key-value store: three prepared statements, one transaction per write, the
-// checks at open, and the replacement of a damaged file by a fresh store holding what could be read
-// from it. See KeyValueStore.h for the durability choice.
+// SQLite behind the key-value store: three prepared statements, one transaction per write (or per
+// Transaction), the checks at open, and the replacement of a damaged file by a fresh store holding
+// what could be read from it. See KeyValueStore.h for the durability choice.
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/base/Clock.h"
@@ -363,8 +363,13 @@ void KeyValueStore::setTraceWrites(bool on) {
     traceWrites_ = on;
 }
 
-void KeyValueStore::trace(const std::string& key, const std::string_view* value, bool done, bool ok) const {
+void KeyValueStore::trace(const std::string& key, const std::string_view* value, bool done, bool ok) {
     if (!traceWrites_) return;
+    bool held = transactionDepth_ > 0 && db_ && !sqlite3_get_autocommit(db_);
+    if (done && held) {
+        tracedInTransaction_.back().second = ok;
+        return;
+    }
     Json::Builder line;
     if (done)
         line.set("saved", ok);
@@ -372,7 +377,16 @@ void KeyValueStore::trace(const std::string& key, const std::string_view* value,
         line.set("save", key).set("value", *value);
     else
         line.set("save", key).set("value", rapidjson::Value());
-    std::fprintf(stderr, "%s\n", line.str().c_str());
+    if (held)
+        tracedInTransaction_.emplace_back(line.str(), false);
+    else
+        std::fprintf(stderr, "%s\n", line.str().c_str());
+}
+
+void KeyValueStore::flushTrace(bool committed) {
+    for (const auto& [line, ok] : tracedInTransaction_)
+        std::fprintf(stderr, "%s\n{\"saved\":%s}\n", line.c_str(), ok && committed ? "true" : "false");
+    tracedInTransaction_.clear();
 }
 
 int KeyValueStore::stepRecovering(sqlite3_stmt* KeyValueStore::*statement, const std::string& key,
@@ -481,6 +495,29 @@ bool KeyValueStore::setDoubleForKey(const std::string& key, double value) {
 
 bool KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
     return writeText(key, value);
+}
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(store), lock_(store.mutex_) {
+    if (store_.transactionDepth_++ > 0 || !store_.db_) return;
+    // IMMEDIATE takes the write lock now, so the writes inside cannot fail for want of it later.
+    if (sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        GLIMBO_ERROR("key-value store: cannot begin a transaction: %s; its writes commit one by one",
+                     sqlite3_errmsg(store_.db_));
+}
+
+KeyValueStore::Transaction::~Transaction() {
+    if (--store_.transactionDepth_ > 0) return;
+    if (!store_.db_ || sqlite3_get_autocommit(store_.db_)) {
+        store_.flushTrace(false);
+        return;
+    }
+    bool committed = sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!committed) {
+        GLIMBO_ERROR("key-value store: a transaction could not commit: %s; none of its writes is kept",
+                     sqlite3_errmsg(store_.db_));
+        sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    store_.flushTrace(committed);
 }
 
 bool KeyValueStore::hasKey(const std::string& key) {

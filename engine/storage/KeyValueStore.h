@@ -18,12 +18,18 @@
 //
 // Numbers read back only when the whole text is a finite number of the asked type; anything else
 // ("nan", "inf", "12abc", an integer beyond int) gives the default, with a warning.
+//
+// Values that only make sense together (goods and the coins they cost) are written inside one
+// Transaction: a killed process keeps all of them or none. While a transaction is open on one
+// thread, the other threads' reads and writes wait for it.
 #pragma once
 
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,8 +64,9 @@ public:
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
 
-    // Each returns true once the value is committed. A float or double that is not finite is refused
-    // (logged): it could not be read back as a number.
+    // Each returns true once the value is committed (inside a Transaction: once it is written, to be
+    // committed with the others). A float or double that is not finite is refused (logged): it could
+    // not be read back as a number.
     bool setBoolForKey(const std::string& key, bool value);
     bool setIntegerForKey(const std::string& key, int value);
     bool setFloatForKey(const std::string& key, float value);
@@ -71,8 +78,23 @@ public:
 
     // With tracing on, every write is told on stderr as a JSON line, once before its commit and once
     // after: {"save":KEY,"value":TEXT} (value null for a removal), then {"saved":true|false}. A test
-    // that kills the game reads them to know which values were committed.
+    // that kills the game reads them to know which values were committed. Inside a Transaction the
+    // lines of its writes are held and told after its commit, with its outcome.
     void setTraceWrites(bool on);
+
+    // The writes made while it lives are committed as one when it ends. Transactions on the same
+    // thread nest: only the outermost one commits. With no store open it does nothing.
+    class [[nodiscard]] Transaction {
+    public:
+        explicit Transaction(KeyValueStore& store = *getInstance());
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        KeyValueStore& store_;
+        std::unique_lock<std::recursive_mutex> lock_;
+    };
 
 private:
     using Rows = std::map<std::string, std::string>;
@@ -89,10 +111,13 @@ private:
                        const std::string_view* value);
     bool readText(const std::string& key, std::string& out);
     bool writeText(const std::string& key, std::string_view value);
-    void trace(const std::string& key, const std::string_view* value, bool done, bool ok) const;
+    void trace(const std::string& key, const std::string_view* value, bool done, bool ok);
+    void flushTrace(bool committed);
     template <typename T> T getParsed(const std::string& key, T defaultValue, const char* typeName);
 
-    mutable std::mutex mutex_; // the loading worker saves too
+    mutable std::recursive_mutex mutex_; // the loading worker saves too; a transaction holds it
+    int transactionDepth_ = 0;
+    std::vector<std::pair<std::string, bool>> tracedInTransaction_; // each write's line and its result
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -43,6 +43,7 @@
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
 #include "game/shop/GetCoinVO.h"
+#include "game/shop/ShopView.h"
 #include "game/social/Friend.h"
 #include "game/social/FriendInfoView.h"
 #include "game/social/FriendLayout.h"
@@ -212,9 +213,10 @@ void GameApp::wireGame() {
     world += RoomNavigator::links().createDailyQuestButton.install(
         [] { return RefPtr<Node>(DailyQuestButton::create().get()); });
 
-    // ---- The house's games button opens the mini-game list
+    // ---- The house's games button opens the mini-game list, the kitchen's add-food button the shop
     world += RoomView::links().showGame.install(
         [] { SceneManager::getIns()->push(ListMiniGameView::scene().get()); });
+    world += Kitchen::links().openFoodShop.install(&ShopView::open);
 
     // ---- The pet's thought bubbles and its voice
     KuvoLinks& pet = Kuvo::links();

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
 
 #include <algorithm>
 
@@ -16,6 +17,12 @@ void SceneManager::push(Scene* scene) {
     if (!scene) return;
     scenes_.push_back(scene);
     Director::getInstance()->pushScene(scene);
+}
+
+void SceneManager::pushWithTransition(TransitionScene* transition) {
+    if (!transition || !transition->getInScene()) return;
+    scenes_.push_back(transition->getInScene());
+    Director::getInstance()->pushScene(transition);
 }
 
 void SceneManager::pop() {

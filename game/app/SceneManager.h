@@ -10,12 +10,15 @@
 namespace glimbo {
 
 class Scene;
+class TransitionScene;
 
 class SceneManager {
 public:
     static SceneManager* getIns();
 
     void push(Scene* scene);
+    // Pushes the transition's incoming scene, showing the transition while it comes in.
+    void pushWithTransition(TransitionScene* transition);
     // Does nothing (logs "Is root scene") when only the root is left.
     void pop();
     // Pops the running scene showing `transition` (built around getPerviousScene()) in its place.

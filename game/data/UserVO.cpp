@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace glimbo {
 
 namespace {
 const char* const kGoldKey = "PetGold";
+const char* const kOwedGoldKey = "PetGoldOwed";
 const char* const kCandyKey = "PetCandy";
 const char* const kMaxLevelKey = "maxLevel";
 const char* const kBankedExpKey = "expTemp";
@@ -58,6 +60,7 @@ float percentWithinLevel(int exp, int level) {
 
 int UserVO::gold_ = UserVO::kStartGold;
 int UserVO::pendingGold_ = 0;
+int UserVO::owedGold_ = 0;
 int UserVO::candy_ = UserVO::kStartCandy;
 int UserVO::pendingCandy_ = 0;
 int UserVO::maxLevel_ = 1;
@@ -74,6 +77,16 @@ void UserVO::loadData() {
     maxLevel_ = store().getIntegerForKey(kMaxLevelKey, 1);
     pets->refreshNewData(); // the roster may have been built before the highest level was known
     gold_ = store().getIntegerForKey(kGoldKey, kStartGold);
+    owedGold_ = std::max(store().getIntegerForKey(kOwedGoldKey, 0), 0);
+    if (owedGold_ > 0) {
+        // The game ended while a purchase's coins were owed: they are taken now, with nothing to show.
+        GLIMBO_LOG("%d coins owed for food bought before the game ended are taken", owedGold_);
+        KeyValueStore::Transaction together(store());
+        gold_ = clampToInt(static_cast<long long>(std::max(gold_, 0)) - owedGold_);
+        store().setIntegerForKey(kGoldKey, gold_);
+        store().removeKey(kOwedGoldKey);
+        owedGold_ = 0;
+    }
     candy_ = store().getIntegerForKey(kCandyKey, kStartCandy);
     store().setIntegerForKey(kCandyKey, candy_);
     if (!TutorialManager::getIns()->isComplete()) gold_ = kStartGold; // in memory only
@@ -126,6 +139,23 @@ void UserVO::startAnimCandy() {
 
 bool UserVO::buyItem(int) {
     return true;
+}
+
+void UserVO::oweGold(int amount) {
+    if (amount <= 0) return;
+    owedGold_ = clampToInt(static_cast<long long>(owedGold_) + amount);
+    store().setIntegerForKey(kOwedGoldKey, owedGold_);
+}
+
+void UserVO::payOwedGold() {
+    if (owedGold_ == 0) return;
+    int owed = std::exchange(owedGold_, 0);
+    {
+        KeyValueStore::Transaction together(store());
+        store().removeKey(kOwedGoldKey);
+        updateGold(-owed, false);
+    }
+    startAnimGold(); // once it is committed
 }
 
 void UserVO::paymentSuccess(int pack) {

@@ -6,6 +6,10 @@
 // Each change also waits in a pending amount until the counters are told (startAnimGold /
 // startAnimCandy): a coin purchase credits quietly and the counters move when its message closes.
 //
+// The item shop takes the coins of a burst of purchases in one step a moment after the last one.
+// Until then they are owed: stored with the goods in one commit ("PetGoldOwed"), so a game killed in
+// between still pays them, at its next start.
+//
 // Experience belongs to the pet in use, so switching pets can lower the level. Only a rise counts as
 // a level-up, and only a level above the highest one reached unlocks anything. A rise settles
 // everything at once, for every level it crosses: the coin bonus, the "new" markers of the foods,
@@ -76,6 +80,11 @@ public:
 
     // Purchases are always accepted here; the shops check the coins themselves.
     static bool buyItem(int price);
+    // Coins owed for goods already stored; write both inside one KeyValueStore::Transaction.
+    static void oweGold(int amount);
+    static int getOwedGold() { return owedGold_; }
+    // Takes what is owed from the balance (the counters move once) and clears the debt, in one commit.
+    static void payOwedGold();
     // After a coin-pack purchase: shows the coins it credited, unless the purchase failed (-1).
     static void paymentSuccess(int pack);
 
@@ -119,6 +128,7 @@ private:
 
     static int gold_;
     static int pendingGold_;
+    static int owedGold_;
     static int candy_;
     static int pendingCandy_;
     static int maxLevel_;

@@ -1,5 +1,6 @@
 // The saved state: typed round trips through the file, defaults, tricky keys, a corrupt save file
-// moved aside, and commits that survive the process being killed mid-burst.
+// moved aside, commits that survive the process being killed mid-burst, and transactions that a kill
+// keeps whole or not at all.
 #include "engine/storage/KeyValueStore.h"
 
 #include "StorageTestSupport.h"
@@ -427,6 +428,70 @@ TEST(KeyValueStoreKillTest, EveryCommittedWriteSurvivesSigkill) {
     EXPECT_EQ(missing, 0) << "of " << reported.size() << " reported commits";
     EXPECT_FALSE(store.hasKey("burst/" + std::to_string(reported.size() + 1)))
         << "at most one write can be in flight beyond the last report";
+}
+
+// A child writes the goods and their price inside one transaction, reports, and waits to be killed,
+// either before the transaction ends or after. The parent finds both values or neither, never one.
+TEST(KeyValueStoreKillTest, AKilledTransactionKeepsAllOfItsWritesOrNone) {
+    for (bool killedInside : {true, false}) {
+        SCOPED_TRACE(killedInside ? "killed inside the transaction" : "killed after it ended");
+        TempDir dir;
+        test::ReportingChild child([&](const test::ReportingChild::Report& report) {
+            KeyValueStore store;
+            if (!store.open(dir.path())) return 2;
+            if (!store.setIntegerForKey("coins", 100)) return 3;
+            {
+                KeyValueStore::Transaction together(store);
+                if (!store.setIntegerForKey("food_0", 1) || !store.setIntegerForKey("coins", 90)) return 4;
+                if (killedInside) report(1);
+                while (killedInside)
+                    ::pause();
+            }
+            report(2);
+            while (true)
+                ::pause();
+        });
+        ASSERT_TRUE(child.started());
+        int index;
+        ASSERT_TRUE(child.next(index));
+        child.kill();
+        ASSERT_TRUE(test::ReportingChild::wasKilled(child.wait()));
+
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(dir.path()));
+        EXPECT_EQ(store.getIntegerForKey("coins", -1), killedInside ? 100 : 90);
+        EXPECT_EQ(store.hasKey("food_0"), !killedInside);
+    }
+}
+
+TEST_F(KeyValueStoreTest, NestedTransactionsCommitWhenTheOutermostEnds) {
+    KeyValueStore reader; // a second connection sees only what is committed
+    ASSERT_TRUE(reader.open(dir.path()));
+    {
+        KeyValueStore::Transaction outer(store);
+        {
+            KeyValueStore::Transaction inner(store);
+            EXPECT_TRUE(store.setIntegerForKey("food_0", 2));
+        }
+        EXPECT_EQ(store.getIntegerForKey("food_0", -1), 2) << "the writer reads its own writes";
+        EXPECT_FALSE(reader.hasKey("food_0")) << "the inner transaction's end committed nothing";
+        EXPECT_TRUE(store.setIntegerForKey("coins", 80));
+    }
+    EXPECT_EQ(reader.getIntegerForKey("food_0", -1), 2);
+    EXPECT_EQ(reader.getIntegerForKey("coins", -1), 80);
+    EXPECT_TRUE(store.setIntegerForKey("coins", 70)) << "writes after it commit one by one again";
+    EXPECT_EQ(reader.getIntegerForKey("coins", -1), 70);
+    EXPECT_EQ(logs.count(LogLevel::Error), 0);
+}
+
+TEST(KeyValueStoreClosedTest, ATransactionWithNoStoreOpenDoesNothing) {
+    LogCapture logs;
+    KeyValueStore store;
+    {
+        KeyValueStore::Transaction together(store);
+        EXPECT_FALSE(store.setIntegerForKey("coins", 1));
+    }
+    EXPECT_EQ(logs.count(LogLevel::Error), 0);
 }
 
 } // namespace

@@ -127,6 +127,33 @@ TEST_F(UserVOTest, TheCountersHearPendingChangesWhenTheyAreShown) {
     }
 }
 
+// A burst of shop purchases owes its coins until it ends; a game that ends first pays at its next start.
+TEST_F(UserVOTest, CoinsOwedArePaidInOneMovementOrAtTheNextStart) {
+    completeTutorial();
+    for (bool restartFirst : {false, true}) {
+        SCOPED_TRACE(restartFirst ? "the game ended while the coins were owed" : "paid in play");
+        store().setIntegerForKey("PetGold", 1000);
+        load();
+        CoinCounter counter;
+        GoldUpdateDispatcher::getIns()->addListener(&counter);
+        UserVO::oweGold(10);
+        UserVO::oweGold(15);
+        EXPECT_EQ(UserVO::getGold(), 1000) << "owed coins are still held";
+        EXPECT_EQ(store().getIntegerForKey("PetGoldOwed", -1), 25) << "the debt is stored at once";
+        if (restartFirst)
+            load();
+        else
+            UserVO::payOwedGold();
+        UserVO::payOwedGold(); // nothing more is owed
+        GoldUpdateDispatcher::getIns()->removeListener(&counter);
+        EXPECT_EQ(UserVO::getGold(), 975);
+        EXPECT_EQ(store().getIntegerForKey("PetGold", -1), 975);
+        EXPECT_FALSE(store().hasKey("PetGoldOwed"));
+        EXPECT_EQ(UserVO::getOwedGold(), 0);
+        EXPECT_EQ(counter.heard, restartFirst ? std::vector<long>{} : std::vector<long>{-25});
+    }
+}
+
 TEST_F(UserVOTest, CandyChangesAreAlwaysShownAtOnce) {
     CandyCounter candy;
     CoinCounter coins;
