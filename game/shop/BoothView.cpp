@@ -62,10 +62,6 @@ constexpr float kPriceDropRise = 70, kPriceDropSeconds = 0.25f;
 constexpr float kSparklesDelay = 0.4f;
 constexpr Color3B kPriceDropColor{255, 0, 0};
 
-int constant(const char* name) {
-    return ConfigConstance::getIns()->getConstant(name);
-}
-
 bool isLocked(const st_FoodData& food) {
     return food.level > UserVO::getMaxLevel();
 }
@@ -128,7 +124,7 @@ bool BoothView::init(int type, ShopView* shop) {
 
     FoodVO::resetTotalNewItemByType(type);
     items_ = FoodVO::getListByType(type);
-    twoPerRow_ = type != constant("F_POTION");
+    twoPerRow_ = type != ConfigConstance::getIns()->getConstant("F_POTION");
     if (!twoPerRow_) std::erase(items_, kPotionHiddenId);
 
     addChild(BackgroundNode::getRepeatedSpriteBackground(visible), -1);
@@ -403,7 +399,6 @@ void BoothView::playPurchase(int id, Vec2 at) {
         Spawn::create(ScaleTo::create(kSettleSeconds, 1), JumpTo::create(kFlightSeconds, target, height, 1),
                       RotateBy::create(kFlightSeconds, id % 2 != 0 ? -kTurnDegrees : kTurnDegrees)),
         RemoveSelf::create()));
-    flying_ = copy.get();
 
     RefPtr<Sprite> glow = Sprite::create(kGlow);
     glow->setScale(kGlowScale);

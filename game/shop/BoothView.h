@@ -136,7 +136,6 @@ private:
     std::vector<str_MetricFood> purchases_;
     RefPtr<SpriteWithColor> title_;
     RefPtr<MoneyLayer> coins_;
-    RefPtr<Node> flying_;
     RefPtr<Menu> menu_;
     RefPtr<MultiRowTableViewUtil> list_;
     float rowWidth_ = 0;
