@@ -213,10 +213,12 @@ void GameApp::wireGame() {
     world += RoomNavigator::links().createDailyQuestButton.install(
         [] { return RefPtr<Node>(DailyQuestButton::create().get()); });
 
-    // ---- The house's games button opens the mini-game list, the kitchen's add-food button the shop
+    // ---- The house's games button opens the mini-game list; the kitchen's add-food button the item
+    // shop, and the level-up screen's food button the shop at the booth it unlocked
     world += RoomView::links().showGame.install(
         [] { SceneManager::getIns()->push(ListMiniGameView::scene().get()); });
     world += Kitchen::links().openFoodShop.install(&ShopView::open);
+    world += LevelUp::links().openFoodBooth.install(&ShopView::openAtBooth);
 
     // ---- The pet's thought bubbles and its voice
     KuvoLinks& pet = Kuvo::links();

@@ -484,6 +484,31 @@ TEST_F(KeyValueStoreTest, NestedTransactionsCommitWhenTheOutermostEnds) {
     EXPECT_EQ(logs.count(LogLevel::Error), 0);
 }
 
+// A test that kills the game trusts a {"saved":true} line to mean committed, so a transaction's writes
+// are told only once it has committed.
+TEST_F(KeyValueStoreTest, TheTraceTellsATransactionsWritesOnlyOnceTheyAreCommitted) {
+    store.setTraceWrites(true);
+    ::testing::internal::CaptureStderr();
+    std::string inside;
+    {
+        KeyValueStore::Transaction together(store);
+        store.setIntegerForKey("food_0", 1);
+        store.removeKey("coins");
+        inside = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
+    }
+    std::string after = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    store.setIntegerForKey("coins", 5);
+    std::string single = ::testing::internal::GetCapturedStderr();
+    store.setTraceWrites(false);
+
+    EXPECT_EQ(inside, "");
+    EXPECT_EQ(after, "{\"save\":\"food_0\",\"value\":\"1\"}\n{\"saved\":true}\n"
+                     "{\"save\":\"coins\",\"value\":null}\n{\"saved\":true}\n");
+    EXPECT_EQ(single, "{\"save\":\"coins\",\"value\":\"5\"}\n{\"saved\":true}\n");
+}
+
 TEST(KeyValueStoreClosedTest, ATransactionWithNoStoreOpenDoesNothing) {
     LogCapture logs;
     KeyValueStore store;

@@ -6,6 +6,7 @@
 
 #include "engine/storage/Json.h"
 #include "game/data/FoodVO.h"
+#include "game/progress/LevelUp.h"
 #include "game/rooms/Kitchen.h"
 #include "game/rooms/Plate.h"
 #include "game/shop/BaseMoneyView.h"
@@ -362,7 +363,7 @@ TEST_F(ShopTest, ATapOnTheFrontsCoinCounterReachesIt) {
 }
 
 TEST_F(ShopTest, TheLevelUpScreensWayInOpensTheBoothAtOnce) {
-    ShopView::openAtBooth(kSweets);
+    LevelUp::links().openFoodBooth(kSweets);
     frames(1);
     ASSERT_NE(booth(), nullptr);
     EXPECT_EQ(booth()->getType(), kSweets);

@@ -230,6 +230,24 @@ TEST_F(MultiRowTableViewUtilTest, ReloadingOffersEveryShownCellForRecyclingOnceA
     EXPECT_TRUE(table->getDisplayedCell().empty());
 }
 
+TEST_F(MultiRowTableViewUtilTest, TopDownOrderMovesNoCellButLooksTheTouchUpOneRowLower) {
+    cells_.cellSize = {720, 160};
+    cells_.count = 8;
+    MultiRowTableViewUtil* table = makeTable({720, 400}); // cells 5 to 7 on view, 7 from 240 to 400
+    std::set<size_t> before = shown();
+    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
+    EXPECT_EQ(cells_.recycled.size(), before.size()) << "a changed order reloads";
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(table->cellAtIndex(7)->getPosition(), Vec2(0, 1120));
+    tap({360, 320});
+    EXPECT_EQ(cells_.touched, std::vector<size_t>{6});
+
+    table->setVerticalFillOrder(VerticalFillOrder::BottomUp);
+    cells_.touched.clear();
+    tap({360, 320});
+    EXPECT_EQ(cells_.touched, std::vector<size_t>{7});
+}
+
 TEST_F(MultiRowTableViewUtilTest, EveryLiveTableReloadsWhenTheGameComesBack) {
     cells_.count = 4;
     makeTable({720, 700});
