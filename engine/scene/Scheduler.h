@@ -57,6 +57,9 @@ public:
 
     // Runs `fn` on the main thread at the start of the next frame. Safe to call from any thread.
     void performFunctionInMainThread(std::function<void()> fn);
+    // Runs what other threads have handed over so far, now. Every frame starts with it; a frame that
+    // waits for another thread's work (the loading screen, headless) calls it while it waits.
+    void runMainThreadFunctions();
 
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
@@ -72,7 +75,6 @@ public:
 
 private:
     struct Entry;
-    void runMainThreadFunctions();
     Entry* findTimer(const std::string& key, Ref* target) const;
     Entry* findUpdate(Ref* target) const;
     void insertUpdate(std::unique_ptr<Entry> entry);

@@ -12,15 +12,13 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LayerBackStack.h"
+#include "game/app/LoadingScene.h"
 #include "game/app/NativeEntry.h"
-#include "game/app/NewPlayerDefaults.h"
 #include "game/app/PlatformInterface.h"
 #include "game/app/PreventMultipleTouch.h"
 #include "game/app/SceneManager.h"
 #include "game/app/TableViewManager.h"
-#include "game/data/ConfigConstance.h"
 #include "game/data/ConfigLoader.h"
-#include "game/data/LevelConfig.h"
 #include "game/data/NotificationManager.h"
 #include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
@@ -34,7 +32,6 @@
 #include "game/progress/LevelUp.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
-#include "game/progress/TutorialManager.h"
 #include "game/rooms/BathRoom.h"
 #include "game/rooms/FlyManager.h"
 #include "game/rooms/GoldBonusManager.h"
@@ -42,7 +39,6 @@
 #include "game/rooms/MainView.h"
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
-#include "game/shop/GetCoinVO.h"
 #include "game/shop/ShopView.h"
 #include "game/social/Friend.h"
 #include "game/social/FriendInfoView.h"
@@ -135,15 +131,10 @@ bool GameApp::applicationDidFinishLaunching() {
     // ---- The hooks between the subsystems
     wireGame();
 
-    // ---- The tables, and the saved models they load
-    loadTables();
-    writeNewPlayerDefaults();
-    // The first-start tour is not built yet: a new player starts past it (see TutorialManager.h).
-    TutorialManager::getIns()->completeWithoutTour();
-    DailyQuestManagerFinal::getInst()->initQuestList();
-
-    // ---- The house: the root of the scene list; building it marks the game as loaded
-    SceneManager::getIns()->replace(MainView::scene().get());
+    // ---- The loading screen, run directly: it reads the tables and the saved models they load,
+    // writes a new player's defaults, pre-loads what the house needs first and then opens the intro
+    // or the house, which becomes the root of the scene list and marks the game as loaded.
+    director->runWithScene(LoadingScene::scene());
     return true;
 }
 
@@ -201,7 +192,8 @@ void GameApp::wireGame() {
         over->addChild(screen, LevelUp::kZOrderInHouse);
     });
 
-    // ---- The daily quests hear of the actions, and the house shows their button
+    // ---- The daily quests: made ready before the house opens, they hear of the actions, and the
+    // house shows their button
     auto reportQuest = [](const std::string& kind, int value, float amount) {
         DailyQuestManagerFinal::getInst()->onDoQuest(kind, value, amount);
     };
@@ -210,6 +202,8 @@ void GameApp::wireGame() {
     world += Kuvo::links().reportQuest.install(reportQuest);
     world += FlyManager::links().reportQuest.install(reportQuest);
     world += BaseMiniGameController::links().reportQuest.install(reportQuest);
+    world += LoadingScene::links().prepareQuests.install(
+        [] { DailyQuestManagerFinal::getInst()->initQuestList(); });
     world += RoomNavigator::links().createDailyQuestButton.install(
         [] { return RefPtr<Node>(DailyQuestButton::create().get()); });
 
@@ -284,16 +278,6 @@ void GameApp::applicationWillTerminate() {
     // Quitting keeps what the last seconds changed, and the house goes while its services still stand.
     if (isLoadingFinished() && ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
     MainView::purgeInstance();
-}
-
-void GameApp::loadTables() {
-    ConfigLoader* loader = ConfigLoader::getInstance();
-    loader->loadLookupTransformPet();
-    ConfigConstance::getIns()->loadData();
-    LevelConfig::getInstance()->loadLookupData();
-    loader->loadTextConfig();
-    loader->loadLookupData();
-    GetCoinVO::GetIns()->loadData();
 }
 
 void GameApp::applicationDidEnterBackground() {

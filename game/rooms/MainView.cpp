@@ -35,9 +35,14 @@ RefPtr<Scene> MainView::scene() {
     return scene;
 }
 
+int MainView::openingRoom() {
+    return KeyValueStore::getInstance()->getBoolForKey(ProfileInfo::kSleepKey, false) ? RoomView::kBedRoom
+                                                                                      : RoomView::kHall;
+}
+
 bool MainView::init() {
     KeyValueStore& store = *KeyValueStore::getInstance();
-    bool wentToSleep = store.getBoolForKey(ProfileInfo::kSleepKey, false);
+    bool wentToSleep = openingRoom() == RoomView::kBedRoom;
     // On a first start the greeting would set the music; until it exists the house starts it too.
     if (!store.getBoolForKey("isFirstTimeLogin", true)) SoundManager::getInstance()->stopMusic();
     // A sleeping pet wakes to a quiet house.
@@ -46,7 +51,7 @@ bool MainView::init() {
 
     roomView_ = RoomView::create();
     addChild(roomView_);
-    roomView_->changeRoom(wentToSleep ? RoomView::kBedRoom : RoomView::kHall);
+    roomView_->changeRoom(openingRoom());
     if (ProfileView::hasInstance()) ProfileView::getIns()->updatePage(RoomNavigator::currentRoom);
 
     loadingFinish_ = true;

@@ -21,6 +21,8 @@ public:
     static void purgeInstance();
     // A new scene with tag 10 holding the main view.
     static RefPtr<Scene> scene();
+    // The room the house opens on: the bedroom when the pet had gone to sleep, else the hall.
+    static int openingRoom();
 
     RoomView* getRoomView() const { return roomView_.get(); }
     bool isLoadingFinished() const { return loadingFinish_; }

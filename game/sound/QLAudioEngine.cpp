@@ -35,9 +35,14 @@ bool QLAudioEngine::loadSound(const std::string& path) {
         fail("error on loading: ", path);
         return false;
     }
+    keepSound(path, std::move(clip));
+    return true;
+}
+
+void QLAudioEngine::keepSound(const std::string& path, std::shared_ptr<const AudioClip> clip) {
+    if (!clip) return;
     std::lock_guard lock(cacheMutex_);
     cache_.emplace(path, std::move(clip)); // a clip another thread cached meanwhile stays
-    return true;
 }
 
 void QLAudioEngine::unLoadSound(const std::string& path) {

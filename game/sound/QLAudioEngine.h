@@ -6,9 +6,10 @@
 // loading: <path>", "error on playing: <path>") and give a handle with no channel, which every other
 // call accepts and ignores.
 //
-// The loading worker pre-loads effects (loadSound) while the main thread plays the loading music and
-// ticks the engine, so the cache has its own lock. A handle names its channel and the channel's
-// generation, so stopping a handle whose channel now plays another sound leaves that sound alone.
+// The loading worker decodes effects (AudioSystem::loadClip, any thread) while the main thread plays
+// the loading music and ticks the engine; the main thread then keeps them (keepSound). The cache has
+// its own lock all the same, so loadSound may be called from any thread. A handle names its channel and the
+// channel's generation, so stopping a handle whose channel now plays another sound leaves that sound alone.
 #pragma once
 
 #include "engine/audio/AudioSystem.h"
@@ -43,6 +44,8 @@ public:
 
     // Whether the sound is now cached. Any thread.
     bool loadSound(const std::string& path);
+    // Caches a sound decoded elsewhere; a sound cached already under the path stays.
+    void keepSound(const std::string& path, std::shared_ptr<const AudioClip> clip);
     void unLoadSound(const std::string& path);
     bool isLoaded(const std::string& path) const;
 

@@ -184,6 +184,14 @@ void SoundManager::unLoadSound(const std::string& path) {
     engine_->unLoadSound(getSoundPath(path));
 }
 
+std::shared_ptr<const AudioClip> SoundManager::decodeSound(const std::string& path) {
+    return AudioSystem::getInstance()->loadClip(getSoundPath(path));
+}
+
+void SoundManager::keepSound(const std::string& path, std::shared_ptr<const AudioClip> clip) {
+    engine_->keepSound(getSoundPath(path), std::move(clip));
+}
+
 // ---- Water
 
 void SoundManager::playSoundWater() {

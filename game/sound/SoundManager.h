@@ -116,6 +116,10 @@ public:
     void stopSound(const st_PlayingSound& sound);
     bool preLoadSound(const std::string& path);
     void unLoadSound(const std::string& path);
+    // Pre-loading in two halves, for the loading worker: the decoding, on any thread (null, logged,
+    // when the file is missing or no sound), then the keeping, on the main thread.
+    static std::shared_ptr<const AudioClip> decodeSound(const std::string& path);
+    void keepSound(const std::string& path, std::shared_ptr<const AudioClip> clip);
 
     // ---- The shower: the running water and the water on the floor, both looping.
     void playSoundWater();

@@ -72,7 +72,8 @@ def main(program, scripts, shots=None):
         first = run(program, "--data-dir", fresh, "--frames", "1300", "--now", "2027-01-05T10:00:00Z")
         saved = needs(fresh)
         check(first.returncode == 0 and len(saved) == 5, "a first run saves the five needs")
-        later = run(program, "--data-dir", fresh, "--frames", "10", "--now", "2027-01-05T11:30:00Z")
+        # Forty frames: the loading screen's twenty-odd, then the house catches the needs up.
+        later = run(program, "--data-dir", fresh, "--frames", "40", "--now", "2027-01-05T11:30:00Z")
         caught_up = needs(fresh)
         check(later.returncode == 0, "a second run ninety minutes later starts")
         # Each need falls at Nibby's waking rate (seconds a point, from the pet table) for the 90 minutes
