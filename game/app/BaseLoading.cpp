@@ -139,6 +139,7 @@ void BaseLoading::startLoading() {
         cacheOrtherFile(name);
     if (!plists_.empty() || !sounds_.empty())
         worker_ = std::thread(loadThreadFunc, shared_, plists_, sounds_, writable_);
+    schedule(&BaseLoading::onUpdateProgress);
 }
 
 void BaseLoading::loadThreadFunc(std::shared_ptr<Shared> shared, std::vector<std::string> plists,
@@ -369,7 +370,7 @@ void BaseLoading::showNoNetwork() {
 // ---- Progress
 
 int BaseLoading::paceTarget() const {
-    return (total_ * std::min(frames_, kVirtualFrames) + kVirtualFrames - 1) / kVirtualFrames;
+    return total_ * std::min(frames_, kVirtualFrames) / kVirtualFrames;
 }
 
 void BaseLoading::keepPaceWithFrames() {
@@ -387,6 +388,17 @@ void BaseLoading::keepPaceWithFrames() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void BaseLoading::onUpdateProgress(float dt) {
+    int loaded = collectProgress(dt);
+    if (loaded <= total_) showProgress(loaded * 100 / std::max(total_, 1));
+    if (loaded >= total_ && (completeShown_ || total_ == 0)) {
+        unschedule(&BaseLoading::onUpdateProgress);
+        onLoadingFinish();
+        return;
+    }
+    completeShown_ = loaded >= total_;
 }
 
 int BaseLoading::collectProgress(float dt) {

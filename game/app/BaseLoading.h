@@ -79,8 +79,13 @@ public:
     const std::vector<std::string>& getOtherList() const { return others_; }
 
     // Counts the lists and starts loading them: pictures and other files from here, plists and
-    // sounds on the worker.
+    // sounds on the worker; from the next frame on, onUpdateProgress runs every frame.
     void startLoading();
+    // Once a frame: takes what the threads have finished, gives up the fetches that took too long
+    // and, headless, keeps pace with the frames; shows the whole percent loaded (total 0 counts as 1).
+    // When every file is counted and its 100 % has been shown for a frame (at once when there was
+    // nothing to load), it stops and the loading finishes.
+    void onUpdateProgress(float dt);
     int getTotal() const { return total_; }
     int getLoaded() const;
     // The files waiting for the resource server.
@@ -101,10 +106,8 @@ public:
 
 protected:
     BaseLoading();
-    // Once a frame, on the main thread: takes what the threads have finished, gives up the fetches
-    // that took too long and, headless, keeps pace with the frames. Answers how many files to show
-    // as loaded.
-    int collectProgress(float dt);
+    virtual void showProgress(int percent) = 0;
+    virtual void onLoadingFinish() = 0;
 
 private:
     struct Shared;
@@ -117,6 +120,8 @@ private:
     static void loadThreadFunc(std::shared_ptr<Shared> shared, std::vector<std::string> plists,
                                std::vector<std::string> sounds, std::string writable);
     void stopWorker();
+    // How many files to show as loaded this frame.
+    int collectProgress(float dt);
     void takeHandedOver();
     void keepPaceWithFrames();
     int paceTarget() const;
@@ -143,6 +148,7 @@ private:
     std::vector<Fetch> fetches_;
     std::set<std::string> fetched_; // asked of the server once already
     int lastFetchId_ = 0;
+    bool completeShown_ = false;
 };
 
 } // namespace glimbo

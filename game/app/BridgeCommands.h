@@ -6,19 +6,19 @@
 namespace glimbo {
 
 enum HostCommand : int {
-    kCmdQuit = 0,                 // answer only: the host asks the game to end
-    kCmdPayment = 2,              // [pack id, tag] -> {"packId": the pack, or -1}
-    kCmdOrientation = 12,         // [1 portrait or 0 landscape, 0, ""] -> any text once turned
-    kCmdNetwork = 13,             // [] -> "True" when there is a network, inside the call
-    kCmdSaveData = 15,            // [source path, destination folder, file name]
-    kCmdWakeLock = 17,            // [mode]: -1 keeps the screen on, 0 and 1 let it sleep
-    kCmdDeviceId = 18,            // answer only: {"deviceID": text}
-    kCmdPushNotification = 20,    // [slot, delay in seconds, text]
-    kCmdWeb = 21,                 // [url]
-    kCmdBigSale = 23,             // [pet id, price] -> {"success": bool, "petID": the pet}
-    kCmdInterstitial = 25,        // []
-    kCmdBanner = 26,              // [visible, place]
-    kCmdAnalyticScene = 100,      // [scene name]
+    kCmdQuit = 0,              // answer only: the host asks the game to end
+    kCmdPayment = 2,           // [pack id, tag] -> {"packId": the pack, or -1}
+    kCmdOrientation = 12,      // [1 portrait or 0 landscape, 0, ""] -> any text once turned
+    kCmdNetwork = 13,          // [] -> "True" when there is a network, inside the call
+    kCmdSaveData = 15,         // [source path, destination folder, file name]
+    kCmdWakeLock = 17,         // [mode]: -1 keeps the screen on, 0 and 1 let it sleep
+    kCmdDeviceId = 18,         // answer only: {"deviceID": text}
+    kCmdPushNotification = 20, // [slot, delay in seconds, text]
+    kCmdWeb = 21,              // [url]
+    kCmdBigSale = 23,          // [pet id, price] -> {"success": bool, "petID": the pet}
+    kCmdInterstitial = 25,     // []
+    kCmdBanner = 26,           // [visible, place]
+    kCmdAnalyticScene = 100,   // [scene name]
     // Analytics events: [text, a, b], a and b left out when -1.
     kCmdAnalyticGameEnded = 101,  // a mini-game ended or was quit
     kCmdAnalyticPetBought = 102,  // a pet bought or switched early

@@ -124,8 +124,7 @@ void LoadingScene::cacheData() {
                   PetVO::getIns()->getCurPetDataConfig().type % 2000);
     SkeletonManager::getIns()->cacheJsonData(skeleton);
     startLoading();
-    label_->setString(percentText(0));
-    schedule(&LoadingScene::onUpdateProgress);
+    showProgress(0);
 }
 
 void LoadingScene::loadTables() {
@@ -178,23 +177,14 @@ void LoadingScene::cacheSound() {
     if (KeyValueStore::getInstance()->getBoolForKey(kKeyFirstTimeLogin, true)) add(st_SoundPath::MUSIC_INTRO);
 }
 
-void LoadingScene::onUpdateProgress(float dt) {
-    int loaded = collectProgress(dt);
-    int total = getTotal();
-    if (loaded <= total) label_->setString(percentText(loaded * 100 / std::max(total, 1)));
-    // Everything counted: once the 100 % has been on screen for a frame (at once when there was nothing).
-    if (loaded >= total && (completeShown_ || total == 0)) {
-        unschedule(&LoadingScene::onUpdateProgress);
-        label_->setString("Init data");
-        onLoadingFinish();
-        return;
-    }
-    completeShown_ = loaded >= total;
+void LoadingScene::showProgress(int percent) {
+    label_->setString(percentText(percent));
 }
 
 void LoadingScene::onLoadingFinish() {
     if (finished_) return;
     finished_ = true;
+    label_->setString("Init data");
     SoundManager::getInstance()->stopMusic();
     links().prepareQuests();
     KeyValueStore* store = KeyValueStore::getInstance();

@@ -44,9 +44,13 @@ public:
     LabelBMFont* getProgressLabel() const { return label_.get(); }
     Sprite* getLogo() const { return logo_.get(); }
 
-    void onUpdateProgress(float dt);
-    void onLoadingFinish();
     void onExit() override;
+
+protected:
+    // "Loading 42%".
+    void showProgress(int percent) override;
+    // "Init data"; the music stops and the intro or the house takes over.
+    void onLoadingFinish() override;
 
 private:
     LoadingScene() = default;
@@ -62,7 +66,6 @@ private:
     RefPtr<Sprite> background_;
     RefPtr<Sprite> logo_;
     RefPtr<LabelBMFont> label_;
-    bool completeShown_ = false;
     bool finished_ = false;
 };
 
