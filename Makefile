@@ -1,6 +1,7 @@
 # The commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -40,6 +41,9 @@ sanitize: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMBO_TSAN=ON -DGLIMBO_BENCH=OFF $(CMAKE_ARGS) > /dev/null
+	@cmake --build $(TSAN_BUILD) --target loader_tsan_tests -j $(JOBS)
+	@ctest --test-dir $(TSAN_BUILD) -L tsan --output-on-failure -j $(JOBS)
 
 # The real fuzzers (clang with libFuzzer): each target runs FUZZ_SECONDS over a copy of its seed corpus
 # in $(FUZZ_BUILD)/runs/<target>/, where any crash-* file it finds is left. Not part of `make test`.
@@ -63,4 +67,4 @@ format:
 	@git ls-files '*.cpp' '*.h' ':!tests/tools/fixtures' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -7,9 +7,10 @@
 //   the GPU: updates, batching, events), the GL submission time, draw calls and texture binds;
 // - the bytes of every texture in GL;
 // - peak resident memory over the 3,000 frames, and how much it grew after frame 300;
-// - start-up: from starting the process to its first frame drawn, the best of five processes,
-//   against reading the files it read on the way (warm, as they were). Mesa keeps the shaders it compiles on
-//   disk, so the very first run on a machine pays their compilation as well.
+// - start-up: from starting the process to its first frame drawn (the loading screen) and to the
+//   first frame of the house (the loading screen done, with all the content it loads), the best of
+//   five processes each, against reading the files read on the way (warm, as they were). Mesa keeps
+//   the shaders it compiles on disk, so the very first run on a machine pays their compilation as well.
 // Counts are the same on every machine; times and memory are ratios to read against the baseline.
 // The goals are printed beside the figures. Needs the built content; accepts and ignores the Google
 // Benchmark flags `make bench` passes.
@@ -19,8 +20,11 @@
 #include "engine/base/Clock.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "game/app/GameApp.h"
+#include "game/rooms/MainView.h"
 #include "program/DesktopGame.h"
 
 #include <GLES2/gl2.h>
@@ -41,6 +45,7 @@ namespace {
 
 constexpr long kFrames = 3000;
 constexpr int kStartUps = 5;
+constexpr long kStartUpFramesAtMost = 600; // a start-up run that has not reached the house by then failed
 constexpr long kFlatFrom = 300;
 constexpr int kBaselineBunnies = 1000;
 // The menus slide away after 20 s without a touch (1,200 frames) and take half a second to go.
@@ -90,9 +95,17 @@ double readingTime(const std::vector<std::string>& files) {
     return best;
 }
 
+// Whether the frame just drawn was the house's: the director shows the next scene before it draws.
+bool houseOnScreen() {
+    Scene* running = Director::getInstance()->getRunningScene();
+    return running && running->getTag() == MainView::kSceneTag;
+}
+
 // The measured side: the game as `glimbo --headless --frames N` plays it; the frames' figures when it
-// plays them all, the first frame's only when it stops after it.
+// plays them all. A start-up run (`frames` 0) stops at the first frame of the house and prints when
+// its first frame and the house's were on screen, and the files it read until then.
 int houseChild(const std::string& program, long frames) {
+    bool startUpOnly = frames == 0;
     std::string data =
         (std::filesystem::temp_directory_path() / ("bench_house." + std::to_string(getpid()))).string();
     GameOptions options;
@@ -100,12 +113,12 @@ int houseChild(const std::string& program, long frames) {
     options.dataDir = data;
     // The benchmarks live in build/bench/, the content in build/content/.
     options.contentDir = (std::filesystem::path(program).parent_path().parent_path() / "content").string();
-    options.frames = frames;
+    options.frames = startUpOnly ? kStartUpFramesAtMost : frames;
     options.seed = 1;
     options.now = Clock::parseUtcTime("2027-01-05T10:00:00Z");
 
     std::map<std::string, size_t> filesRead; // each once, with its size
-    double firstFrameAt = 0, last = 0;
+    double firstFrameAt = 0, houseFrameAt = 0, last = 0;
     long frame = 0, rssAtFlat = 0;
     Phase shown, idle;
     size_t shownBytes = 0, idleBytes = 0;
@@ -118,7 +131,12 @@ int houseChild(const std::string& program, long frames) {
             if (frame == 1) {
                 glFinish(); // the first frame is on screen
                 firstFrameAt = now = seconds();
+            }
+            if (frame >= 1 && houseFrameAt == 0 && houseOnScreen()) {
+                glFinish();
+                houseFrameAt = now = seconds();
                 FileUtils::getInstance()->setReadObserver(nullptr);
+                if (startUpOnly) game->quit();
             }
             if (frame >= 2 && game->getRenderer()) {
                 const GLRenderer::FrameStats& stats = game->getRenderer()->lastFrameStats();
@@ -137,8 +155,10 @@ int houseChild(const std::string& program, long frames) {
     });
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
-    if (exitCode != 0 || frame < frames) return exitCode ? exitCode : 1;
+    if (exitCode != 0 || houseFrameAt == 0 || (!startUpOnly && frame < frames))
+        return exitCode ? exitCode : 1;
     std::printf("first_frame_at %.9f\n", firstFrameAt);
+    std::printf("house_frame_at %.9f\n", houseFrameAt);
     std::vector<std::string> paths;
     size_t bytesRead = 0;
     for (const auto& [path, bytes] : filesRead) {
@@ -146,7 +166,7 @@ int houseChild(const std::string& program, long frames) {
         bytesRead += bytes;
     }
     std::printf("files %zu %zu %.9f\n", paths.size(), bytesRead, readingTime(paths));
-    if (frames < kFrames) return 0;
+    if (startUpOnly) return 0;
     shown.print("shown");
     idle.print("idle");
     std::printf("bytes %zu %zu\n", shownBytes, idleBytes);
@@ -190,7 +210,7 @@ const char* verdict(bool met) {
 int main(int argc, char** argv) {
     std::string program = std::filesystem::canonical("/proc/self/exe").string();
     if (argc > 1 && std::strcmp(argv[1], "--house") == 0) return houseChild(program, kFrames);
-    if (argc > 1 && std::strcmp(argv[1], "--start-up") == 0) return houseChild(program, 2);
+    if (argc > 1 && std::strcmp(argv[1], "--start-up") == 0) return houseChild(program, 0);
     if (argc > 1 && std::strcmp(argv[1], "--baseline") == 0) return baselineChild();
 
     ChildRun baselineRun = runChild({program, "--baseline"});
@@ -211,19 +231,21 @@ int main(int argc, char** argv) {
                      baselineRun.output.c_str(), houseRun.output.c_str());
         return 1;
     }
-    // Start-up, the best of a few processes that stop after their first frame (a busy machine only
+    // Start-up, the best of a few processes that stop at the house's first frame (a busy machine only
     // ever makes it slower); the reading baseline of the same process.
-    double startup = 1e9, reading = 0, filesRead = 0, bytesRead = 0;
+    double startup = 1e9, houseStartup = 1e9, reading = 0, filesRead = 0, bytesRead = 0;
     for (int i = 0; i < kStartUps; ++i) {
         ChildRun run = runChild({program, "--start-up"});
         auto lines = parse(run.output);
-        if (run.exitCode != 0 || lines["first_frame_at"].empty() || lines["files"].size() < 3) {
+        if (run.exitCode != 0 || lines["first_frame_at"].empty() || lines["house_frame_at"].empty() ||
+            lines["files"].size() < 3) {
             std::fprintf(stderr, "house: a start-up process failed (%d)\n", run.exitCode);
             return 1;
         }
-        double took = lines["first_frame_at"][0] - run.startedAt;
-        if (took >= startup) continue;
-        startup = took;
+        startup = std::min(startup, lines["first_frame_at"][0] - run.startedAt);
+        double took = lines["house_frame_at"][0] - run.startedAt;
+        if (took >= houseStartup) continue;
+        houseStartup = took;
         filesRead = lines["files"][0];
         bytesRead = lines["files"][1];
         reading = lines["files"][2];
@@ -262,7 +284,10 @@ int main(int argc, char** argv) {
                 grewBase, grewHouse <= 1.05 ? "flat: met" : "growing: MISSED");
     std::printf("  start-up to the first frame    %8.3f s    %8.1f     at most 0.2 s: %s\n", startup,
                 startup / reading, verdict(startup <= 0.2));
-    std::printf("    (best of %d; ratio against reading the %.0f files it read, %.1f KiB, in %.3f ms)\n",
+    std::printf("  start-up to the house          %8.3f s    %8.1f     at most 1 s: %s\n", houseStartup,
+                houseStartup / reading, verdict(houseStartup <= 1));
+    std::printf("    (best of %d; ratios against reading the %.0f files read until the house's first frame,\n"
+                "     %.1f KiB, in %.3f ms)\n",
                 kStartUps, filesRead, bytesRead / 1024, reading * 1000);
     return 0;
 }

@@ -105,9 +105,11 @@ void TextureCache::workerLoop() {
         }
         bool decoded = !bytes.empty() && image->initWithImageData(bytes.data(), bytes.size(), request.key);
         if (bytes.empty()) GLIMBO_WARN("TextureCache: cannot read %s", request.key.c_str());
-        // The image is handed over whole; the worker keeps no reference to it.
+        // The image is handed over whole: the worker lets go of its reference before the hand-over,
+        // as counts are not atomic and the main thread may take the image at once.
         Image* handed = decoded ? image.get() : nullptr;
         if (handed) handed->retain();
+        image.reset();
         Director::getInstance()->getScheduler()->performFunctionInMainThread([this, request, handed] {
             RefPtr<Image> owned(handed);
             if (handed) handed->release();

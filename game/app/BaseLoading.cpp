@@ -144,39 +144,38 @@ void BaseLoading::startLoading() {
 
 void BaseLoading::loadThreadFunc(std::shared_ptr<Shared> shared, std::vector<std::string> plists,
                                  std::vector<std::string> sounds, std::string writable) {
-    for (const std::string& name : plists) {
-        if (shared->stopping) return;
-        Shared::Handed item;
-        item.name = name;
-        if (!existsIn(name, writable)) {
-            item.missing = true;
-            shared->hand(std::move(item), false);
-        } else if (isPackerSheet(name)) {
-            item.packer = true;
-            shared->hand(std::move(item), false);
-        } else {
-            std::string path = FileUtils::getInstance()->isFileExist(name) ? name : writable + name;
-            item.plist = PlistCacheUtil::read(path); // a broken one counts all the same
-            shared->hand(std::move(item), true);
+    // Each name in turn, until the loading stops: a missing file goes to the main thread to be
+    // recovered; `load` fills in the rest and answers whether the file is counted now.
+    auto each = [&shared, &writable](const std::vector<std::string>& names, auto&& load) {
+        for (const std::string& name : names) {
+            if (shared->stopping) return;
+            Shared::Handed item;
+            item.name = name;
+            item.missing = !existsIn(name, writable);
+            bool counted = !item.missing && load(item);
+            shared->hand(std::move(item), counted);
         }
-    }
-    for (const std::string& name : sounds) {
-        if (shared->stopping) return;
-        Shared::Handed item;
-        item.name = name;
-        if (!existsIn(name, writable)) {
-            item.missing = true;
-            shared->hand(std::move(item), false);
-            continue;
+    };
+    each(plists, [&writable](Shared::Handed& item) {
+        if (isPackerSheet(item.name)) {
+            item.packer = true; // counted once its picture is in
+            return false;
         }
+        std::string path =
+            FileUtils::getInstance()->isFileExist(item.name) ? item.name : writable + item.name;
+        item.plist = PlistCacheUtil::read(path); // a broken one counts all the same
+        return true;
+    });
+    each(sounds, [](Shared::Handed& item) {
         auto start = std::chrono::steady_clock::now();
-        item.sound = SoundManager::decodeSound(name); // one that cannot be decoded counts all the same
+        item.sound = SoundManager::decodeSound(item.name); // one that cannot be decoded counts all the same
         auto took =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
         if (took.count() > kSlowSoundMicroseconds)
-            GLIMBO_LOG("sound %s took %lld us to load", name.c_str(), static_cast<long long>(took.count()));
-        shared->hand(std::move(item), true);
-    }
+            GLIMBO_LOG("sound %s took %lld us to load", item.name.c_str(),
+                       static_cast<long long>(took.count()));
+        return true;
+    });
 }
 
 // ---- One file of each kind, on the main thread
@@ -247,6 +246,7 @@ void BaseLoading::countLoaded(const std::string& name) {
 
 void BaseLoading::countLost(const std::string& name, const char* why) {
     GLIMBO_WARN("%s cannot be had (%s): the game goes on without it", name.c_str(), why);
+    ++lost_;
     shared_->loaded.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -395,6 +395,7 @@ void BaseLoading::onUpdateProgress(float dt) {
     if (loaded <= total_) showProgress(loaded * 100 / std::max(total_, 1));
     if (loaded >= total_ && (completeShown_ || total_ == 0)) {
         unschedule(&BaseLoading::onUpdateProgress);
+        GLIMBO_LOG("loading done: %d files, %d of them lost", total_, lost_);
         onLoadingFinish();
         return;
     }

@@ -148,6 +148,7 @@ private:
     std::vector<Fetch> fetches_;
     std::set<std::string> fetched_; // asked of the server once already
     int lastFetchId_ = 0;
+    int lost_ = 0; // counted, but missing and not to be had
     bool completeShown_ = false;
 };
 

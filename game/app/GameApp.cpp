@@ -32,6 +32,7 @@
 #include "game/progress/LevelUp.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
+#include "game/progress/TutorialManager.h"
 #include "game/rooms/BathRoom.h"
 #include "game/rooms/FlyManager.h"
 #include "game/rooms/GoldBonusManager.h"
@@ -130,6 +131,9 @@ bool GameApp::applicationDidFinishLaunching() {
 
     // ---- The hooks between the subsystems
     wireGame();
+
+    // ---- The tutorial: its tour is not built yet, so a new player starts past it (TutorialManager.h)
+    TutorialManager::getIns()->completeWithoutTour();
 
     // ---- The loading screen, run directly: it reads the tables and the saved models they load,
     // writes a new player's defaults, pre-loads what the house needs first and then opens the intro

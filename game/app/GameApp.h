@@ -1,10 +1,11 @@
 // The game's application, and the one place where the game is wired together.
 //
 // applicationDidFinishLaunching() starts the game in its fixed order: the engine, the services (each
-// before the ones that use it), the hooks between subsystems (wireGame), then the loading screen,
-// which reads the tables and the saved models, writes a new player's defaults, pre-loads and opens
-// the house (LoadingScene.h). Reading those two functions shows how the game hangs together. The rest of this
-// class is going to the background and back, and the input script that plays the game headless.
+// before the ones that use it), the hooks between subsystems (wireGame), the tutorial, then the
+// loading screen, which reads the tables and the saved models, writes a new player's defaults,
+// pre-loads and opens the house (LoadingScene.h). Reading those two functions shows how the game
+// hangs together. The rest of this class is going to the background and back, and the input script
+// that plays the game headless.
 //
 // How a part of the game joins in (docs/wiring.md says more):
 // - A service is a singleton reached through its accessor, `Foo::getIns()` being

@@ -18,7 +18,6 @@
 #include "game/data/LevelConfig.h"
 #include "game/data/PetVO.h"
 #include "game/pet/MySkeleton.h"
-#include "game/progress/TutorialManager.h"
 #include "game/rooms/MainView.h"
 #include "game/shop/GetCoinVO.h"
 #include "game/sound/SoundManager.h"
@@ -140,8 +139,6 @@ void LoadingScene::loadTables() {
 
 void LoadingScene::resetDataDefault() {
     writeNewPlayerDefaults();
-    // The first-start tour is not built yet: a new player starts past it (see TutorialManager.h).
-    TutorialManager::getIns()->completeWithoutTour();
 }
 
 void LoadingScene::cacheItemUsing() {

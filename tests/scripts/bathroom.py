@@ -23,7 +23,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pngread  # noqa: E402
 from checks import Checks  # noqa: E402
-from scenarios import run, wav_samples  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, run, wav_samples  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
 # Design pixels (x0, y0, x1, y1, origin bottom left) of Nibby sitting in the tub, above the water, and of
@@ -80,7 +80,7 @@ def main(program, scripts, shots):
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         data = os.path.join(work, "data")
-        run(program, "--data-dir", data, "--frames", "1", "--now", NOW)
+        run(program, "--data-dir", data, "--frames", str(HOUSE_OPEN_FRAMES), "--now", NOW)
         with sqlite3.connect(os.path.join(data, "save.db")) as db:
             db.executemany("insert or replace into kv(key, value) values(?, ?)",
                            [("statusDirtyKey", "30"), ("saveSetting", "true"), ("playMusic", "false"),

@@ -24,7 +24,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import content_root, run  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, content_root, run  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
 FINISHED = {"A": -1, "isNew": False, "name": "Tap Nibby 5 times for giggles", "num": 5, "rewardCandy": 0,
@@ -69,7 +69,7 @@ def main(program, scripts, shots):
 
     with tempfile.TemporaryDirectory() as work:
         data = os.path.join(work, "data")
-        first = run(program, "--data-dir", data, "--frames", "2", "--seed", "5", "--now", NOW)
+        first = run(program, "--data-dir", data, "--frames", str(HOUSE_OPEN_FRAMES), "--seed", "5", "--now", NOW)
         drawn = quests(saved(data))
         check(first.returncode == 0 and "is missing" not in first.stderr,
               "start-up reads every data table" + "".join("\n        " + line for line in

@@ -23,6 +23,11 @@ import wave
 from checks import Checks
 
 
+# Frames enough for a start to reach the house: headless, the loading screen counts to 100 % on its
+# twentieth frame, shows it for one more, then opens the house.
+HOUSE_OPEN_FRAMES = 30
+
+
 def run(program, *args, cwd=None):
     return subprocess.run([program, "--headless", *args], cwd=cwd, capture_output=True, text=True, timeout=300)
 

@@ -231,6 +231,7 @@ TEST_F(BaseLoadingTest, AMissingFileOfflineIsLostAndTheLoadingEndsAllTheSame) {
     EXPECT_EQ(notice->getString(), BaseLoading::kNoNetworkText);
     for (const char* name : {"gone.png", "gone.wav", "gone.txt"})
         EXPECT_TRUE(logged(std::string("redownload fail ") + name)) << name;
+    EXPECT_TRUE(logged("loading done: 4 files, 3 of them lost"));
     EXPECT_EQ(std::count(host_.commands.begin(), host_.commands.end(), int(kCmdNetwork)), 3)
         << "asked each time";
 }
