@@ -21,7 +21,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import run  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, run  # noqa: E402
 
 SCRIPT = "shop_visit.txt"
 COUNTER = (325, 1178, 425, 1212)  # design box (left, bottom, right, top): the coin counter's number
@@ -59,7 +59,7 @@ def main(program, scripts, shots):
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         data = os.path.join(work, "data")
-        first = run(program, "--data-dir", data, "--frames", "2", "--now", "2027-01-05T10:00:00Z")
+        first = run(program, "--data-dir", data, "--frames", str(HOUSE_OPEN_FRAMES), "--now", "2027-01-05T10:00:00Z")
         # The three rice bowls a new player starts with are eaten: the kitchen has nothing to offer.
         with sqlite3.connect(os.path.join(data, "save.db")) as db:
             db.execute("update kv set value = '0' where key like 'food_%'")
