@@ -33,6 +33,7 @@
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
 #include "game/progress/TutorialManager.h"
+#include "game/rooms/BacteriaManager.h"
 #include "game/rooms/BathRoom.h"
 #include "game/rooms/FlyManager.h"
 #include "game/rooms/GoldBonusManager.h"
@@ -177,6 +178,16 @@ void GameApp::wireGame() {
     world += needs.skinDirt.install([](const char* slot) {
         return Kuvo::hasInstance() ? std::optional<float>(Kuvo::getInst()->getDirty(slot)) : std::nullopt;
     });
+    // ---- A sick pet's germs: they come at health 0, hide while the rooms slide and while visiting,
+    // and go when the pet is well again
+    world += needs.releaseGerms.install([] {
+        if (RoomView* rooms = RoomView::getInstance()) rooms->setBacteria(BacteriaItem::kLarge, {0, 0});
+    });
+    world += needs.clearBacteria.install([] { BacteriaManager::getIns()->clear(); });
+    world += RoomNavigator::links().showBacteria.install([] { BacteriaManager::getIns()->actShow(); });
+    world += RoomNavigator::links().hideBacteria.install([] { BacteriaManager::getIns()->actHide(); });
+    world += ProfileView::links().hideBacteria.install([] { BacteriaManager::getIns()->actHide(); });
+
     ProfileLinks& profile = UserVO::links();
     world += profile.setLevelProgress.install([](float percent) {
         if (ProfileView::hasInstance()) ProfileView::getIns()->updateLevelPercent(percent);
@@ -287,7 +298,10 @@ void GameApp::applicationWillTerminate() {
 void GameApp::applicationDidEnterBackground() {
     GLIMBO_LOG("applicationDidEnterBackground");
     if (isLoadingFinished()) {
-        if (ProfileInfo::hasInstance()) ProfileInfo::getInstance()->saveData();
+        if (ProfileInfo::hasInstance()) {
+            BacteriaManager::getIns()->updatHealth(); // the germs killed heal the pet
+            ProfileInfo::getInstance()->saveData();
+        }
         SoundManager::getInstance()->setSoundOutApp(true);
         ListMiniGameView::isPlaying(); // a run in play pauses
     }

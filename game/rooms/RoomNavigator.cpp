@@ -374,6 +374,7 @@ void RoomNavigator::actionMoveByVisibaleRight(float duration) {
 }
 
 void RoomNavigator::slide(float dx, float duration) {
+    links().hideBacteria(); // shown again when the room is in place (reload)
     BaseRoom* leaving = dx > 0 ? next_ : previous_;
     if (leaving) {
         auto move = MoveBy::create(duration, {dx, 0});

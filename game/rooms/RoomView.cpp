@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "game/data/ConfigLoader.h"
 #include "game/data/ItemRoomVO.h"
+#include "game/rooms/BacteriaItem.h"
 #include "game/rooms/BathRoom.h"
 #include "game/rooms/BedRoom.h"
 #include "game/rooms/Hall.h"
@@ -110,6 +111,12 @@ void RoomView::setItemRoomOfFriends(const std::vector<int>& itemIds) {
             rooms_[static_cast<size_t>(room)]->placeFriendItem(id);
         }
     }
+}
+
+void RoomView::setBacteria(int kind, Vec2 point) {
+    int count = kind == BacteriaItem::kLarge ? BacteriaItem::kLargeCount : BacteriaItem::kSmallCount;
+    for (int index = 0; index < count; ++index)
+        if (RefPtr<BacteriaItem> germ = BacteriaItem::create(kind, point, index)) addChild(germ);
 }
 
 void RoomView::showShop() {

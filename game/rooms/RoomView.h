@@ -44,6 +44,10 @@ public:
     // The room of a furniture type (types come in blocks of 20 per room), -1 for none.
     static int roomOfType(int type);
 
+    // Germs over the house, in the room view's space: kind 0 (BacteriaItem::kLarge) the six large ones
+    // in their places, kind 1 four small ones jumping out of `point`.
+    void setBacteria(int kind, Vec2 point);
+
     // Screens opened from the house; each does nothing until its screen is built.
     void showShop();
     void showGame();
