@@ -41,6 +41,7 @@
 #include "game/rooms/MainView.h"
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
+#include "game/rooms/TrashManager.h"
 #include "game/shop/ShopView.h"
 #include "game/social/Friend.h"
 #include "game/social/FriendInfoView.h"
@@ -216,6 +217,7 @@ void GameApp::wireGame() {
     world += BathRoom::links().reportQuest.install(reportQuest);
     world += Kuvo::links().reportQuest.install(reportQuest);
     world += FlyManager::links().reportQuest.install(reportQuest);
+    world += TrashManager::links().reportQuest.install(reportQuest);
     world += BaseMiniGameController::links().reportQuest.install(reportQuest);
     world += LoadingScene::links().prepareQuests.install(
         [] { DailyQuestManagerFinal::getInst()->initQuestList(); });

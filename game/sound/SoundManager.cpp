@@ -127,6 +127,9 @@ void SoundManager::levelUp() {
 void SoundManager::slap() {
     effect("sounds/slap.mp3");
 }
+void SoundManager::sweep() {
+    effect("sounds/sweep.mp3");
+}
 void SoundManager::petCoinCollect() {
     effect("sounds/coin_collect.mp3");
 }

@@ -98,6 +98,8 @@ public:
     void lamp();
     void levelUp();
     void slap();
+    // A piece of trash swept away in a friend's house.
+    void sweep();
     void petCoinCollect();
 
     // ---- Music, each replacing the piece playing
