@@ -255,6 +255,10 @@ void GameApp::wireGame() {
     });
     world += house.createFriendCoins.install(
         [](int gold) -> RefPtr<Node> { return MoneyOfFriends::create(gold); });
+    // A friend's house shows the trash kept for that friend, until the visit ends
+    world += SocialManager::links().readFriendTrash.install(
+        [](const std::string& socialId) { TrashVO::getIns()->readData(socialId); });
+    world += SocialManager::links().cleanFriendTrash.install([] { TrashManager::getIns()->clean(); });
 
     // ---- While the house is on stage it slides for the status bar, shows the visited friend's pet,
     // takes the coins and the experience stars the pet gives out and is where collected coins fly
