@@ -112,6 +112,8 @@ FORMAT_RULES = {
     "static/all_gui/icon_progess%d.png": lambda root: range(1, 5),
     # BoothView: a booth's title by its category's index, the category number less 1000 (0 to 5).
     "all_gui/shop/title_%d.png": lambda root: range(0, 6),
+    # TrashItem: the picture of a piece of trash by its type, 0 to 4.
+    "all_gui/trash/trash_%d.png": lambda root: range(0, 5),
 }
 
 

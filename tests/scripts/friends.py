@@ -27,11 +27,12 @@ from checks import Checks  # noqa: E402
 from scenarios import run  # noqa: E402
 from social import Game, difference, distance, free_port, listening, mean_colour, pixels  # noqa: E402
 
+NOW = "2027-01-05T10:00:00Z"
 PANDA = 2
 A_ITEMS = {"it_23": 2302, "it_20": 2003, "it_22": 2203}  # a wall, a floor and a sofa of A's own
-# Design pixels (origin bottom left) of the hall's back wall, clear of the menus, the arrows and the pet;
-# a visit lifts the rooms 60 px above the visiting bar.
-WALL = (150, 700, 550, 1050)
+# Design pixels (origin bottom left) of the hall's back wall, clear of the menus, the arrows, the pet and
+# the cobweb a friend's hall may hold; a visit lifts the rooms 60 px above the visiting bar.
+WALL = (220, 700, 550, 1050)
 VISIT_LIFT = 60
 # Where the pet stands in the hall (its body), and where the visiting bar's Like button is.
 PET = (290, 340, 430, 470)
@@ -58,7 +59,7 @@ def edit_save(data, values):
 
 
 def play(program, data, server, script, shots, *extra):
-    return run(program, "--data-dir", data, "--server", server, "--seed", "3", "--now", "2027-01-05T10:00:00Z",
+    return run(program, "--data-dir", data, "--server", server, "--seed", "3", "--now", NOW,
                "--trace", "--script", script, *extra, cwd=shots)
 
 
@@ -85,7 +86,8 @@ def main(program, server_program, scripts, shots):
             a = new_player(work, "Mia", "mia", ["leo"])
             b = new_player(work, "Leo", "leo", ["mia", "ann"])
             for data in (a, b):
-                run(program, "--data-dir", data, "--frames", "1")
+                # Started at the moment they play, so their pets are not left for days and fall ill.
+                run(program, "--data-dir", data, "--frames", "1", "--now", NOW)
             pip = {"id": PANDA, "exp": 500, "name": 'Mr "Pip" & Co', "cd": -1, "like": 0}
             edit_save(a, dict({"petID": str(PANDA), "pet_%d" % PANDA: json.dumps(pip)},
                               **{key: str(value) for key, value in A_ITEMS.items()}))

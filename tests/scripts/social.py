@@ -123,7 +123,7 @@ def main(source, build, shots):
         home, listed, visit = (os.path.join(shots, "social_%s.png" % name) for name in ("home", "list", "visit"))
         pictures = all(os.path.exists(p) for p in (home, listed, visit))
         check(pictures, "the newcomer's hall, the list and the visit are photographed")
-        check("not built yet: the trash in friends' houses" in log, "the game opens the neighbour's house")
+        check('"save":"trash_' in log, "the game opens the neighbour's house and keeps its trash")
         if pictures:
             # The list's one row: its name plate where an empty list shows the bare panel.
             row = mean_colour(pixels(listed, (210, 1040, 420, 1090)))
