@@ -5,6 +5,8 @@
 #include "tests/game/rooms/HouseFixture.h"
 
 #include "game/app/GameApp.h"
+#include "game/data/FoodVO.h"
+#include "game/rooms/Kitchen.h"
 #include "game/rooms/BacteriaManager.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,15 @@ TEST_F(Germs, TheyComeOnceARunAndGoWhenThePetRevives) {
         EXPECT_EQ(dynamic_cast<BacteriaItem*>(child), nullptr);
 
     fallIll(); // a second death in the same run
+    EXPECT_TRUE(germs().empty());
+}
+
+TEST_F(Germs, TheHealthPotionSendsThemAway) {
+    fallIll();
+    ASSERT_EQ(count(true), 6);
+    ASSERT_TRUE(FoodVO::addFood(Kitchen::kHealthPotion, 1));
+    ASSERT_TRUE(FoodVO::eatFood(Kitchen::kHealthPotion));
+    EXPECT_GT(health().getStatusValue(), 0);
     EXPECT_TRUE(germs().empty());
 }
 
