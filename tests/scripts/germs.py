@@ -22,7 +22,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pngread  # noqa: E402
 from checks import Checks  # noqa: E402
-from scenarios import run  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, run  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
 NOW_MINUTE = 6840600  # the game's minute clock at NOW
@@ -81,7 +81,7 @@ def main(program, shots):
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         start = os.path.join(work, "start")
-        run(program, "--data-dir", start, "--frames", "1", "--now", NOW)
+        run(program, "--data-dir", start, "--frames", str(HOUSE_OPEN_FRAMES), "--now", NOW)
         well = os.path.join(work, "well")
         shutil.copytree(start, well)
         with sqlite3.connect(os.path.join(start, "save.db")) as db:

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pngread  # noqa: E402
 from checks import Checks  # noqa: E402
 from friends import edit_save, new_player, start_server  # noqa: E402
-from scenarios import run  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, run  # noqa: E402
 from social import free_port  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
@@ -90,7 +90,7 @@ def main(program, server_program, scripts, shots):
             a = new_player(work, "Mia", "mia", ["leo"])
             b = new_player(work, "Leo", "leo", ["mia"])
             for data in (a, b):
-                run(program, "--data-dir", data, "--frames", "1", "--now", NOW)
+                run(program, "--data-dir", data, "--frames", str(HOUSE_OPEN_FRAMES), "--now", NOW)
             upload = open(os.path.join(scripts, "friends_upload.txt")).read().replace("friends_a_", "trash_a_")
             check(play(a, [line for line in upload.splitlines() if line != "quit"]).returncode == 0,
                   "player A uploads A's house")
