@@ -3,9 +3,9 @@
 
 Usage: soak.py GLIMBO_PROGRAM SCRIPTS_FOLDER [RUNS]     (RUNS, else $SOAK_RUNS, else 50)
 
-Every run plays soak_play.txt headless in the same data folder, with --trace, and is sent SIGKILL after
-a random time (some runs end by themselves first). The store tells each write on stderr once before
-its commit and once after, so the soak knows which values were committed when the kill came. After
+Every run plays soak_play.txt headless in the same data folder, with --trace, and is sent SIGKILL a
+random time after its first write (some runs end by themselves first). The store tells each write on
+stderr once before its commit and once after, so the soak knows which values were committed when the kill came. After
 each run the save must pass SQLite's integrity_check, hold every committed value (the write in flight
 at the kill may hold either value), hold nothing else, and never have been moved aside.
 $SOAK_SEED repeats a soak; it is printed at the start.
@@ -22,7 +22,8 @@ import threading
 import time
 
 START = 1799229600  # 2027-01-05T10:00:00Z
-LONGEST_RUN = 3.0  # seconds: kills come anywhere in this much of a run (start-up included)
+LONGEST_RUN = 3.0  # seconds: kills come anywhere in this much of a run after its first write
+START_UP_LIMIT = 120  # seconds a run may take to write anything before its kill is timed anyway
 
 
 def iso(seconds):
@@ -69,9 +70,23 @@ def play_once(program, scripts, data, run, rng):
     args = [program, "--headless", "--trace", "--data-dir", data, "--seed", str(run),
             "--now", iso(START + run * 600), "--script", os.path.join(scripts, "soak_play.txt")]
     game = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    chunks = []
-    reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: game.stderr.read(65536), b"")))
+    chunks, writing = [], threading.Event()
+
+    def read():
+        tail = b""
+        for chunk in iter(lambda: game.stderr.read1(65536), b""):
+            chunks.append(chunk)
+            if b'{"save' in tail + chunk:
+                writing.set()
+            tail = chunk[-8:]
+        writing.set()  # the game ended without writing
+
+    reader = threading.Thread(target=read)
     reader.start()
+    # The kill's moment is counted from the first write, not from the launch: on a loaded machine (or
+    # a sanitizer build) start-up alone can take longer than a run, and a kill before anything was
+    # saved tests nothing.
+    writing.wait(timeout=START_UP_LIMIT)
     delay = rng.uniform(0.0, LONGEST_RUN)
     try:
         game.wait(timeout=delay)
