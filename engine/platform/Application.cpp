@@ -12,7 +12,6 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -246,7 +245,7 @@ int Application::run(const Options& options) {
     // Everything that holds GL names goes while the context still exists.
     director->reset();
     director->setRenderer(nullptr);
-    TextureCache::getInstance()->removeAllTextures();
+    Director::purgeCachedData();
     ShaderCache::getInstance()->purge();
     TextInputDispatcher::getInstance()->setKeyboardHook(nullptr);
     renderer_.reset();

@@ -6,9 +6,13 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Transition.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/text/LabelBMFont.h"
 
 namespace glimbo {
 
@@ -60,6 +64,13 @@ void Director::reset() {
     installServices();
     animating_ = true;
     totalFrames_ = 0;
+}
+
+void Director::purgeCachedData() {
+    SkeletonData::purgeCache(); // and the atlases
+    BMFontConfiguration::purgeCache();
+    SpriteFrameCache::getInstance()->removeAllSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
 }
 
 // ---- Scenes ----------------------------------------------------------------------------------

@@ -89,6 +89,10 @@ public:
 
     // Ends every scene and starts the services afresh (tests, and the end of the program).
     void reset();
+    // Drops every texture, sprite frame, bitmap font and skeleton kept from the content, so the next
+    // use reads the files again: the caches key by the name the game uses, and a new content root
+    // (each test has its own) must not be answered with pictures from the last one.
+    static void purgeCachedData();
 
 private:
     Director();

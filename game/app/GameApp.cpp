@@ -287,6 +287,7 @@ void GameApp::resetGameWorld() {
     worldHooks().release();
     Singletons::purgeAll();
     Director::getInstance()->reset();
+    Director::purgeCachedData();
     KeyValueStore::getInstance()->close();
     Clock::useRealTime();
     loadingFinished = false;

@@ -51,8 +51,7 @@ protected:
         Log::setSink(nullptr);
         Director::getInstance()->reset();
         Director::getInstance()->setRenderer(nullptr);
-        TextureCache::getInstance()->removeAllTextures();
-        SpriteFrameCache::getInstance()->removeAllSpriteFrames();
+        Director::purgeCachedData();
         renderer_.reset();
     }
 

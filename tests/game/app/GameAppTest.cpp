@@ -1,4 +1,7 @@
 #include "engine/base/Clock.h"
+#include "engine/render/AlphaMask.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/CommandLine.h"
 
 #include "game/app/BridgeCommands.h"
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace glimbo::test {
 namespace {
@@ -79,6 +83,32 @@ TEST_F(GameAppTest, ComingBackReloadsEveryListEvenBeforeLoading) {
     TableViewManager::getIns()->remove(&second);
     EXPECT_EQ(first.reloads, 1);
     EXPECT_EQ(second.reloads, 2);
+}
+
+// Each test has a content root of its own: a picture kept from the last world under the same name
+// would be drawn, and hit-tested, from a folder that is gone.
+TEST_F(GameAppTest, AFreshWorldReadsItsPicturesFromItsOwnContent) {
+    auto drawPicture = [](const std::string& root, int width, int height, uint8_t alpha) {
+        ASSERT_TRUE(
+            Image::create(width, height, {200, 120, 90, alpha})->saveToFile(root + "/kanu/probe.png"));
+    };
+    drawPicture(content_.path(), 10, 10, 255);
+    Texture2D* before = TextureCache::getInstance()->addImage("probe.png");
+    ASSERT_FALSE(TextureCache::getInstance()->isPlaceholder(before));
+    ASSERT_NE(before->alphaMask(), nullptr);
+    EXPECT_EQ(before->alphaMask()->alphaAt(5, 5), 255);
+
+    TempDir next;
+    GameApp::resetGameWorld();
+    std::filesystem::create_directories(next.path() + "/kanu");
+    FileUtils::getInstance()->setContentRoot(next.path());
+    FileUtils::getInstance()->setSearchPaths({"kanu"});
+    drawPicture(next.path(), 20, 30, 0);
+    Texture2D* after = TextureCache::getInstance()->addImage("probe.png");
+    ASSERT_FALSE(TextureCache::getInstance()->isPlaceholder(after));
+    EXPECT_EQ(std::pair(after->getPixelsWide(), after->getPixelsHigh()), std::pair(20, 30));
+    ASSERT_NE(after->alphaMask(), nullptr) << "the mask is read from the picture that is there now";
+    EXPECT_EQ(after->alphaMask()->alphaAt(5, 5), 0);
 }
 
 TEST(CommandLineTest, ReadsEveryOptionAndRefusesWhatItCannotRead) {

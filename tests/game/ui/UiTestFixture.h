@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         scene_.reset();
         GameApp::resetGameWorld();
-        BMFontConfiguration::purgeCache();
         GLTest::TearDown();
     }
 
