@@ -42,6 +42,9 @@
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
 #include "game/rooms/TrashManager.h"
+#include "game/shop/BaseMoneyView.h"
+#include "game/shop/BuyCoin.h"
+#include "game/shop/ShopGame.h"
 #include "game/shop/ShopView.h"
 #include "game/social/Friend.h"
 #include "game/social/FriendInfoView.h"
@@ -223,6 +226,15 @@ void GameApp::wireGame() {
         [] { DailyQuestManagerFinal::getInst()->initQuestList(); });
     world += RoomNavigator::links().createDailyQuestButton.install(
         [] { return RefPtr<Node>(DailyQuestButton::create().get()); });
+
+    // ---- The shops: the house's shop button pops up the shop menu (closed again when the house hides
+    // its menus); the counters open the coin packs
+    world +=
+        RoomView::links().showShop.install([] { ShopGame::getInst()->addToParent(RoomView::getInstance()); });
+    world += RoomNavigator::links().shopMenuHides.install([] {
+        if (ShopGame::hasInstance()) ShopGame::getInst()->getActionShop();
+    });
+    world += BaseMoneyView::links().openCoinShop.install(&BuyCoin::open);
 
     // ---- The house's games button opens the mini-game list; the kitchen's add-food button the item
     // shop, and the level-up screen's food button the shop at the booth it unlocked

@@ -51,6 +51,7 @@ bool PlatformInterface::advertsAllowed() const {
 // ---- Commands --------------------------------------------------------------------------------
 
 void PlatformInterface::callOutPayment(int pack) {
+    askedPacks_.push_back(pack);
     send(kCmdPayment, pack, "GLMB");
 }
 
@@ -144,21 +145,32 @@ void PlatformInterface::setCallBackFc(Node* target, PurchaseCallback callback) {
 }
 
 void PlatformInterface::answerPayment(const std::string& text) {
+    if (askedPacks_.empty()) {
+        GLIMBO_WARN("the store answered a purchase that was never asked for (%s): refused", text.c_str());
+        return;
+    }
     int pack = Json::getInt(parseAnswer(text, "purchase answer"), "packId", -1);
     if (pack != -1 && !GetCoinVO::GetIns()->hasPack(pack)) {
         GLIMBO_WARN("the store answered pack %d, which is not on sale: nothing credited", pack);
         pack = -1;
     }
+    // A success answers the purchase of its pack; a failure names none, so it answers the oldest.
+    auto asked = pack == -1 ? askedPacks_.begin() : std::find(askedPacks_.begin(), askedPacks_.end(), pack);
+    if (asked == askedPacks_.end()) {
+        GLIMBO_WARN("the store answered pack %d, which is not waiting for an answer: refused", pack);
+        return;
+    }
+    askedPacks_.erase(asked);
     UserVO::paymentSuccess(pack);
     if (pack == -1) {
-        finishPurchase("m_70", -1);
+        finishPurchase("m_70", -1, false);
         return;
     }
     int coins = GetCoinVO::GetIns()->getDataConfig(pack).gold;
     UserVO::updateGold(coins, false);
     callOutAnalyticAction(kCmdAnalyticCoinPack, std::to_string(pack), coins);
     KeyValueStore::getInstance()->setBoolForKey(kPaymentKey, true);
-    finishPurchase("m_69", pack);
+    finishPurchase("m_69", pack, true);
 }
 
 void PlatformInterface::answerBigSale(const std::string& text) {
@@ -170,12 +182,12 @@ void PlatformInterface::answerBigSale(const std::string& text) {
         success = false;
     }
     // A failed or cancelled purchase carries no pet on to the shop, whatever the store said.
-    finishPurchase(success ? "m_69" : "m_70", success ? pet : -1);
+    finishPurchase(success ? "m_69" : "m_70", success ? pet : -1, false);
 }
 
 // The waiting callback goes with this answer's message, and is called with this answer's id even
 // when another answer has come in before the player closes the message.
-void PlatformInterface::finishPurchase(const std::string& messageKey, int answeredId) {
+void PlatformInterface::finishPurchase(const std::string& messageKey, int answeredId, bool coinsCredited) {
     answeredId_ = answeredId;
     setUserData(&answeredId_);
     RefPtr<Node> target = std::move(purchaseTarget_);
@@ -183,13 +195,18 @@ void PlatformInterface::finishPurchase(const std::string& messageKey, int answer
     purchaseTarget_.reset();
     purchaseCallback_ = nullptr;
     RefPtr<PlatformInterface> self(this);
-    messageBox()(ConfigLoader::getInstance()->CFS(messageKey), [self, target, callback, answeredId] {
-        // The screen that asked may have closed meanwhile: its coins are credited, nobody is called.
-        if (!callback || (target && !target->isRunning())) return;
-        self->answeredId_ = answeredId;
-        self->setUserData(&self->answeredId_);
-        callback(self.get(), self->getUserData());
-    });
+    messageBox()(ConfigLoader::getInstance()->CFS(messageKey),
+                 [self, target, callback, answeredId, coinsCredited] {
+                     // The screen that asked may have closed meanwhile: nobody is called, and the counters on
+                     // screen count the credited coins in themselves.
+                     if (!callback || (target && !target->isRunning())) {
+                         if (coinsCredited) UserVO::paymentSuccess(answeredId);
+                         return;
+                     }
+                     self->answeredId_ = answeredId;
+                     self->setUserData(&self->answeredId_);
+                     callback(self.get(), self->getUserData());
+                 });
 }
 
 void PlatformInterface::registerDelegate(PlatformDelegate* delegate) {

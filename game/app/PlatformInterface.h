@@ -6,6 +6,8 @@
 // (a store that never answers blocks nothing); a screen's callback waits for the next purchase answer,
 // and a newer purchase's callback replaces it. Each answer shows its own message; the result is
 // credited even if the screen that asked has gone, but only a screen still on stage is called back.
+// A coin purchase is credited only as the answer to one that was sent: an answer nobody asked for,
+// a second answer to one purchase or an answer naming another pack than those awaited is refused.
 #pragma once
 
 #include "engine/base/Hook.h"
@@ -15,6 +17,7 @@
 #include "game/app/BridgeCommands.h"
 #include "game/app/InterfaceJNI.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,12 +98,13 @@ private:
     bool advertsAllowed() const;
     void answerPayment(const std::string& text);
     void answerBigSale(const std::string& text);
-    void finishPurchase(const std::string& messageKey, int answeredId);
+    void finishPurchase(const std::string& messageKey, int answeredId, bool coinsCredited);
 
     std::vector<PlatformDelegate*> delegates_;
     RotationListener* rotationListener_ = nullptr;
     bool networkAvailable_ = false;
     std::string deviceId_;
+    std::deque<int> askedPacks_; // coin purchases sent and not answered yet, oldest first
     RefPtr<Node> purchaseTarget_;
     PurchaseCallback purchaseCallback_;
     int answeredId_ = -1; // what the bridge node's user data points at

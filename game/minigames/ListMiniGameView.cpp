@@ -1,7 +1,6 @@
 #include "game/minigames/ListMiniGameView.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -24,7 +23,6 @@ namespace {
 RefPtr<BaseMiniGameController> selectedGame;
 
 constexpr int kPlayTag = 1;
-constexpr float kBoardBottomAt = 100;
 constexpr float kCounterAt = 60;
 constexpr float kIconWidth = 106;
 constexpr float kIconAt = 50, kNameAt = 185, kNameWidth = 360, kPlayFromRight = 50;
@@ -163,46 +161,10 @@ bool ListMiniGameView::init() {
 }
 
 void ListMiniGameView::buildBoard(Size visible, float headerHeight) {
-    // The board: its bottom piece, as many middle tiles as reach 100 px under the header and one
-    // more, then the bottom piece upside down as its top.
-    float centre = visible.width / 2;
-    RefPtr<Sprite> bottom = Sprite::create(kBoardBottom);
-    bottom->setAnchorPoint({0.5f, 0});
-    bottom->setPosition(centre, kBoardBottomAt);
-    addChild(bottom);
-    Size end = bottom->getContentSize();
-    float columnBottom = kBoardBottomAt + end.height;
-    RefPtr<SpriteBatchNode> column = SpriteBatchNode::create(kBoardTile, 20);
-    float tileHeight = Sprite::create(kBoardTile)->getContentSize().height;
-    float reach = visible.height - headerHeight - 100 - columnBottom;
-    int tiles = tileHeight > 0 ? static_cast<int>(reach / tileHeight) + 1 : 0;
-    for (int i = 0; i < tiles; ++i) {
-        RefPtr<Sprite> tile = Sprite::createWithTexture(column->getTexture());
-        tile->setAnchorPoint({0.5f, 0});
-        tile->setPosition(centre, columnBottom + static_cast<float>(i) * tileHeight);
-        column->addChild(tile);
-    }
-    addChild(column);
-    float columnTop = columnBottom + static_cast<float>(tiles) * tileHeight;
-    RefPtr<Sprite> top = Sprite::create(kBoardBottom);
-    top->setAnchorPoint({0.5f, 0});
-    top->setScaleY(-1);
-    top->setPosition(centre, columnTop + end.height);
-    addChild(top);
-
-    // The rows scroll inside the paper, clipped to its rounded shape.
-    float left = centre - end.width / 2 + kPaperSide;
-    float right = centre + end.width / 2 - kPaperSide;
-    rowWindow_ = Rect(left, kBoardBottomAt + end.height - kPaperEnd, right - left,
-                      columnTop + kPaperEnd - (kBoardBottomAt + end.height - kPaperEnd));
-    RefPtr<Scale9Sprite> mask = Scale9Sprite::create(kBoardMask);
-    mask->setAnchorPoint({0, 0});
-    mask->setPreferredSize(rowWindow_.size);
-    mask->setPosition(rowWindow_.origin);
-    RefPtr<ClippingNode> clip = ClippingNode::create(mask);
-    clip->setContentSize(visible);
-    clip->setAlphaThreshold(0.05f);
-    addChild(clip);
+    ListBoard board = BackgroundNode::createListBoard(visible, headerHeight);
+    rowWindow_ = board.window;
+    addChild(board.frame);
+    addChild(board.paper);
 
     table_ = TableView::create(this, rowWindow_.size);
     table_->setDirection(ScrollDirection::Vertical);
@@ -210,7 +172,7 @@ void ListMiniGameView::buildBoard(Size visible, float headerHeight) {
     table_->setTableDelegate(this);
     table_->setTouchPriority(kTablePriority);
     table_->setPosition(rowWindow_.origin);
-    clip->addChild(table_);
+    board.paper->addChild(table_);
     table_->reloadData();
 }
 

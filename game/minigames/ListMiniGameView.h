@@ -52,9 +52,6 @@ public:
     static constexpr Size kLandscapeDesign{1280, 720};
     static constexpr const char* kHeader = "static/all_gui/shop/shop_header.png";
     static constexpr const char* kTitle = "static/all_gui/Something/Title.png";
-    static constexpr const char* kBoardBottom = "all_gui/GetCoin/bg.png";
-    static constexpr const char* kBoardTile = "all_gui/GetCoin/bg1.png";
-    static constexpr const char* kBoardMask = "all_gui/GetCoin/bgMask.png";
     static constexpr const char* kPlayButton = "static/all_gui/btn_2.png";
     static constexpr const char* kPlayButtonPressed = "static/all_gui/btn_2_select.png";
 

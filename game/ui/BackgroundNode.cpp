@@ -17,6 +17,9 @@ const Rect kMaskInsets{62, 62, 63, 64};
 const Rect kCardInsets{32, 32, 32, 32};
 const Rect kFlatInsets{50, 50, 50, 50};
 constexpr float kMaskAlphaThreshold = 0.05f;
+// The list board's paper, inside its frame's outline: 38 px in from the board's sides and 82 px in
+// from the ends of its end pieces.
+constexpr float kPaperSide = 38, kPaperEnd = 82;
 
 RefPtr<Scale9Sprite> nineSlice(const std::string& file, const Rect& insets, Size size) {
     RefPtr<Scale9Sprite> sprite = Scale9Sprite::create(file, insets);
@@ -111,6 +114,49 @@ RefPtr<SpriteBatchNode> BackgroundNode::getRepeatedSpriteLine(float width) {
     line->setContentSize({width, 6});
     line->setAnchorPoint({0.5f, 0.5f});
     return line;
+}
+
+ListBoard BackgroundNode::createListBoard(Size visible, float headerHeight) {
+    ListBoard board;
+    board.frame = Node::create();
+    board.frame->setContentSize(visible);
+    float centre = visible.width / 2;
+    RefPtr<Sprite> bottom = Sprite::create(kBoardEnd);
+    bottom->setAnchorPoint({0.5f, 0});
+    bottom->setPosition(centre, kBoardBottomAt);
+    board.frame->addChild(bottom);
+    Size end = bottom->getContentSize();
+    float columnBottom = kBoardBottomAt + end.height;
+    RefPtr<SpriteBatchNode> column = SpriteBatchNode::create(kBoardTile, 20);
+    float tileHeight = Sprite::create(kBoardTile)->getContentSize().height;
+    float reach = visible.height - headerHeight - 100 - columnBottom;
+    int tiles = tileHeight > 0 ? static_cast<int>(reach / tileHeight) + 1 : 0;
+    for (int i = 0; i < tiles; ++i) {
+        RefPtr<Sprite> tile = Sprite::createWithTexture(column->getTexture());
+        tile->setAnchorPoint({0.5f, 0});
+        tile->setPosition(centre, columnBottom + static_cast<float>(i) * tileHeight);
+        column->addChild(tile);
+    }
+    board.frame->addChild(column);
+    float columnTop = columnBottom + static_cast<float>(tiles) * tileHeight;
+    RefPtr<Sprite> top = Sprite::create(kBoardEnd);
+    top->setAnchorPoint({0.5f, 0});
+    top->setScaleY(-1);
+    top->setPosition(centre, columnTop + end.height);
+    board.frame->addChild(top);
+
+    float left = centre - end.width / 2 + kPaperSide;
+    float right = centre + end.width / 2 - kPaperSide;
+    float paperBottom = columnBottom - kPaperEnd;
+    board.window = Rect(left, paperBottom, right - left, columnTop + kPaperEnd - paperBottom);
+    RefPtr<Scale9Sprite> mask = Scale9Sprite::create(kBoardMask);
+    mask->setAnchorPoint({0, 0});
+    mask->setPreferredSize(board.window.size);
+    mask->setPosition(board.window.origin);
+    board.paper = ClippingNode::create(mask);
+    board.paper->setContentSize(visible);
+    board.paper->setAlphaThreshold(kMaskAlphaThreshold);
+    return board;
 }
 
 void BackgroundNode::addFramedInside(Node* panel, Size size, const RefPtr<Node>& inside) {

@@ -6,12 +6,20 @@
 // so the frame's rim always sits cleanly on top of the pattern's edge.
 #pragma once
 
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
 #include <string>
 
 namespace glimbo {
+
+// The tall board of the list screens (the game list, the coin packs).
+struct ListBoard {
+    RefPtr<Node> frame;         // its end pieces and middle tiles
+    RefPtr<ClippingNode> paper; // the rows go in here, clipped to the paper's rounded shape
+    Rect window;                // the paper, in the screen's space
+};
 
 class BackgroundNode {
 public:
@@ -23,6 +31,10 @@ public:
     static constexpr const char* kFlatFrame = "all_gui/bg_nen_2.png";
     static constexpr const char* kDivider = "all_gui/line.png";
     static constexpr float kDividerStep = 25;
+    static constexpr const char* kBoardEnd = "all_gui/GetCoin/bg.png";
+    static constexpr const char* kBoardTile = "all_gui/GetCoin/bg1.png";
+    static constexpr const char* kBoardMask = "all_gui/GetCoin/bgMask.png";
+    static constexpr float kBoardBottomAt = 100;
 
     // The standard screen background: the plaid over the whole size with the rosette at its centre.
     static RefPtr<Node> getRepeatedSpriteBackground(Size size);
@@ -40,6 +52,11 @@ public:
     // The flat frame without depth or shadow, mirrored on either axis.
     static RefPtr<Node> createBgNotShadowMarked(Size size, const std::string& picture, bool flipX,
                                                 bool flipY);
+
+    // The list board of a screen of `visible` size under a header `headerHeight` tall: its end piece
+    // at y 100, as many middle tiles as reach 100 px under the header and one more, then the end piece
+    // upside down as its top.
+    static ListBoard createListBoard(Size visible, float headerHeight);
 
     // Puts the framed-panel frame of `size` into `panel` with `inside` clipped to the frame's face.
     static void addFramedInside(Node* panel, Size size, const RefPtr<Node>& inside);

@@ -43,13 +43,15 @@ def main(program, scripts, output=None):
             os.makedirs(folder, exist_ok=True)
         data = os.path.join(work, "data")
 
-        first = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--trace", "--script", script,
+        first = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--trace", "--store", "approve",
+                    "--script", script,
                     cwd=first_dir)
         check(first.returncode == 0, "a first start buys a coin pack and ends cleanly")
         check(saved(data, "PetGold") == "2200", "the save holds the 200 starting coins and the 2,000 bought")
         check('{"functionName":110,"params":["2",2000]}' in first.stderr, "the host hears of the purchase")
 
-        second = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--script", script, cwd=second_dir)
+        second = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--store", "approve", "--script", script,
+                     cwd=second_dir)
         check(second.returncode == 0, "a second start buys again and ends cleanly")
         check(saved(data, "PetGold") == "4200", "the second purchase adds to the coins kept from the first")
 

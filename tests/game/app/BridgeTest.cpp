@@ -230,6 +230,32 @@ TEST_F(BridgeTest, DeclinedUnknownAndLateAnswersCreditNothingOrCallNobody) {
     EXPECT_EQ(UserVO::getGold(), gold + 2000);
 }
 
+TEST_F(BridgeTest, OnlyAPurchaseThatWasSentIsAnsweredAndOnlyOnce) {
+    auto screen = runningScreen();
+    int calls = 0;
+    bridge()->setCallBackFc(screen, [&calls](Node*, void*) { ++calls; });
+    int gold = UserVO::getGold();
+
+    // Nothing was asked: neither a success nor a failure is heard.
+    bridge()->callIn(kCmdPayment, R"({"packId": 2})");
+    bridge()->callIn(kCmdPayment, R"({"packId": -1})");
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(UserVO::getGold(), gold);
+    EXPECT_FALSE(KeyValueStore::getInstance()->getBoolForKey("payment"));
+
+    // Pack 3 was asked: an answer for pack 2 is refused, pack 3's is credited, a second one is not.
+    bridge()->callOutPayment(3);
+    bridge()->callIn(kCmdPayment, R"({"packId": 2})");
+    EXPECT_TRUE(shown_.empty());
+    bridge()->callIn(kCmdPayment, R"({"packId": 3})");
+    bridge()->callIn(kCmdPayment, R"({"packId": 3})");
+    pressOk();
+    pressOk();
+    EXPECT_EQ(shown_, std::vector<std::string>{"Thank you!"});
+    EXPECT_EQ(UserVO::getGold(), gold + 6500);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(BridgeTest, ABigSaleGrantsAPetOnlyOnSuccess) {
     auto screen = runningScreen();
     const struct {
