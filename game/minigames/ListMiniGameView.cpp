@@ -128,19 +128,6 @@ bool ListMiniGameView::init() {
     closeMenu_->setPosition(0, 0);
     closeMenu_->setTouchPriority(kCloseMenuPriority);
     addChild(closeMenu_, 10);
-    addChild(BackgroundNode::getRepeatedSpriteBackground(visible), -1);
-
-    RefPtr<Sprite> header = Sprite::create(kHeader);
-    header->setAnchorPoint({0, 1});
-    header->setPosition(0, visible.height);
-    addChild(header, 1);
-    RefPtr<Sprite> title = Sprite::create(kTitle);
-    title->setAnchorPoint({0.5f, 1});
-    title->setPosition(visible.width / 2, visible.height - 20);
-    RefPtr<LabelBMFont> caption = LabelBMFont::create("MINI GAMES", MiniGameText::kCaptionFont);
-    caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
-    title->addChild(caption);
-    addChild(title, 2);
     RefPtr<MenuItemImage> close = MenuItemImage::create(
         "all_gui/btn_close.png", "all_gui/btn_close_select.png", [this](MenuItem*) { onClose(); });
     close->setAnchorPoint({1, 1});
@@ -148,7 +135,7 @@ bool ListMiniGameView::init() {
     closeMenu_->addItem(close);
 
     games_ = st_GameIconInfo::getGameIconInfo();
-    buildBoard(visible, header->getContentSize().height);
+    buildBoard(BackgroundNode::addListScreen(this, kTitle, "MINI GAMES"));
 
     RefPtr<MoneyLayer> coins = MoneyLayer::createAtGame(kCounterPriority);
     coins->setAnchorPoint({0.5f, 0.5f});
@@ -160,12 +147,8 @@ bool ListMiniGameView::init() {
     return true;
 }
 
-void ListMiniGameView::buildBoard(Size visible, float headerHeight) {
-    ListBoard board = BackgroundNode::createListBoard(visible, headerHeight);
+void ListMiniGameView::buildBoard(const ListBoard& board) {
     rowWindow_ = board.window;
-    addChild(board.frame);
-    addChild(board.paper);
-
     table_ = TableView::create(this, rowWindow_.size);
     table_->setDirection(ScrollDirection::Vertical);
     table_->setVerticalFillOrder(VerticalFillOrder::TopDown);

@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "game/app/LayerBackStack.h"
 #include "game/app/PlatformInterface.h"
+#include "game/ui/BackgroundNode.h"
 
 #include <map>
 #include <string>
@@ -50,7 +51,6 @@ public:
     static constexpr float kRowHeight = 160;
     static constexpr Size kPortraitDesign{720, 1280};
     static constexpr Size kLandscapeDesign{1280, 720};
-    static constexpr const char* kHeader = "static/all_gui/shop/shop_header.png";
     static constexpr const char* kTitle = "static/all_gui/Something/Title.png";
     static constexpr const char* kPlayButton = "static/all_gui/btn_2.png";
     static constexpr const char* kPlayButtonPressed = "static/all_gui/btn_2_select.png";
@@ -100,7 +100,7 @@ public:
 private:
     ListMiniGameView();
     bool init();
-    void buildBoard(Size visible, float headerHeight);
+    void buildBoard(const ListBoard& board);
     static void fitDesignTo(bool portrait);
 
     std::vector<st_GameIconInfo> games_;

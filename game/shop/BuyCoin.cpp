@@ -27,8 +27,7 @@ constexpr const char* kTimeoutKey = "storeTimeout";
 constexpr const char* kSpinner = "static/all_gui/waitting.png";
 constexpr int kBuyTag = 1;
 constexpr int kPriceTag = 2;
-constexpr float kTitleFromTop = 80;
-constexpr float kCloseInset = 15;
+constexpr Vec2 kCloseInset{10, 20};
 constexpr float kCounterAt = 60;
 constexpr Color3B kDescriptionColor{175, 71, 0};
 constexpr Color3B kPriceColor{247, 255, 215};
@@ -95,30 +94,15 @@ bool BuyCoin::init() {
     closeMenu_ = Menu::create();
     closeMenu_->setPosition(0, 0);
     closeMenu_->setTouchPriority(kTouchPriority);
-    addChild(closeMenu_, 5);
-    addChild(BackgroundNode::getRepeatedSpriteBackground(visible), -1);
-
-    RefPtr<Sprite> header = Sprite::create(kHeader);
-    header->setAnchorPoint({0, 1});
-    header->setPosition(0, visible.height);
-    addChild(header, 3);
-    ListBoard board = BackgroundNode::createListBoard(visible, header->getContentSize().height);
+    addChild(closeMenu_, 10);
+    ListBoard board = BackgroundNode::addListScreen(this, kTitle, text("m_550", "COIN SHOP"));
     rowWindow_ = board.window;
-    addChild(board.frame);
-    addChild(board.paper);
-
-    RefPtr<Sprite> title = Sprite::create(kTitle);
-    title->setPosition(visible.width / 2, visible.height - kTitleFromTop);
-    RefPtr<LabelBMFont> caption = LabelBMFont::create(text("m_550", "COIN SHOP"), "fonts/font.fnt");
-    caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
-    title->addChild(caption);
-    addChild(title, 10);
 
     RefPtr<MenuItemImage> close =
         MenuItemImage::create("static/all_gui/btn_close.png", "static/all_gui/btn_close_select.png",
                               [this](MenuItem*) { onClickItem(kCloseTag); });
     close->setAnchorPoint({1, 1});
-    close->setPosition(visible.width - kCloseInset, visible.height - kCloseInset);
+    close->setPosition(visible.width - kCloseInset.x, visible.height - kCloseInset.y);
     close->setTag(kCloseTag);
     closeMenu_->addItem(close);
 

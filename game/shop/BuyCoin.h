@@ -31,7 +31,6 @@ public:
     static constexpr int kCloseTag = 10;
     static constexpr float kRowHeight = 155;
     static constexpr float kAnswerTimeout = 60; // seconds
-    static constexpr const char* kHeader = "static/all_gui/shop/shop_header.png";
     static constexpr const char* kTitle = "static/all_gui/GetCoin/Title.png";
     static constexpr const char* kCoinPicture = "static/all_gui/icon_coin.png";
     static constexpr const char* kBuyButton = "static/all_gui/btn_2.png";

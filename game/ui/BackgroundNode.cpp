@@ -4,6 +4,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/text/LabelBMFont.h"
 
 #include <cmath>
 
@@ -156,6 +157,26 @@ ListBoard BackgroundNode::createListBoard(Size visible, float headerHeight) {
     board.paper = ClippingNode::create(mask);
     board.paper->setContentSize(visible);
     board.paper->setAlphaThreshold(kMaskAlphaThreshold);
+    return board;
+}
+
+ListBoard BackgroundNode::addListScreen(Node* screen, const std::string& ribbon, const std::string& caption) {
+    Size visible = screen->getContentSize();
+    screen->addChild(getRepeatedSpriteBackground(visible), -1);
+    RefPtr<Sprite> awning = Sprite::create(kAwning);
+    awning->setAnchorPoint({0, 1});
+    awning->setPosition(0, visible.height);
+    screen->addChild(awning, 1);
+    RefPtr<Sprite> title = Sprite::create(ribbon);
+    title->setAnchorPoint({0.5f, 1});
+    title->setPosition(visible.width / 2, visible.height - 20);
+    RefPtr<LabelBMFont> label = LabelBMFont::create(caption, kCaptionFont);
+    label->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
+    title->addChild(label);
+    screen->addChild(title, 2);
+    ListBoard board = createListBoard(visible, awning->getContentSize().height);
+    screen->addChild(board.frame);
+    screen->addChild(board.paper);
     return board;
 }
 

@@ -35,6 +35,8 @@ public:
     static constexpr const char* kBoardTile = "all_gui/GetCoin/bg1.png";
     static constexpr const char* kBoardMask = "all_gui/GetCoin/bgMask.png";
     static constexpr float kBoardBottomAt = 100;
+    static constexpr const char* kAwning = "static/all_gui/shop/shop_header.png";
+    static constexpr const char* kCaptionFont = "fonts/font.fnt";
 
     // The standard screen background: the plaid over the whole size with the rosette at its centre.
     static RefPtr<Node> getRepeatedSpriteBackground(Size size);
@@ -57,6 +59,9 @@ public:
     // at y 100, as many middle tiles as reach 100 px under the header and one more, then the end piece
     // upside down as its top.
     static ListBoard createListBoard(Size visible, float headerHeight);
+    // A whole list screen's frame put into `screen` (a layer of the visible size): the plaid, the
+    // awning, the title ribbon `ribbon` with `caption` laid on it, and the list board under them.
+    static ListBoard addListScreen(Node* screen, const std::string& ribbon, const std::string& caption);
 
     // Puts the framed-panel frame of `size` into `panel` with `inside` clipped to the frame's face.
     static void addFramedInside(Node* panel, Size size, const RefPtr<Node>& inside);

@@ -12,12 +12,12 @@ Usage: coin_shop.py GLIMBO_PROGRAM SCRIPTS_FOLDER [SHOTS_FOLDER]
 - declined: nothing is credited, the screen says so (a message of its own), and advertisements go on.
 """
 import os
-import sqlite3
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
+from coins_kept import saved  # noqa: E402
 from scenarios import run  # noqa: E402
 import pngread  # noqa: E402
 
@@ -34,11 +34,6 @@ HOUSE = (40, 500, 400, 900)
 MESSAGE_TEXT = (100, 700, 620, 790)
 
 
-def saved(data_dir):
-    with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
-        return dict(db.execute("select key, value from kv where key in ('PetGold', 'payment')"))
-
-
 def sent_lines(stderr):
     """The commands the game sent the host, in order."""
     return [line.split("host <- ", 1)[1] for line in stderr.splitlines() if "host <- " in line]
@@ -48,16 +43,17 @@ def mean(pixels):
     return sum(sum(p) for p in pixels) / (3 * len(pixels)) if pixels else 0
 
 
-def play(program, script, shots, store):
+def play(program, script, shots, data, store):
+    """One run from a new player's first start; its pictures go to `shots`, its save to `data`."""
     os.makedirs(shots, exist_ok=True)
-    data = os.path.join(shots, "data")
     result = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--trace", "--store", store,
                  "--script", script, cwd=shots)
     pictures = {}
     for name in ("coin_menu", "coin_shop", "coin_question", "coin_message", "coin_counting", "coin_counted"):
         path = os.path.join(shots, name + ".png")
         pictures[name] = pngread.read_png(path) if os.path.exists(path) else None
-    return result, saved(data), sent_lines(result.stderr), pictures
+    kept = {key: saved(data, key) for key in ("PetGold", "payment")}
+    return result, kept, sent_lines(result.stderr), pictures
 
 
 def main(program, scripts, shots=None):
@@ -67,7 +63,8 @@ def main(program, scripts, shots=None):
 
     with tempfile.TemporaryDirectory() as work:
         folder = os.path.abspath(shots) if shots else work
-        runs = {store: play(program, script, os.path.join(folder, "coin_shop_" + store), store)
+        runs = {store: play(program, script, os.path.join(folder, "coin_shop_" + store),
+                            os.path.join(work, "data_" + store), store)
                 for store in ("approve", "decline")}
 
         result, kept, sent, shot = runs["approve"]
@@ -84,8 +81,8 @@ def main(program, scripts, shots=None):
         check(sent.count(BUY) == 1, "one purchase of pack 3 goes to the store")
         check(sent.index(BANNER_SHOWN) < sent.index(BUY) if BANNER_SHOWN in sent and BUY in sent else False,
               "the banner shows while the menu is open before the purchase")
-        check(kept.get("PetGold") == str(START_COINS + PACK_3_COINS), "save.db holds the 6,500 coins bought")
-        check(kept.get("payment") == "true", "save.db remembers that coins were bought")
+        check(kept["PetGold"] == str(START_COINS + PACK_3_COINS), "save.db holds the 6,500 coins bought")
+        check(kept["payment"] == "true", "save.db remembers that coins were bought")
         after = sent[sent.index(BUY) + 1:] if BUY in sent else []
         check(BANNER_SHOWN not in after and INTERSTITIAL not in after and
               not any(line.startswith('{"functionName":26') for line in after),
@@ -95,7 +92,7 @@ def main(program, scripts, shots=None):
         result, kept, sent, declined = runs["decline"]
         check(result.returncode == 0 and all(declined.values()), "the declined purchase's run ends with its pictures")
         check(sent.count(BUY) == 1, "the declined purchase was sent once too")
-        check(kept.get("PetGold", str(START_COINS)) == str(START_COINS) and "payment" not in kept,
+        check(kept["PetGold"] in (None, str(START_COINS)) and kept["payment"] is None,
               "declined: save.db keeps the 200 coins and no purchase")
         if all(declined.values()) and all(shot.values()):
             message = declined["coin_message"].pixels(MESSAGE_TEXT)
