@@ -37,11 +37,6 @@ constexpr float kPictureAt = 60, kCoinGap = 40, kDescriptionGap = 40, kButtonIns
 constexpr float kDividerInset = 60;
 
 BuyCoin* openShop = nullptr; // the shop on screen, if any
-
-std::string text(const char* key, const char* fallback) {
-    std::string found = ConfigLoader::getInstance()->CFS(key);
-    return found.empty() ? fallback : found;
-}
 } // namespace
 
 const std::vector<BuyCoin::Row>& BuyCoin::rows() {
@@ -95,7 +90,8 @@ bool BuyCoin::init() {
     closeMenu_->setPosition(0, 0);
     closeMenu_->setTouchPriority(kTouchPriority);
     addChild(closeMenu_, 10);
-    ListBoard board = BackgroundNode::addListScreen(this, kTitle, text("m_550", "COIN SHOP"));
+    ListBoard board =
+        BackgroundNode::addListScreen(this, kTitle, ConfigLoader::getInstance()->CFS("m_550", "COIN SHOP"));
     rowWindow_ = board.window;
 
     RefPtr<MenuItemImage> close =
@@ -251,9 +247,10 @@ void BuyCoin::giveUpWaiting() {
     if (!waiting_) return;
     GLIMBO_WARN("the store has not answered the purchase of pack %d", selectedPack_);
     setWaiting(false);
-    DialogUtil::showDialog(text("m_551",
-                                "The store has not answered. If your purchase goes through later, its "
-                                "coins will still arrive."),
+    DialogUtil::showDialog(ConfigLoader::getInstance()->CFS(
+                               "m_551",
+                               "The store has not answered. If your purchase goes through later, its "
+                               "coins will still arrive."),
                            nullptr, nullptr, DialogUtil::kOk);
 }
 

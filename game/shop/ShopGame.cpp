@@ -40,8 +40,7 @@ constexpr ButtonLook kLooks[ShopGame::kButtonCount] = {
 };
 
 std::string caption(const ButtonLook& look) {
-    std::string found = look.textKey ? ConfigLoader::getInstance()->CFS(look.textKey) : "";
-    return found.empty() ? look.caption : found;
+    return look.textKey ? ConfigLoader::getInstance()->CFS(look.textKey, look.caption) : look.caption;
 }
 
 void stopPetVoice() {
