@@ -146,6 +146,7 @@ TEST_F(CoinShopTest, WhileTheStoreDecidesNothingInTheShopAnswersAndThenItsCoinsC
     ASSERT_EQ(sent(kCmdPayment), 1);
     EXPECT_EQ(host_.messages.back(), R"({"functionName":2,"params":[3,"GLMB"]})");
     EXPECT_TRUE(shop->isWaitingForStore());
+    EXPECT_EQ(priceOn(shop->getTable()->cellAtIndex(1)), "") << "a spinner turns in place of the price";
 
     // Every button is dead: another row, the close button, the back key.
     size_t scenes = SceneManager::getIns()->getScenes().size();
@@ -168,6 +169,7 @@ TEST_F(CoinShopTest, WhileTheStoreDecidesNothingInTheShopAnswersAndThenItsCoinsC
     press(thanks, 0);
     EXPECT_EQ(shop->getCounter()->getView()->getNumber(), gold + 6500);
     EXPECT_FALSE(shop->isWaitingForStore());
+    EXPECT_EQ(priceOn(shop->getTable()->cellAtIndex(1)), "2.99$");
 
     // The shop is alive again.
     tapBuy(shop, 5);
