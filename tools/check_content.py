@@ -103,6 +103,10 @@ FORMAT_RULES = {
     "Pet_Skeleton/pet%d.txt": lambda root: [r["id"] for r in pet_records(root)],
     # The pet cards' standing figure, by the pet's type too.
     "Pet_Skeleton/preview%d.json": lambda root: [r.get("type", 0) % 2000 for r in pet_records(root)],
+    # TranformLayout: the egg a pet hatches from, by its "eggID".
+    "Pet_Skeleton/egg%d.json": lambda root: [r.get("eggID", 0) for r in pet_records(root)],
+    "Pet_Skeleton/egg%d.txt": lambda root: [r.get("eggID", 0) for r in pet_records(root)],
+    "Pet_Skeleton/egg%d.png": lambda root: [r.get("eggID", 0) for r in pet_records(root)],
     # st_SoundPath: the pet's happy and sad voices.
     "sounds/happy_lv123_%d.mp3": lambda root: range(1, 5),
     "sounds/sad_%d.mp3": lambda root: range(1, 7),

@@ -35,6 +35,7 @@
 #include "game/progress/TutorialManager.h"
 #include "game/rooms/BacteriaManager.h"
 #include "game/rooms/BathRoom.h"
+#include "game/rooms/BedRoom.h"
 #include "game/rooms/FlyManager.h"
 #include "game/rooms/GoldBonusManager.h"
 #include "game/rooms/Kitchen.h"
@@ -45,7 +46,9 @@
 #include "game/shop/BaseMoneyView.h"
 #include "game/shop/BuyCoin.h"
 #include "game/shop/ShopGame.h"
+#include "game/shop/ShopPet.h"
 #include "game/shop/ShopView.h"
+#include "game/shop/TranformLayout.h"
 #include "game/social/Friend.h"
 #include "game/social/FriendInfoView.h"
 #include "game/social/FriendLayout.h"
@@ -209,6 +212,23 @@ void GameApp::wireGame() {
         if (!screen || !over) return;
         screen->startEffect();
         over->addChild(screen, LevelUp::kZOrderInHouse);
+    });
+
+    // ---- The pet shop, from the level-up screen; a switch brings the house back to the hall with the new pet
+    world += LevelUp::links().openPetShop.install(&ShopPet::open);
+    world += ShopPet::links().sendHouseToHall.install([] {
+        if (RoomView* rooms = RoomView::getInstance())
+            if (auto* bedroom = dynamic_cast<BedRoom*>(rooms->getRoomAt(RoomView::kBedRoom))) bedroom->stopFlySound();
+        RoomNavigator::currentRoom = RoomView::kHall;
+        if (ProfileView::hasInstance()) ProfileView::getIns()->updatePage(RoomView::kHall);
+    });
+    auto reloadHouse = [] {
+        if (RoomNavigator* house = RoomNavigator::getInst()) house->reload();
+    };
+    world += ShopPet::links().reloadHouse.install(reloadHouse);
+    world += TranformLayout::links().welcomeNewPet.install([reloadHouse] {
+        if (Kuvo::hasInstance()) Kuvo::getInst()->switchPet(false);
+        reloadHouse();
     });
 
     // ---- The daily quests: made ready before the house opens, they hear of the actions, and the

@@ -181,7 +181,14 @@ void PlatformInterface::answerBigSale(const std::string& text) {
         GLIMBO_WARN("the store answered pet %d, which is not in the pet list: nothing granted", pet);
         success = false;
     }
-    // A failed or cancelled purchase carries no pet on to the shop, whatever the store said.
+    // The pet is the player's at once, like a coin pack's coins, whether or not the shop that asked is
+    // still open. A failed or cancelled purchase carries no pet on, whatever the store said.
+    if (success) {
+        if (PetVO::getIns()->petIsExists(pet))
+            GLIMBO_WARN("the store sold pet %d, which the player already has: its record is kept", pet);
+        else
+            PetVO::getIns()->buyPet(pet);
+    }
     finishPurchase(success ? "m_69" : "m_70", success ? pet : -1, false);
 }
 

@@ -122,12 +122,6 @@ void ProfileBase::setStatusValueConfig(const st_StatusValueUpdate& rates) {
     getValueFromDb();
 }
 
-void ProfileBase::resetValue() {
-    statusValue_ = defaultValue_;
-    updateValue(0, true);
-    saveStatusValue();
-}
-
 void ProfileBase::setStatusValueWhenLogin(uint32_t minutes) {
     float before = statusValue_;
     float change = static_cast<float>(minutes) * percentPerSec_ * 60.0f;
@@ -187,12 +181,17 @@ void ProfileInfo::onPurge() {
 }
 
 ProfileInfo::ProfileInfo() {
-    static const char* const keys[] = {"statusFunKey", "statusHungryKey", "statusDirtyKey", "statusEnergyKey",
-                                       "statusHealthKey"};
     for (int tag = 0; tag < 5; ++tag) {
         needs_[tag].setTag(tag);
-        needs_[tag].setKeyStatus(keys[tag]);
+        needs_[tag].setKeyStatus(needKey(tag, 0));
     }
+}
+
+std::string ProfileInfo::needKey(int tag, int pet) {
+    static const char* const keys[] = {"statusFunKey", "statusHungryKey", "statusDirtyKey", "statusEnergyKey",
+                                       "statusHealthKey"};
+    std::string key = keys[tag];
+    return pet == 0 ? key : key + "_" + std::to_string(pet);
 }
 
 const char* ProfileInfo::zeroTimeKey(int tag) {
@@ -220,6 +219,16 @@ void ProfileInfo::setAsleep(bool asleep) {
 }
 
 void ProfileInfo::reloadPetConfig() {
+    int inUse = PetVO::hasInstance() ? PetVO::getIns()->getMyPetUsing() : store().getIntegerForKey("petID", 0);
+    if (inUse != needsPet_) {
+        // The pet left behind keeps its needs; the model then reads the new pet's own.
+        if (needsPet_ >= 0 && !visiting_)
+            for (auto& need : needs_)
+                need.saveStatusValue();
+        needsPet_ = inUse;
+        for (int tag = 0; tag < 5; ++tag)
+            needs_[tag].setKeyStatus(needKey(tag, inUse));
+    }
     const rapidjson::Value* record = petRecordInUse();
     static const rapidjson::Value none;
     const rapidjson::Value& pet = record ? *record : none;
@@ -338,11 +347,6 @@ void ProfileInfo::loadStatus() {
     store().setIntegerForKey(kLastLoginKey, now);
     // The zero-times just moved on past the penalties they paid: keep the health they cost with them.
     health().saveStatusValue();
-}
-
-void ProfileInfo::resetStatusValue() {
-    for (auto& need : needs_)
-        need.resetValue();
 }
 
 void ProfileInfo::eatPotionHealth() {

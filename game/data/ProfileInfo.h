@@ -35,8 +35,8 @@ public:
     ProfileBase() = default;
     virtual ~ProfileBase() = default;
 
-    virtual const char* getKeyStatus() const { return key_; }
-    virtual void setKeyStatus(const char* key) { key_ = key; }
+    virtual const char* getKeyStatus() const { return key_.c_str(); }
+    virtual void setKeyStatus(const std::string& key) { key_ = key; }
     virtual int getTag() const { return tag_; }
     virtual void setTag(int tag) { tag_ = tag; }
     virtual bool getIsActive() const { return isActive_; }
@@ -64,7 +64,6 @@ public:
     void getValueFromDb();
     void setStatusValueConfig(const st_StatusValueUpdate& rates);
     const st_StatusValueUpdate& getRates() const { return rates_; }
-    void resetValue();
 
     // Login catch-up: applies `minutes` at the last state's rate, then saves.
     void setStatusValueWhenLogin(uint32_t minutes);
@@ -75,7 +74,7 @@ public:
 private:
     void setClamped(float value);
 
-    const char* key_ = "";
+    std::string key_;
     int tag_ = 0;
     bool isActive_ = false;
     float percentPerSec_ = 0;
@@ -116,8 +115,14 @@ public:
     void tick(float dt);
     void saveData();
     void loadStatus();
+    // Takes the rates of the pet in use and its own saved needs. Each pet keeps its needs apart: on a
+    // switch the pet left behind keeps what it had, and a pet never played before starts from the
+    // defaults. A stored pet's needs rest until it is played again.
     void reloadPetConfig();
-    void resetStatusValue();
+    // The saved key of a need of a pet: Nibby's (pet 0) are the plain keys, the others' carry the id.
+    static std::string needKey(int tag, int pet);
+    // The pet whose needs the model holds (-1 before the first load).
+    int getNeedsPet() const { return needsPet_; }
     void eatPotionHealth();
     void setVisitFriends(bool visiting);
     bool isVisiting() const;
@@ -161,6 +166,7 @@ private:
     int deathTime_ = -1;
     bool germLatch_ = true;
     bool visiting_ = false;
+    int needsPet_ = -1;
 };
 
 } // namespace glimbo

@@ -263,7 +263,10 @@ LevelUpReward UserVO::takeLevelUp() {
 void UserVO::onPetSwitched() {
     ProfileInfo* needs = ProfileInfo::getInstance();
     needs->reloadPetConfig();
-    needs->resetStatusValue();
+    for (int tag = 0; tag < 5; ++tag) {
+        needs->need(tag).updateValue(0, true);
+        needs->need(tag).saveStatusValue();
+    }
     links().refreshStatusBar();
 }
 

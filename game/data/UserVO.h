@@ -108,7 +108,8 @@ public:
     // What the rises since the last call settled; the level-up screen takes it as it opens.
     static LevelUpReward takeLevelUp();
 
-    // After the pet in use changes: the needs take the new pet's rates and start from their defaults.
+    // After the pet in use changes: the needs take the new pet's rates and its own saved needs (the
+    // defaults for a pet never played), shown and saved at once.
     static void onPetSwitched();
 
     // Counts the logins of one day: 0 on the first of a day, 1 on the second, and so on.

@@ -7,8 +7,10 @@
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Json.h"
+#include "game/data/PetVO.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace glimbo {
 
@@ -30,6 +32,21 @@ RefPtr<MySkeleton> MySkeleton::createWithFile(const std::string& jsonPath, const
 
 RefPtr<MySkeleton> MySkeleton::createWithFile(const std::string& basePath) {
     return createWithFile(basePath + ".json", basePath + ".txt", 1.0f);
+}
+
+RefPtr<MySkeleton> MySkeleton::createPetPreview(int petId, float height) {
+    st_PetDataConfig config = PetVO::getIns()->getDataConfigByIndex(petId);
+    if (config.id < 0) return nullptr;
+    char preview[64], atlas[64];
+    std::snprintf(preview, sizeof preview, "Pet_Skeleton/preview%d.json", config.type % 2000);
+    std::snprintf(atlas, sizeof atlas, "Pet_Skeleton/pet%d.txt", petId);
+    RefPtr<MySkeleton> figure = createWithFile(preview, atlas, 1);
+    if (!figure) return nullptr;
+    for (const char* overlay : {"status", "nuocdai", "banL", "banR"})
+        figure->setOpacityBySlotName(overlay, 0);
+    figure->setScale(height / (config.size.height > 0 ? config.size.height : 240));
+    figure->setAnimation("idle", -1);
+    return figure;
 }
 
 MySkeleton::~MySkeleton() = default;

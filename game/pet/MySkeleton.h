@@ -42,6 +42,10 @@ public:
                                              float scale);
     // basePath + ".json", basePath + ".txt", scale 1.
     static RefPtr<MySkeleton> createWithFile(const std::string& basePath);
+    // A pet's standing figure for cards and screens: the preview skeleton of its kind with the pet's
+    // own pictures, clean and calm whatever its needs, `height` design pixels tall, playing "idle"
+    // for ever, its feet at its origin. Null (logged) when its files cannot be read.
+    static RefPtr<MySkeleton> createPetPreview(int petId, float height);
     ~MySkeleton() override;
 
     bool init();

@@ -18,6 +18,7 @@
 #include "game/ui/BackgroundNode.h"
 #include "game/ui/BrightTo.h"
 #include "game/ui/SpriteWithColor.h"
+#include "game/ui/Sunburst.h"
 
 namespace glimbo {
 
@@ -27,13 +28,6 @@ constexpr Color3B kTextColor{247, 255, 215};
 constexpr float kBonusCountSeconds = 0.4f;
 // The plate's capsule keeps its round ends; only a thin band in the middle stretches.
 const Rect kPlateInsets{20, 18, 44, 2};
-// The two sunbursts behind the badge: scale, resting opacity, the one they fade in to, seconds a turn.
-struct FlareLook {
-    float scale;
-    uint8_t opacity, shownOpacity;
-    float turnSeconds;
-};
-constexpr FlareLook kFlares[2] = {{2.0f, 150, 130, 30}, {2.6f, 70, 100, -25}};
 // The unlock buttons' places across the row, by how many there are.
 const std::vector<float> kRowOffsets[3] = {{0}, {-100, 100}, {-160, 0, 160}};
 
@@ -116,21 +110,8 @@ bool LevelUp::init(const LevelUpReward& reward) {
     addChild(badge_, 3);
 
     for (size_t group = 0; group < flares_.size(); ++group) {
-        const FlareLook& look = kFlares[group];
-        RefPtr<Node> flare = Node::create();
-        flare->setCascadeOpacityEnabled(true);
-        for (float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
-            RefPtr<Sprite> quarter = Sprite::create(kFlare);
-            if (!quarter) continue;
-            quarter->setAnchorPoint({1, 0});
-            quarter->setRotation(turn);
-            flare->addChild(quarter);
-        }
-        flare->setScale(look.scale);
-        flare->setOpacity(look.opacity);
+        RefPtr<Node> flare = Sunburst::create(Sunburst::kPair[group]);
         flare->setPosition(badgeAt_);
-        flare->runAction(RepeatForever::create(
-            RotateBy::create(std::abs(look.turnSeconds), look.turnSeconds > 0 ? 360.0f : -360.0f)));
         addChild(flare, -1);
         flares_[group] = flare;
     }
@@ -264,7 +245,7 @@ void LevelUp::startEffect() {
             }
             for (size_t group = 0; group < flares_.size(); ++group)
                 flares_[group]->runAction(Sequence::create(
-                    DelayTime::create(0.1f), FadeTo::create(0.2f, kFlares[group].shownOpacity)));
+                    DelayTime::create(0.1f), FadeTo::create(0.2f, Sunburst::kPair[group].shownOpacity)));
 
             badge_->setPosition(badgeAt_ - Vec2(0, 5));
             badge_->setScale(0);

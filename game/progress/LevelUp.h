@@ -47,7 +47,6 @@ public:
 
     static constexpr const char* kTitle = "all_gui/Title1.png";
     static constexpr const char* kBadge = "all_gui/XP.png";
-    static constexpr const char* kFlare = "fx/flare.png";
     static constexpr const char* kBanner = "all_gui/complete.png";
     static constexpr const char* kPlate = "all_gui/bg_trang thai.png";
     static constexpr const char* kCoin = "all_gui/icon_coin.png";

@@ -41,6 +41,7 @@ public:
     LayerColor* getDarkLayer() const { return dark_.get(); }
     Lamp* getLamp() const;
     const st_PlayingSound& getFlySound() const { return flySound_; }
+    void stopFlySound();
 
     void onEnter() override;
     void onExit() override;
@@ -54,7 +55,6 @@ private:
     void updateSleep(float dt);
     void addFlies();
     void startFlySound();
-    void stopFlySound();
     // The dark layer fades from `from` to `to` in five steps.
     void fadeDark(uint8_t from, uint8_t to);
 

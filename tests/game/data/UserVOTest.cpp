@@ -400,20 +400,29 @@ TEST_F(UserVOTest, TheLoginCounterCountsTheLoginsOfOneDay) {
     }
 }
 
-TEST_F(UserVOTest, SwitchingPetsGivesTheNeedsTheNewPetsRatesFromTheirDefaults) {
+TEST_F(UserVOTest, SwitchingPetsKeepsEachPetsNeedsApart) {
     int refreshed = 0;
     hooks_ += UserVO::links().refreshStatusBar.install([&refreshed] { ++refreshed; });
     ProfileInfo* needs = ProfileInfo::getInstance();
     EXPECT_FLOAT_EQ(needs->fun().getRates().awake, 1.0f / 100);
-    needs->fun().updateValue(-40);
-    needs->saveData();
+    needs->fun().updateValue(-40); // not saved yet: the switch keeps it for Nibby
+    const float nibbyFun = needs->fun().getStatusValue();
 
     ASSERT_TRUE(pets()->switchPet(3));
     UserVO::onPetSwitched();
     EXPECT_FLOAT_EQ(needs->fun().getRates().awake, 1.0f / 103);
-    EXPECT_FLOAT_EQ(needs->fun().getStatusValue(), 75);
-    EXPECT_FLOAT_EQ(store().getFloatForKey("statusFunKey"), 75);
+    EXPECT_FLOAT_EQ(needs->fun().getStatusValue(), 75) << "a pet never played starts from the defaults";
+    EXPECT_FLOAT_EQ(store().getFloatForKey("statusFunKey_3"), 75);
+    EXPECT_FLOAT_EQ(store().getFloatForKey("statusFunKey"), nibbyFun);
     EXPECT_EQ(refreshed, 1);
+
+    needs->hunger().updateValue(30);
+    ASSERT_TRUE(pets()->switchPet(0));
+    UserVO::onPetSwitched();
+    EXPECT_FLOAT_EQ(needs->fun().getStatusValue(), nibbyFun);
+    EXPECT_FLOAT_EQ(needs->hunger().getStatusValue(), needs->hunger().getDefaultValue());
+    EXPECT_FLOAT_EQ(store().getFloatForKey("statusHungryKey_3"), needs->hunger().getDefaultValue() + 30);
+    EXPECT_FLOAT_EQ(needs->fun().getRates().awake, 1.0f / 100);
 }
 
 TEST_F(UserVOTest, TheServerListsHoldTheOwnedPetsInIdOrder) {
