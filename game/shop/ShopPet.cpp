@@ -13,10 +13,13 @@
 #include "game/data/PetVO.h"
 #include "game/data/UserVO.h"
 #include "game/pet/MySkeleton.h"
+#include "game/progress/ModalWindow.h"
 #include "game/shop/BaseMoneyView.h"
 #include "game/shop/MoneyLayer.h"
 #include "game/shop/PetBigSale.h"
 #include "game/shop/TranformLayout.h"
+#include "game/social/LikeCount.h"
+#include "game/social/NamePlate.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/BackgroundNode.h"
 #include "game/ui/GrowingButton.h"
@@ -32,9 +35,7 @@ constexpr const char* kPanel = "all_gui/bg_trang thai.png";
 constexpr const char* kClock = "static/all_gui/TranForm/Icon_clock.png";
 constexpr const char* kCoin = "static/all_gui/icon_coin.png";
 constexpr const char* kLock = "all_gui/icon_lock.png";
-constexpr const char* kLike = "all_gui/Like.png";
 constexpr const char* kLevelBadge = "all_gui/XP.png";
-constexpr const char* kNamePlate = "static/all_gui/Pet_name_edit.png";
 constexpr const char* kStar = "static/all_gui/TranForm/star.png";
 constexpr const char* kEmptyStar = "static/all_gui/TranForm/star1.png";
 constexpr const char* kBigSale = "static/all_gui/TranForm/icon_bigsale.png";
@@ -46,8 +47,7 @@ constexpr Color3B kTextColor{247, 255, 215};
 constexpr Color3B kDarkText{91, 58, 58};
 const Rect kPanelInsets{20, 18, 44, 2};
 const Rect kButtonInsets{60, 26, 60, 26};
-const Rect kCardInsets{40, 40, 40, 40};
-const Rect kPlateInsets{30, 20, 36, 12};
+const Rect kCardInsets{60, 60, 60, 60};
 constexpr Size kButtonSize{300, 120};
 constexpr float kButtonsBottom = 40;
 constexpr int kStars = 5;
@@ -116,6 +116,9 @@ bool ShopPet::init() {
     if (RefPtr<Sprite> title = Sprite::create(kTitle)) {
         title->setAnchorPoint({0.5f, 1});
         title->setPosition(w / 2 - 20, h - 20);
+        RefPtr<LabelBMFont> caption = label(ModalWindow::text("m_608", "PET SHOP"), kFont);
+        caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
+        title->addChild(caption);
         canvas_->addChild(title, 2);
         below = h - 20 - title->getContentSize().height;
     }
@@ -365,31 +368,21 @@ RefPtr<Node> ShopPet::getMapAtIndex(int index) {
     st_PetSave record;
     bool owned = roster->readDataFromDb(entry.id, record);
     int level = owned ? LevelConfig::getInstance()->getLevel(record.exp) : 0;
-    struct Badge {
-        const char* picture;
-        float x, scale;
-        std::string text;
-    };
-    for (const Badge& badge : {Badge{kLike, 0.7f, 0.8f, std::to_string(owned ? record.like : 0)},
-                               Badge{kLevelBadge, 0.3f, 0.35f, std::to_string(level)}}) {
-        RefPtr<Sprite> icon = Sprite::create(badge.picture);
-        if (!icon) continue;
-        icon->setScale(badge.scale);
-        icon->setPosition(w * badge.x, 120);
-        card->addChild(icon, 2);
-        RefPtr<LabelBMFont> count = label(badge.text, kFont, 0.8f);
-        count->setPosition(w * badge.x, 120);
+    RefPtr<LikeCount> likes = LikeCount::create(0.8f, 0.8f, w * 0.25f);
+    likes->setText(std::to_string(owned ? record.like : 0));
+    likes->setPosition(w * 0.7f, 120);
+    card->addChild(likes, 2);
+    if (RefPtr<Sprite> badge = Sprite::create(kLevelBadge)) {
+        badge->setScale(0.35f);
+        badge->setPosition(w * 0.3f, 120);
+        card->addChild(badge, 2);
+        RefPtr<LabelBMFont> count = label(std::to_string(level), kFont, 0.8f);
+        count->setPosition(w * 0.3f, 120);
         card->addChild(count, 3);
     }
-
-    if (RefPtr<Scale9Sprite> plate = Scale9Sprite::create(kNamePlate, kPlateInsets)) {
-        plate->setPreferredSize({w * 0.8f, 70});
-        plate->setPosition(w / 2, h - 60);
-        card->addChild(plate, 2);
-        RefPtr<LabelBMFont> name = label(owned ? record.name : config.name, kFont, 0.9f);
-        name->setPosition(w * 0.4f, 37);
-        plate->addChild(name);
-    }
+    RefPtr<NamePlate> plate = NamePlate::create({w * 0.8f, 70}, 36, owned ? record.name : config.name);
+    plate->setPosition(w / 2, h - 60);
+    card->addChild(plate, 2);
     for (int i = 0; i < kStars; ++i) {
         RefPtr<Sprite> star = Sprite::create(i < config.rank ? kStar : kEmptyStar);
         if (!star) continue;

@@ -14,7 +14,6 @@
 #include "game/sound/SoundManager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace glimbo {
 
@@ -106,18 +105,8 @@ RefPtr<Node> PetCollectionLayout::card(const str_FriendPet& pet) const {
     slot->setPosition(middle, slotY);
     node->addChild(slot, 2);
 
-    // The figure by the pet's kind, its pictures by the pet.
-    char preview[64], atlas[64];
-    std::snprintf(preview, sizeof preview, "Pet_Skeleton/preview%d.json", config.type % 2000);
-    std::snprintf(atlas, sizeof atlas, "Pet_Skeleton/pet%d.txt", pet.id);
-    if (RefPtr<MySkeleton> figure = MySkeleton::createWithFile(preview, atlas, 1)) {
-        // The card shows the pet clean and calm, whatever its needs.
-        for (const char* overlay : {"status", "nuocdai", "banL", "banR"})
-            figure->setOpacityBySlotName(overlay, 0);
-        float height = config.size.height > 0 ? config.size.height : 240;
-        figure->setScale(kFigureHeight / height);
+    if (RefPtr<MySkeleton> figure = MySkeleton::createPetPreview(pet.id, kFigureHeight)) {
         figure->setPosition(middle, slotY - kSlotSize.height / 2 + 28);
-        figure->setAnimation("idle", -1);
         node->addChild(figure, 1);
     }
 
