@@ -214,11 +214,13 @@ void GameApp::wireGame() {
         over->addChild(screen, LevelUp::kZOrderInHouse);
     });
 
-    // ---- The pet shop, from the level-up screen; a switch brings the house back to the hall with the new pet
+    // ---- The pet shop, from the level-up screen; a switch brings the house back to the hall with the new
+    // pet
     world += LevelUp::links().openPetShop.install(&ShopPet::open);
     world += ShopPet::links().sendHouseToHall.install([] {
         if (RoomView* rooms = RoomView::getInstance())
-            if (auto* bedroom = dynamic_cast<BedRoom*>(rooms->getRoomAt(RoomView::kBedRoom))) bedroom->stopFlySound();
+            if (auto* bedroom = dynamic_cast<BedRoom*>(rooms->getRoomAt(RoomView::kBedRoom)))
+                bedroom->stopFlySound();
         RoomNavigator::currentRoom = RoomView::kHall;
         if (ProfileView::hasInstance()) ProfileView::getIns()->updatePage(RoomView::kHall);
     });

@@ -219,7 +219,8 @@ void ProfileInfo::setAsleep(bool asleep) {
 }
 
 void ProfileInfo::reloadPetConfig() {
-    int inUse = PetVO::hasInstance() ? PetVO::getIns()->getMyPetUsing() : store().getIntegerForKey("petID", 0);
+    int inUse =
+        PetVO::hasInstance() ? PetVO::getIns()->getMyPetUsing() : store().getIntegerForKey("petID", 0);
     if (inUse != needsPet_) {
         // The pet left behind keeps its needs; the model then reads the new pet's own.
         if (needsPet_ >= 0 && !visiting_)

@@ -2,8 +2,8 @@
 
 namespace glimbo {
 
-RefPtr<BtnShopPet> BtnShopPet::create(const RefPtr<Node>& normal, const RefPtr<Node>& selected, Callback callback,
-                                      StateListener listener) {
+RefPtr<BtnShopPet> BtnShopPet::create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
+                                      Callback callback, StateListener listener) {
     RefPtr<BtnShopPet> button(new BtnShopPet());
     button->setNormalImage(normal);
     button->setSelectedImage(selected);

@@ -13,8 +13,8 @@ public:
     enum State { kReleased = 0, kActivated = 1, kPressed = 2 };
     using StateListener = std::function<void(int state)>;
 
-    static RefPtr<BtnShopPet> create(const RefPtr<Node>& normal, const RefPtr<Node>& selected, Callback callback,
-                                     StateListener listener);
+    static RefPtr<BtnShopPet> create(const RefPtr<Node>& normal, const RefPtr<Node>& selected,
+                                     Callback callback, StateListener listener);
 
     void selected() override;
     void unselected() override;

@@ -151,14 +151,14 @@ bool ShopPet::init() {
 
     buildButtons();
 
-    RefPtr<MenuItemImage> close = MenuItemImage::create(kClose, kClosePressed, [this](MenuItem* sender) {
-        onCloseShop(sender);
-    });
+    RefPtr<MenuItemImage> close =
+        MenuItemImage::create(kClose, kClosePressed, [this](MenuItem* sender) { onCloseShop(sender); });
     RefPtr<Menu> closeMenu = Menu::create();
     closeMenu->setPosition(0, 0);
     closeMenu->setTouchPriority(kMenuPriority);
     float right = carouselWidth / 2 + w / 2;
-    close->setPosition(right - close->getContentSize().width / 2 - 12, h - close->getContentSize().height / 2 - 12);
+    close->setPosition(right - close->getContentSize().width / 2 - 12,
+                       h - close->getContentSize().height / 2 - 12);
     closeMenu->addItem(close.get());
     canvas_->addChild(closeMenu, 4);
 
@@ -232,16 +232,16 @@ void ShopPet::buildButtons() {
     ConfigLoader* texts = ConfigLoader::getInstance();
     actionButton(kBuy, "static/all_gui/btn_2.png", "static/all_gui/btn_2_select.png", kButtonSize, "", true,
                  &ShopPet::onBuy);
-    actionButton(kNotMoney, "static/all_gui/btn_1.png", "static/all_gui/btn_1_select.png", kButtonSize, "", true,
-                 &ShopPet::onNotMoney);
-    actionButton(kLocked, "static/all_gui/btn_3_select.png", "static/all_gui/btn_3_select.png", kButtonSize, "",
-                 false, &ShopPet::onNotLevel);
+    actionButton(kNotMoney, "static/all_gui/btn_1.png", "static/all_gui/btn_1_select.png", kButtonSize, "",
+                 true, &ShopPet::onNotMoney);
+    actionButton(kLocked, "static/all_gui/btn_3_select.png", "static/all_gui/btn_3_select.png", kButtonSize,
+                 "", false, &ShopPet::onNotLevel);
     actionButton(kTransform, "static/all_gui/btn_2.png", "static/all_gui/btn_2_select.png", {300, 135},
                  texts->CFS("b_7"), false, &ShopPet::onTranForm);
     actionButton(kTransformNow, "static/all_gui/btn_2.png", "static/all_gui/btn_2_select.png", {300, 135},
                  texts->CFS("b_17"), true, &ShopPet::onTranFormNow);
-    actionButton(kTransformNowNotMoney, "static/all_gui/btn_1.png", "static/all_gui/btn_1_select.png", {300, 135},
-                 texts->CFS("b_17"), true, &ShopPet::onNotMoney);
+    actionButton(kTransformNowNotMoney, "static/all_gui/btn_1.png", "static/all_gui/btn_1_select.png",
+                 {300, 135}, texts->CFS("b_17"), true, &ShopPet::onNotMoney);
     setLabel(kTransformNow, StringUtil::formatNumber(kSwitchNowPrice));
     setLabel(kTransformNowNotMoney, StringUtil::formatNumber(kSwitchNowPrice));
 
@@ -312,14 +312,17 @@ void ShopPet::reloadDataInfo(int cardIndex, bool cooledDown) {
         showAction(kNone, id, "");
     } else if (roster->petIsExists(id)) {
         int mark = roster->getCoolDownTime(id);
-        int since = mark < 0 ? kCoolDownMinutes + 1
-                             : static_cast<int>(DateTimeUtil::subtraction(DateTimeUtil::getCurrentTimeInLocal(), mark));
+        int since =
+            mark < 0
+                ? kCoolDownMinutes + 1
+                : static_cast<int>(DateTimeUtil::subtraction(DateTimeUtil::getCurrentTimeInLocal(), mark));
         if (since > kCoolDownMinutes || cooledDown) {
             showAction(kTransform, id, "");
         } else {
             coolDownLabel_->setString(coolDownText(kCoolDownMinutes - since));
             coolDown_->setVisible(true);
-            showAction(UserVO::getGold() > kSwitchNowPrice - 1 ? kTransformNow : kTransformNowNotMoney, id, "");
+            showAction(UserVO::getGold() > kSwitchNowPrice - 1 ? kTransformNow : kTransformNowNotMoney, id,
+                       "");
         }
     } else if (config.lv > UserVO::getMaxLevel()) {
         char text[32];
@@ -342,7 +345,8 @@ void ShopPet::onEnter() {
     if (infoIndex_ >= 0) reloadDataInfo(infoIndex_, false);
 }
 
-// ---- the cards ---------------------------------------------------------------------------------------------
+// ---- the cards
+// ---------------------------------------------------------------------------------------------
 
 RefPtr<Node> ShopPet::getMapAtIndex(int index) {
     if (index < 0 || index >= getNum()) return nullptr;
@@ -390,7 +394,8 @@ RefPtr<Node> ShopPet::getMapAtIndex(int index) {
         card->addChild(star, 2);
     }
     if (!owned && config.bigsale != 0) {
-        RefPtr<MenuItemSprite> sale = GrowingButton::create(kBigSale, [this](MenuItem* sender) { onBigSale(sender); });
+        RefPtr<MenuItemSprite> sale =
+            GrowingButton::create(kBigSale, [this](MenuItem* sender) { onBigSale(sender); });
         sale->setTag(entry.id);
         sale->setPosition(70, h - 70);
         RefPtr<Menu> menu = Menu::create();
@@ -402,7 +407,8 @@ RefPtr<Node> ShopPet::getMapAtIndex(int index) {
     return card;
 }
 
-// ---- touches -------------------------------------------------------------------------------------------------
+// ---- touches
+// -------------------------------------------------------------------------------------------------
 
 void ShopPet::onTouch() {
     blocker_->setTouchEnabled(true);
@@ -425,7 +431,8 @@ void ShopPet::onTouchCancelled(Touch*) {
     touchDown_ = false;
 }
 
-// ---- the actions -------------------------------------------------------------------------------------------
+// ---- the actions
+// -------------------------------------------------------------------------------------------
 
 void ShopPet::onBuy(MenuItem* sender) {
     if (touchDown_ || leaving_) return;
@@ -498,7 +505,8 @@ void ShopPet::onBackButtonPressed() {
     onCloseShop(nullptr);
 }
 
-// ---- switching -----------------------------------------------------------------------------------------------
+// ---- switching
+// -----------------------------------------------------------------------------------------------
 
 void ShopPet::transformFruit(int petId) {
     PetVO* roster = PetVO::getIns();
@@ -519,7 +527,8 @@ void ShopPet::leaveForHatching(int petId) {
     onBackStack_ = false;
     LayerBackStack::getInst()->setDisable(true);
 
-    RefPtr<LayerColor> dark = LayerColor::create({91, 58, 58, 0}, getContentSize().width, getContentSize().height);
+    RefPtr<LayerColor> dark =
+        LayerColor::create({91, 58, 58, 0}, getContentSize().width, getContentSize().height);
     addChild(dark, 20000);
     dark->runAction(FadeTo::create(kFadeSeconds, 255));
     runAction(Sequence::create(DelayTime::create(kLeaveSeconds), RemoveSelf::create()));

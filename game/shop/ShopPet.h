@@ -112,7 +112,8 @@ private:
     bool init();
     void buildButtons();
     RefPtr<BtnShopPet> actionButton(Action action, const char* normal, const char* pressed, Size size,
-                                    const std::string& caption, bool coin, void (ShopPet::*handler)(MenuItem*));
+                                    const std::string& caption, bool coin,
+                                    void (ShopPet::*handler)(MenuItem*));
     void showAction(Action action, int petId, const std::string& label);
     void setLabel(Action action, const std::string& text);
     void onButtonState(int state);

@@ -23,7 +23,8 @@ constexpr Color4B kBackdrop{91, 58, 58, 255}; // the shop fades out to this
 
 // "action" after `seconds` on `node`.
 void after(Node* node, float seconds, std::function<void()> action) {
-    node->runAction(Sequence::create(DelayTime::create(std::max(0.0f, seconds)), CallFunc::create(std::move(action))));
+    node->runAction(
+        Sequence::create(DelayTime::create(std::max(0.0f, seconds)), CallFunc::create(std::move(action))));
 }
 } // namespace
 
@@ -129,8 +130,8 @@ void TranformLayout::showPet() {
     petNode_->setVisible(true);
     for (size_t group = 0; group < flares_.size(); ++group) {
         flares_[group]->setVisible(true);
-        flares_[group]->runAction(
-            Sequence::create(DelayTime::create(0.1f), FadeTo::create(0.2f, Sunburst::kPair[group].shownOpacity)));
+        flares_[group]->runAction(Sequence::create(
+            DelayTime::create(0.1f), FadeTo::create(0.2f, Sunburst::kPair[group].shownOpacity)));
     }
 }
 

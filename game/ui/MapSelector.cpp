@@ -88,7 +88,8 @@ void MapSelector::onEnter() {
 
 void MapSelector::onExit() {
     unscheduleUpdate();
-    for (Node* card : {prevCard_.get(), currentCard_.get(), nextCard_.get(), spareBefore_.get(), spareAfter_.get()})
+    for (Node* card :
+         {prevCard_.get(), currentCard_.get(), nextCard_.get(), spareBefore_.get(), spareAfter_.get()})
         if (card) card->stopAllActions();
     Layer::onExit();
 }
@@ -110,7 +111,8 @@ void MapSelector::relabelForward() {
     if (spareAfter_) {
         nextCard_ = spareAfter_;
     } else {
-        Vec2 at(currentCard_->getPositionX() + getContentSize().width / 2 - kEdgeInset, currentCard_->getPositionY());
+        Vec2 at(currentCard_->getPositionX() + getContentSize().width / 2 - kEdgeInset,
+                currentCard_->getPositionY());
         nextCard_ = addCard(getNextId(), at, 0, kSmallestScale);
     }
     spareAfter_.reset();
@@ -125,7 +127,8 @@ void MapSelector::relabelBackward() {
     if (spareBefore_) {
         prevCard_ = spareBefore_;
     } else {
-        Vec2 at(currentCard_->getPositionX() - getContentSize().width / 2 + kEdgeInset, currentCard_->getPositionY());
+        Vec2 at(currentCard_->getPositionX() - getContentSize().width / 2 + kEdgeInset,
+                currentCard_->getPositionY());
         prevCard_ = addCard(getPrevId(), at, 0, kSmallestScale);
     }
     spareBefore_.reset();

@@ -32,10 +32,10 @@ class MapSelector : public Layer {
 public:
     static constexpr float kLargestScale = 1.0f;
     static constexpr float kSmallestScale = 0.6f;
-    static constexpr float kEdgeInset = 50;     // the neighbours' homes from the edges
-    static constexpr float kEdgeTap = 180;      // a tap this near an edge steps that way
-    static constexpr float kDragDistance = 30;  // farther than this from the start is a drag
-    static constexpr float kDragGain = 1.5f;    // the cards move faster than the finger
+    static constexpr float kEdgeInset = 50;    // the neighbours' homes from the edges
+    static constexpr float kEdgeTap = 180;     // a tap this near an edge steps that way
+    static constexpr float kDragDistance = 30; // farther than this from the start is a drag
+    static constexpr float kDragGain = 1.5f;   // the cards move faster than the finger
     static constexpr float kSettleSeconds = 0.2f;
     static constexpr int kBaseZOrder = 10;
 

@@ -9,8 +9,8 @@
 #include "game/app/SceneManager.h"
 #include "game/data/DateTimeUtil.h"
 #include "game/data/LevelConfig.h"
-#include "game/data/ProfileInfo.h"
 #include "game/data/PetVO.h"
+#include "game/data/ProfileInfo.h"
 #include "game/data/UserVO.h"
 #include "game/shop/BaseMoneyView.h"
 #include "game/shop/PetBigSale.h"
@@ -40,7 +40,9 @@ protected:
         SceneManager::getIns()->replace(house_.get());
         frames(2);
         hooks_ += PlatformInterface::messageBox().install(
-            [this](const std::string& text, std::function<void()> onOk) { messages_.push_back({text, onOk}); });
+            [this](const std::string& text, std::function<void()> onOk) {
+                messages_.push_back({text, onOk});
+            });
     }
     static KeyValueStore& store() { return *KeyValueStore::getInstance(); }
     static PetVO* pets() { return PetVO::getIns(); }

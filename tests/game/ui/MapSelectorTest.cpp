@@ -77,11 +77,10 @@ TEST_F(MapSelectorTest, TheListWrapsAroundAndNoCardOutsideItIsAskedFor) {
         int count, first;
         std::vector<int> prevCurrentNext;
     } cases[] = {
-        {5, 1, {4, 0, 1}}, // the shop's start: card 0 between the last and the second
-        {5, 0, {3, 4, 0}}, // started at 0: the last card, never card -1
-        {5, 7, {0, 1, 2}},
-        {1, 1, {0, 0, 0}}, // one card: every place shows a card of index 0
-        {2, 1, {1, 0, 1}}, // two: both neighbours show the other one
+        {5, 1, {4, 0, 1}},                    // the shop's start: card 0 between the last and the second
+        {5, 0, {3, 4, 0}},                    // started at 0: the last card, never card -1
+        {5, 7, {0, 1, 2}}, {1, 1, {0, 0, 0}}, // one card: every place shows a card of index 0
+        {2, 1, {1, 0, 1}},                    // two: both neighbours show the other one
     };
     for (const auto& c : cases) {
         MapSelector* carousel = make(c.count, c.first);
