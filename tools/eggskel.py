@@ -9,8 +9,9 @@ atlas page, rasterised to egg<ID>.png by the build). Every egg has the same bone
 burst of light while the shell fades away. The root bone sits under the middle of the egg's base.
 """
 import json
-import os
 import sys
+
+from petskel import pack, page, write
 
 OUTLINE = "#5b3a3a"
 EASE = [0.25, 0, 0.75, 1]
@@ -95,26 +96,8 @@ def animations():
 def build(look, egg, out_dir, svg_dir):
     parts = parts_for(look)
     name = f"egg{egg}"
-    page_w, page_h = 2 + sum(w + 2 for _, w, _, _ in parts), 2 + max(h for _, _, h, _ in parts) + 2
-    placed, x = {}, 2
-    for part, w, h, _ in parts:
-        placed[part] = (x, 2)
-        x += w + 2
-
-    svg = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{page_w}" height="{page_h}" '
-           f'viewBox="0 0 {page_w} {page_h}">']
-    for part, w, h, body in parts:
-        px, py = placed[part]
-        unique = body.replace('id="', f'id="{part}-').replace("url(#", f"url(#{part}-")
-        svg.append(f'<svg x="{px}" y="{py}" width="{w}" height="{h}" viewBox="0 0 {w} {h}" overflow="hidden">'
-                   f"{unique}</svg>")
-    svg.append("</svg>")
-
-    atlas = [f"\n{name}.png", f"size: {page_w},{page_h}", "format: RGBA8888", "filter: Linear,Linear", "repeat: none"]
-    for part, w, h, _ in parts:
-        px, py = placed[part]
-        atlas += [part, "  rotate: false", f"  xy: {px}, {py}", f"  size: {w}, {h}", f"  orig: {w}, {h}",
-                  "  offset: 0, 0", "  index: -1"]
+    placed, page_w, page_h = pack(parts)
+    svg, atlas = page(name, parts, placed, page_w, page_h)
 
     # The egg bone rocks about the base; the cap bone sits at the crack and flies off from there.
     bones = [{"name": "root"}, {"name": "egg", "parent": "root"},
@@ -129,14 +112,7 @@ def build(look, egg, out_dir, svg_dir):
             "shell_top": {"shell_top": {"x": 0, "y": 100 - (200 - CRACK_Y), "width": 160, "height": 200}}}
     skeleton = {"skeleton": {"hash": f"glimbo-{name}", "spine": "3.6.53", "width": 160, "height": 200, "images": "./"},
                 "bones": bones, "slots": slots, "skins": {"default": skin}, "animations": animations()}
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, f"{name}.json"), "w") as f:
-        json.dump(skeleton, f, separators=(",", ":"))
-    with open(os.path.join(out_dir, f"{name}.txt"), "w") as f:
-        f.write("\n".join(atlas) + "\n")
-    os.makedirs(svg_dir, exist_ok=True)
-    with open(os.path.join(svg_dir, f"{name}.svg"), "w") as f:
-        f.write("\n".join(svg) + "\n")
+    write(out_dir, svg_dir, name, skeleton, atlas, svg)
 
 
 def main(argv):

@@ -874,12 +874,8 @@ def animations():
 
 # --------------------------------------------------------------------------------------------- output
 
-def build(look, kind, out_dir, svg_dir):
-    parts = parts_for(look)
-    placed, page_w, page_h = pack(parts)
-    sizes = {name: (w, h) for name, w, h, _ in parts}
-    name = f"pet{kind}"
-
+def page(name, parts, placed, page_w, page_h):
+    """The atlas page's SVG (each part in its own viewport, its ids made unique) and the text atlas, as lines."""
     svg = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{page_w}" height="{page_h}" '
            f'viewBox="0 0 {page_w} {page_h}">']
     for part, w, h, body in parts:
@@ -894,6 +890,29 @@ def build(look, kind, out_dir, svg_dir):
         x, y, _, _ = placed[part]
         atlas += [part, "  rotate: false", f"  xy: {x}, {y}", f"  size: {w}, {h}", f"  orig: {w}, {h}",
                   "  offset: 0, 0", "  index: -1"]
+    return svg, atlas
+
+
+def write(out_dir, svg_dir, name, skeleton, atlas, svg, more=None):
+    """OUT_DIR/<name>.json and .txt, SVG_DIR/<name>.svg, and OUT_DIR/<key>.json for each further skeleton."""
+    os.makedirs(out_dir, exist_ok=True)
+    for stem, document in dict({name: skeleton}, **(more or {})).items():
+        with open(os.path.join(out_dir, f"{stem}.json"), "w") as f:
+            json.dump(document, f, separators=(",", ":"))
+    with open(os.path.join(out_dir, f"{name}.txt"), "w") as f:
+        f.write("\n".join(atlas) + "\n")
+    os.makedirs(svg_dir, exist_ok=True)
+    with open(os.path.join(svg_dir, f"{name}.svg"), "w") as f:
+        f.write("\n".join(svg) + "\n")
+
+
+def build(look, kind, out_dir, svg_dir):
+    parts = parts_for(look)
+    placed, page_w, page_h = pack(parts)
+    sizes = {name: (w, h) for name, w, h, _ in parts}
+    name = f"pet{kind}"
+
+    svg, atlas = page(name, parts, placed, page_w, page_h)
 
     slots, skin = [], {}
     for slot, bone, setup, colour, attachments in slot_list(look):
@@ -921,18 +940,9 @@ def build(look, kind, out_dir, svg_dir):
         "skins": {"default": skin},
         "animations": {anim: a.to_json() for anim, a in animations().items()},
     }
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, f"{name}.json"), "w") as f:
-        json.dump(skeleton, f, separators=(",", ":"))
     preview = dict(skeleton, animations={"idle": skeleton["animations"]["idle"]})
     preview["skeleton"] = dict(skeleton["skeleton"], hash=f"glimbo-preview{kind}")
-    with open(os.path.join(out_dir, f"preview{kind}.json"), "w") as f:
-        json.dump(preview, f, separators=(",", ":"))
-    with open(os.path.join(out_dir, f"{name}.txt"), "w") as f:
-        f.write("\n".join(atlas) + "\n")
-    os.makedirs(svg_dir, exist_ok=True)
-    with open(os.path.join(svg_dir, f"{name}.svg"), "w") as f:
-        f.write("\n".join(svg) + "\n")
+    write(out_dir, svg_dir, name, skeleton, atlas, svg, {f"preview{kind}": preview})
 
 
 def main(argv):

@@ -44,7 +44,6 @@ constexpr const char* kClosePressed = "all_gui/btn_close_select.png";
 constexpr const char* kFont = "fonts/font.fnt";
 constexpr const char* kTextFont = "fonts/font_fotuna.fnt";
 constexpr Color3B kTextColor{247, 255, 215};
-constexpr Color3B kDarkText{91, 58, 58};
 const Rect kPanelInsets{20, 18, 44, 2};
 const Rect kButtonInsets{60, 26, 60, 26};
 const Rect kCardInsets{60, 60, 60, 60};

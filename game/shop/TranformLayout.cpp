@@ -85,7 +85,7 @@ bool TranformLayout::init(int petId) {
     }
     addChild(petNode_, 3);
 
-    const char* plists[2] = {kFlash, kConfetti};
+    const std::array<const char*, 2> plists{kFlash, kConfetti};
     for (size_t i = 0; i < bursts_.size(); ++i) {
         bursts_[i] = ParticleSystemQuad::create(plists[i]);
         if (!bursts_[i]) continue;

@@ -102,36 +102,31 @@ void MapSelector::visit(Renderer& renderer, const AffineTransform& parentToWorld
     renderer.popScissor();
 }
 
-void MapSelector::relabelForward() {
-    if (spareBefore_) removeChild(spareBefore_.get());
-    spareBefore_ = prevCard_;
-    prevCard_ = currentCard_;
-    currentCard_ = nextCard_;
-    current_ = getNextId();
-    if (spareAfter_) {
-        nextCard_ = spareAfter_;
+// Forward: the next card becomes the current one and the previous one the spare before; a card
+// that was spare after comes back as the next one, or a new one is built beside the current card.
+// Backward is the mirror image. Only labels change: nothing moves on screen.
+void MapSelector::relabel(bool forward) {
+    RefPtr<Node>& ahead = forward ? nextCard_ : prevCard_;
+    RefPtr<Node>& behind = forward ? prevCard_ : nextCard_;
+    RefPtr<Node>& spareAhead = forward ? spareAfter_ : spareBefore_;
+    RefPtr<Node>& spareBehind = forward ? spareBefore_ : spareAfter_;
+    if (spareBehind) removeChild(spareBehind.get());
+    spareBehind = behind;
+    behind = currentCard_;
+    currentCard_ = ahead;
+    current_ = forward ? getNextId() : getPrevId();
+    if (spareAhead) {
+        ahead = spareAhead;
     } else {
-        Vec2 at(currentCard_->getPositionX() + getContentSize().width / 2 - kEdgeInset,
-                currentCard_->getPositionY());
-        nextCard_ = addCard(getNextId(), at, 0, kSmallestScale);
+        Vec2 at(currentCard_->getPositionX() + sideStep(forward), currentCard_->getPositionY());
+        ahead = addCard(forward ? getNextId() : getPrevId(), at, 0, kSmallestScale);
     }
-    spareAfter_.reset();
+    spareAhead.reset();
 }
 
-void MapSelector::relabelBackward() {
-    if (spareAfter_) removeChild(spareAfter_.get());
-    spareAfter_ = nextCard_;
-    nextCard_ = currentCard_;
-    currentCard_ = prevCard_;
-    current_ = getPrevId();
-    if (spareBefore_) {
-        prevCard_ = spareBefore_;
-    } else {
-        Vec2 at(currentCard_->getPositionX() - getContentSize().width / 2 + kEdgeInset,
-                currentCard_->getPositionY());
-        prevCard_ = addCard(getPrevId(), at, 0, kSmallestScale);
-    }
-    spareBefore_.reset();
+float MapSelector::sideStep(bool forward) const {
+    float step = getContentSize().width / 2 - kEdgeInset;
+    return forward ? step : -step;
 }
 
 void MapSelector::settle(Node* card, Vec2 home) {
@@ -140,35 +135,33 @@ void MapSelector::settle(Node* card, Vec2 home) {
     card->runAction(MoveTo::create(kSettleSeconds, home));
 }
 
-void MapSelector::goNext() {
-    if (current_ < 0) return;
-    relabelForward();
+void MapSelector::settleHome() {
     settle(currentCard_.get(), middleHome());
     settle(nextCard_.get(), rightHome());
     settle(prevCard_.get(), leftHome());
-    if (spareBefore_)
-        settle(spareBefore_.get(), {spareBefore_->getPositionX() - getContentSize().width / 2 + kEdgeInset,
-                                    spareBefore_->getPositionY()});
+}
+
+void MapSelector::step(bool forward) {
+    if (current_ < 0) return;
+    relabel(forward);
+    settleHome();
+    // The card that just left slides on out of view.
+    Node* left = forward ? spareBefore_.get() : spareAfter_.get();
+    if (left) settle(left, {left->getPositionX() - sideStep(forward), left->getPositionY()});
     delegate_->onChangeItem();
 }
 
+void MapSelector::goNext() {
+    step(true);
+}
+
 void MapSelector::goPrev() {
-    if (current_ < 0) return;
-    relabelBackward();
-    settle(currentCard_.get(), middleHome());
-    settle(nextCard_.get(), rightHome());
-    settle(prevCard_.get(), leftHome());
-    if (spareAfter_)
-        settle(spareAfter_.get(), {spareAfter_->getPositionX() + getContentSize().width / 2 - kEdgeInset,
-                                   spareAfter_->getPositionY()});
-    delegate_->onChangeItem();
+    step(false);
 }
 
 void MapSelector::goCurr() {
     if (current_ < 0) return;
-    settle(currentCard_.get(), middleHome());
-    settle(nextCard_.get(), rightHome());
-    settle(prevCard_.get(), leftHome());
+    settleHome();
     delegate_->onChangeItem();
 }
 
@@ -188,10 +181,10 @@ void MapSelector::onTouchMoved(Touch* touch) {
     rescale();
     float middle = currentCard_->getScale();
     if (nextCard_->getScale() > middle && nextCard_->getScale() >= prevCard_->getScale()) {
-        relabelForward();
+        relabel(true);
         moved_ = true;
     } else if (prevCard_->getScale() > middle) {
-        relabelBackward();
+        relabel(false);
         moved_ = true;
     }
     if (touch->getLocation().distance(touch->getStartLocation()) > kDragDistance) moved_ = true;

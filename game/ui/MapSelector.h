@@ -81,9 +81,12 @@ private:
     RefPtr<Node> addCard(int index, Vec2 at, int zOrder, float scale);
     void rescale();
     // The next (forward) or previous card becomes the current one, under the finger or for a step.
-    void relabelForward();
-    void relabelBackward();
+    void relabel(bool forward);
+    // From a card's place to where the card beside it on that side is built or sent.
+    float sideStep(bool forward) const;
     void settle(Node* card, Vec2 home);
+    void settleHome();
+    void step(bool forward);
 
     MapSelectorDelegate* delegate_ = nullptr;
     int current_ = -1;
