@@ -292,6 +292,30 @@ TEST_F(ShopPetTest, ALateApprovedAnswerCreditsThePetAndCallsNoClosedShop) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), house_.get());
 }
 
+TEST_F(ShopPetTest, SwitchingToACooledPetCostsNothingAndTheBackKeyClosesTheShop) {
+    setProfile(800, 5);
+    pets()->buyPet(1);
+    int reloads = 0;
+    hooks_ += ShopPet::links().reloadHouse.install([&reloads] { ++reloads; });
+    ShopPet* shop = openShop();
+    ASSERT_TRUE(shop);
+    back();
+    frames(2);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), house_.get());
+    EXPECT_EQ(reloads, 1) << "the house rebuilds its rooms";
+    EXPECT_EQ(LayerBackStack::getInst()->size(), 0u);
+
+    shop = openShop();
+    ASSERT_TRUE(shop);
+    ASSERT_EQ(shop->getShownAction(), ShopPet::kTransform);
+    shop->getButton(ShopPet::kTransform)->activate();
+    EXPECT_EQ(pets()->getMyPetUsing(), 1);
+    EXPECT_EQ(UserVO::getGold(), 800);
+    EXPECT_NE(hatching(), nullptr);
+    back();
+    EXPECT_NE(hatching(), nullptr) << "the back key waits while the egg hatches";
+}
+
 TEST_F(ShopPetTest, TheOfferAsksBeforeItSendsThePurchase) {
     EXPECT_EQ(PetBigSale::question("Goat", 1.99f), "Let's buy Goat with 1.99$");
     EXPECT_EQ(PetBigSale::create(1), nullptr) << "Rabit is not offered";
