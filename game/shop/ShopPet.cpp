@@ -13,7 +13,6 @@
 #include "game/data/PetVO.h"
 #include "game/data/UserVO.h"
 #include "game/pet/MySkeleton.h"
-#include "game/progress/ModalWindow.h"
 #include "game/shop/BaseMoneyView.h"
 #include "game/shop/MoneyLayer.h"
 #include "game/shop/PetBigSale.h"
@@ -115,7 +114,7 @@ bool ShopPet::init() {
     if (RefPtr<Sprite> title = Sprite::create(kTitle)) {
         title->setAnchorPoint({0.5f, 1});
         title->setPosition(w / 2 - 20, h - 20);
-        RefPtr<LabelBMFont> caption = label(ModalWindow::text("m_608", "PET SHOP"), kFont);
+        RefPtr<LabelBMFont> caption = label(ConfigLoader::getInstance()->CFS("m_608", "PET SHOP"), kFont);
         caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
         title->addChild(caption);
         canvas_->addChild(title, 2);
