@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
 from quests import host_messages, saved  # noqa: E402
-from scenarios import content_root, run  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, content_root, run  # noqa: E402
 
 NOW = "2027-01-05T10:00:00Z"
 LEVEL_UP = {"A": -1, "isNew": False, "name": "Tap Nibby 5 times for giggles", "num": 5, "rewardCandy": 0,
@@ -67,7 +67,7 @@ def peach(rgb):
 
 def seed(data):
     """The first start's save, with Nibby, the coins and the quests of the walk."""
-    first = run(data[0], "--data-dir", data[1], "--frames", "2", "--seed", "5", "--now", NOW)
+    first = run(data[0], "--data-dir", data[1], "--frames", str(HOUSE_OPEN_FRAMES), "--seed", "5", "--now", NOW)
     values = saved(data[1])
     drawn = json.loads(values.get("dailyquestfinal", "{}")).get("questList", [])
     others = [q for q in drawn if q["type"] not in ("feed", "hit", "bath")][:2]
