@@ -38,10 +38,13 @@ std::string CommandLine::usage() {
            "  --screenshot FILE     write the last frame as PNG when the program ends\n"
            "  --seed N              seed the random generator with N instead of the time\n"
            "  --now TIME            start the wall clock at TIME (e.g. 2027-01-05T10:00:00Z)\n"
-           "  --trace               print host commands, host answers, saved values and every log line to stderr\n"
+           "  --trace               print host commands, host answers, saved values and every log line to "
+           "stderr\n"
            "  --audio-file FILE     headless: write the mixed sound to a WAV file\n"
            "  --store approve|decline  headless: how the test store answers purchases (default decline)\n"
            "  --server URL          base address of the game, resource and version servers\n"
+           "  --skip-welcome        start past the first-start tutorial and without the daily gift window\n"
+           "                        (for scripts that test something else)\n"
            "\n"
            "An input script has one command a line ('#' starts a comment):\n"
            "  wait FRAMES, tap X Y, down X Y, move X Y, up X Y, drag X1 Y1 X2 Y2 FRAMES, back,\n"
@@ -71,6 +74,7 @@ bool CommandLine::parse(int argc, const char* const argv[], GameOptions& options
     CommandLineReader reader;
     reader.switches = {{"--headless", &options.headless},
                        {"--trace", &options.trace},
+                       {"--skip-welcome", &options.skipWelcome},
                        {"--help", &options.help},
                        {"-h", &options.help}};
     reader.valued = {

@@ -20,6 +20,7 @@ struct GameOptions {
     std::string audioFile;
     bool storeApproves = false; // the desktop host's test store: approve or decline purchases
     std::string server;
+    bool skipWelcome = false; // start past the first-start tutorial, with no daily gift window
     bool help = false;
 };
 

@@ -27,11 +27,15 @@
 #include "game/pet/Kuvo.h"
 #include "game/pet/PetSoundManager.h"
 #include "game/pet/ThinkNode.h"
+#include "game/progress/DailyGift.h"
+#include "game/progress/DailyGiftVO.h"
 #include "game/progress/DailyQuestButton.h"
 #include "game/progress/DailyQuestManagerFinal.h"
 #include "game/progress/LevelUp.h"
 #include "game/progress/ProfileView.h"
 #include "game/progress/Setting.h"
+#include "game/progress/TargetTouch.h"
+#include "game/progress/TutorialGift.h"
 #include "game/progress/TutorialManager.h"
 #include "game/rooms/BacteriaManager.h"
 #include "game/rooms/BathRoom.h"
@@ -42,6 +46,7 @@
 #include "game/rooms/MainView.h"
 #include "game/rooms/RoomNavigator.h"
 #include "game/rooms/RoomView.h"
+#include "game/rooms/Soap.h"
 #include "game/rooms/TrashManager.h"
 #include "game/shop/BaseMoneyView.h"
 #include "game/shop/BuyCoin.h"
@@ -65,6 +70,7 @@ namespace glimbo {
 
 namespace {
 bool loadingFinished = false;
+bool welcomeSkipped = false; // --skip-welcome: no tutorial, no daily gift
 
 // What wireGame() installed; released by resetGameWorld().
 HookTokens& worldHooks() {
@@ -140,8 +146,9 @@ bool GameApp::applicationDidFinishLaunching() {
     // ---- The hooks between the subsystems
     wireGame();
 
-    // ---- The tutorial: its tour is not built yet, so a new player starts past it (TutorialManager.h)
-    TutorialManager::getIns()->completeWithoutTour();
+    // ---- Scripts that test something else start past the tutorial and the day's gift
+    welcomeSkipped = options_.skipWelcome;
+    if (welcomeSkipped) TutorialManager::getIns()->completeWithoutTour();
 
     // ---- The loading screen, run directly: it reads the tables and the saved models they load,
     // writes a new player's defaults, pre-loads what the house needs first and then opens the intro
@@ -261,6 +268,57 @@ void GameApp::wireGame() {
     world += BaseMoneyView::links().openCoinShop.install(&BuyCoin::open);
     world += ShopView::links().openCoinShop.install(&BuyCoin::open);
 
+    // ---- Once the saved models are loaded: a new player's tutorial, and the day's gift (unless a
+    // script started past both)
+    world += LoadingScene::links().prepareWelcome.install([] {
+        TutorialManager::getIns()->start();
+        if (!welcomeSkipped) DailyGiftVO::getIns()->init();
+    });
+
+    // ---- The house's entrance: the tutorial's guide over a new player's house, else the day's gift
+    world += MainView::links().welcome.install([](MainView& house) {
+        TutorialManager* tutorial = TutorialManager::getIns();
+        if (tutorial->isComplete()) {
+            DailyGift::showIfDue(&house);
+            return;
+        }
+        RefPtr<TargetTouch> guide = TargetTouch::create();
+        house.addChild(guide, TargetTouch::kZOrderInHouse);
+        tutorial->pushTargetTouchLayer(guide.get());
+    });
+
+    // ---- The tutorial's hand and tip follow what the player is doing; its gift follows the fling
+    auto showHand = [](bool shown) { TutorialManager::getIns()->setHandVisible(shown); };
+    world += Kitchen::links().showTutorialHand.install(showHand);
+    world += BathRoom::links().showTutorialHand.install(showHand);
+    world += Kuvo::links().showTutorialHint.install([](bool visible) {
+        TutorialManager::getIns()->setHandVisible(visible);
+        TutorialManager::getIns()->setTipVisible(visible);
+    });
+    world += Kuvo::links().giveTutorialGift.install([] { TutorialGift::bringOut(); });
+    world += TargetTouch::links().soapPoint.install([]() -> std::optional<Vec2> {
+        RoomView* rooms = RoomView::getInstance();
+        BaseRoom* bathroom = rooms ? rooms->getRoomAt(RoomView::kBathRoom) : nullptr;
+        Node* soap = bathroom ? bathroom->getItem(Soap::kType) : nullptr;
+        if (!soap) return std::nullopt;
+        Vec2 at = soap->getPosition(), anchor = soap->getAnchorPoint();
+        Size size = soap->getContentSize();
+        return bathroom->convertToWorldSpace(
+            {at.x + 0.5f - anchor.x * size.width + 50, at.y + 0.5f - anchor.y * size.height - 10});
+    });
+
+    // ---- A gift collected: Nibby greets it and the kitchen shows gifted food
+    world += GiftWindow::links().greetPet.install([] {
+        if (!Kuvo::hasInstance()) return;
+        Kuvo::getInst()->stopAllVoice();
+        if (!ProfileInfo::getInstance()->isAsleep()) Kuvo::getInst()->animLogin1();
+    });
+    world += GiftWindow::links().refreshKitchen.install([] {
+        RoomView* rooms = RoomView::getInstance();
+        if (auto* kitchen = rooms ? dynamic_cast<Kitchen*>(rooms->getRoomAt(RoomView::kKitchen)) : nullptr)
+            kitchen->refeshFood();
+    });
+
     // ---- The house's games button opens the mini-game list; the kitchen's add-food button the item
     // shop, and the level-up screen's food button the shop at the booth it unlocked
     world += RoomView::links().showGame.install(
@@ -328,6 +386,7 @@ void GameApp::resetGameWorld() {
     KeyValueStore::getInstance()->close();
     Clock::useRealTime();
     loadingFinished = false;
+    welcomeSkipped = false;
     RoomNavigator::currentRoom = 0;
     forgetReachedPlaceholders();
     wireGame();

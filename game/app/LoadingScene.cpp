@@ -139,6 +139,7 @@ void LoadingScene::loadTables() {
 
 void LoadingScene::resetDataDefault() {
     writeNewPlayerDefaults();
+    links().prepareWelcome();
 }
 
 void LoadingScene::cacheItemUsing() {

@@ -26,6 +26,8 @@ struct LoadingSceneLinks {
     Hook<bool()> playIntro{notBuiltYet("the intro story", false)};
     // The daily quests of the day, ready before the house opens.
     Hook<void()> prepareQuests{notBuiltYet("the daily quests")};
+    // A new player's tutorial and the day's gift, once the saved models and the defaults are in.
+    Hook<void()> prepareWelcome{[] {}};
 };
 
 class LoadingScene : public BaseLoading {

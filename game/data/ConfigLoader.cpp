@@ -5,6 +5,7 @@
 #include "engine/storage/Json.h"
 #include "game/data/FoodVO.h"
 #include "game/data/ItemRoomVO.h"
+#include "game/progress/DailyGiftVO.h"
 
 namespace glimbo {
 
@@ -44,7 +45,8 @@ void ConfigLoader::loadTextConfig() {
 
 void ConfigLoader::loadLookupData() {
     readDocument("kanu/lookup", lookup_);
-    // The daily gift comes first once it exists; then the furniture, then the food.
+    // The daily gift first, then the furniture, then the food.
+    DailyGiftVO::getIns()->loadDailyGift();
     ItemRoomVO::getIns()->initData();
     FoodVO::initData();
     readDocument("kanu/questfinal.json", quests_);

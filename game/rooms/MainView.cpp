@@ -13,6 +13,11 @@
 
 namespace glimbo {
 
+MainView::Links& MainView::links() {
+    static Links links;
+    return links;
+}
+
 MainView* MainView::getInstance() {
     return Singleton<MainView>::get([](MainView& view) { view.init(); });
 }
@@ -56,6 +61,7 @@ bool MainView::init() {
 
     loadingFinish_ = true;
     GameApp::setLoadingFinished(true);
+    links().welcome(*this);
     return true;
 }
 

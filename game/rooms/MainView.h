@@ -1,9 +1,10 @@
 // The house screen's root: the room view inside a scene tagged 10, built once and kept for the run.
 // Building it opens the room the pet was in when the game closed (the bedroom if it had gone to
 // sleep), starts the house music and keeps the screen awake; when it is built, start-up counts the
-// game as loaded.
+// game as loaded. Then the house greets the player: a new player's tutorial, or the day's gift.
 #pragma once
 
+#include "engine/base/Hook.h"
 #include "engine/base/Singleton.h"
 #include "engine/scene/Layer.h"
 
@@ -15,6 +16,12 @@ class Scene;
 class MainView : public Layer {
 public:
     static constexpr int kSceneTag = 10;
+
+    struct Links {
+        // Whoever greets the player as the house opens: the tutorial's guide, or the day's gift.
+        Hook<void(MainView& house)> welcome{[](MainView&) {}};
+    };
+    static Links& links();
 
     static MainView* getInstance();
     // Drops the instance (tests start each case from a fresh house).

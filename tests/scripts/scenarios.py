@@ -28,8 +28,10 @@ from checks import Checks
 HOUSE_OPEN_FRAMES = 30
 
 
-def run(program, *args, cwd=None):
-    return subprocess.run([program, "--headless", *args], cwd=cwd, capture_output=True, text=True, timeout=300)
+def run(program, *args, cwd=None, welcome=False):
+    """The game headless; past the first start's tutorial and daily gift unless `welcome` is asked for."""
+    switches = ["--headless"] + ([] if welcome else ["--skip-welcome"])
+    return subprocess.run([program, *switches, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
 
 
 def content_root(program):

@@ -67,7 +67,7 @@ def traced_writes(stderr_bytes):
 
 
 def play_once(program, scripts, data, run, rng):
-    args = [program, "--headless", "--trace", "--data-dir", data, "--seed", str(run),
+    args = [program, "--headless", "--skip-welcome", "--trace", "--data-dir", data, "--seed", str(run),
             "--now", iso(START + run * 600), "--script", os.path.join(scripts, "soak_play.txt")]
     game = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     chunks, writing = [], threading.Event()

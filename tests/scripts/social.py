@@ -97,7 +97,7 @@ def main(source, build, shots):
         with open(script, "w") as play:
             play.write(visit_script(shots))
         run = subprocess.run([os.path.join(source, "scripts", "run-social"), build, "--script", script,
-                              "--frames", "2000", "--trace"], cwd=source, env=env, capture_output=True,
+                              "--frames", "2000", "--trace", "--skip-welcome"], cwd=source, env=env, capture_output=True,
                              text=True, timeout=300)
         check(run.returncode == 0, "run-social plays the game against its server and ends cleanly")
         check("with the demo neighbour" in run.stdout + run.stderr, "the server starts with the demo neighbour")
