@@ -12,7 +12,7 @@
 // window, a tickle while it sleeps.
 //
 // The pet reaches the rest of the game through KuvoLinks (the think bubble's picture, the voice, the
-// room bonuses, and the parts not built yet: the daily quests, the tutorial's guide and gift, a
+// room bonuses, the daily quests, the tutorial's guide and gift, and the parts not built yet: a
 // friend's furniture), wired by GameApp. Unwired, the pet keeps to itself: no bubble drawn (it still
 // plays "think"), silent, a refund credited at once, no stars. The tutorial's state comes from
 // TutorialManager.

@@ -1,6 +1,7 @@
 // The daily gift window.
 #include "game/progress/DailyGift.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "game/progress/DailyGiftVO.h"
@@ -20,6 +21,7 @@ DailyGift* DailyGift::showIfDue(Node* parent) {
     RefPtr<DailyGift> window = create();
     if (!window) return nullptr;
     parent->addChild(window, kZOrder);
+    GLIMBO_LOG("daily gift: day %d of the calendar", DailyGiftVO::getIns()->getToday() + 1);
     return window.get();
 }
 

@@ -1,6 +1,6 @@
-// A fresh game world for data tests: an empty save in a temporary folder (past the tutorial, as every
-// start leaves it while the tour is not built), data tables written by the test into a temporary
-// content root, a virtual clock at a chosen UTC moment, and no needs model yet.
+// A fresh game world for data tests: an empty save in a temporary folder (past the tutorial, as a
+// player who has done it; the tutorial's own tests clear the flag), data tables written by the test into a
+// temporary content root, a virtual clock at a chosen UTC moment, and no needs model yet.
 #pragma once
 
 #include "engine/base/Clock.h"
