@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
+#include "game/data/ConfigLoader.h"
 #include "game/progress/DailyGiftVO.h"
 
 #include <string>
@@ -37,7 +38,8 @@ bool DailyGift::init() {
     if (RefPtr<Sprite> title = Sprite::create(kTitle)) {
         title->setPosition(size.width / 2, size.height + 15);
         panel->addChild(title, 7);
-        RefPtr<LabelBMFont> caption = LabelBMFont::create(text("m_608", "DAILY GIFT"), "fonts/font.fnt");
+        RefPtr<LabelBMFont> caption =
+            LabelBMFont::create(ConfigLoader::getInstance()->CFS("m_608", "DAILY GIFT"), "fonts/font.fnt");
         caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
         title->addChild(caption);
     }

@@ -5,6 +5,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
+#include "game/data/ConfigLoader.h"
 
 namespace glimbo {
 
@@ -35,7 +36,8 @@ bool GiftWindow::initGift(float pictureRise, float buttonY, float growFrom) {
                                             Sprite::create("all_gui/btn_2_select.png").get(),
                                             [this](MenuItem*) { collect(); });
     collectButton_->setPosition(middle, buttonY);
-    RefPtr<LabelBMFont> caption = LabelBMFont::create(text("b_16", "Collect"), "fonts/font.fnt");
+    RefPtr<LabelBMFont> caption =
+        LabelBMFont::create(ConfigLoader::getInstance()->CFS("b_16", "Collect"), "fonts/font.fnt");
     Size button = collectButton_->getContentSize();
     caption->setPosition(button.width / 2, button.height / 2);
     collectButton_->addChild(caption, 1);

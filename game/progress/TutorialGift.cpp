@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
+#include "game/data/ConfigLoader.h"
 #include "game/data/UserVO.h"
 #include "game/progress/DailyGiftVO.h"
 #include "game/progress/TutorialManager.h"
@@ -26,7 +27,11 @@ TutorialGift* TutorialGift::bringOut() {
     window->setTouchEnabled(false);
     scene->addChild(window, kZOrder, kTag);
     TutorialGift* shown = window.get();
-    window->runAction(Sequence::create(DelayTime::create(kShowDelay), CallFunc::create([shown] {
+    // The fanfare a moment before the window comes out.
+    window->runAction(Sequence::create(DelayTime::create(kShowDelay - kFanfareLead), CallFunc::create([] {
+                                           TutorialManager::getIns()->getSoundTutorial();
+                                       }),
+                                       DelayTime::create(kFanfareLead), CallFunc::create([shown] {
                                            shown->setVisible(true);
                                            shown->setTouchEnabled(true);
                                        })));
@@ -40,8 +45,9 @@ bool TutorialGift::init() {
 
     float pictureBottom = size.height / 2 + 300;
     if (Sprite* picture = getGiftPicture()) pictureBottom -= picture->getContentSize().height / 2;
-    RefPtr<LabelBMFont> message = LabelBMFont::create(text("m_21", "A present for you and Nibby!"),
-                                                      "fonts/font_fotuna.fnt", 500, TextAlignment::Center);
+    RefPtr<LabelBMFont> message =
+        LabelBMFont::create(ConfigLoader::getInstance()->CFS("m_21", "A present for you and Nibby!"),
+                            "fonts/font_fotuna.fnt", 500, TextAlignment::Center);
     message->setAnchorPoint({0.5f, 1});
     message->setColor({175, 71, 0});
     message->setPosition(size.width / 2 - 15, pictureBottom - 80);

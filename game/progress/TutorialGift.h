@@ -13,6 +13,7 @@ public:
     static constexpr int kCoins = 2000;
     static constexpr int kAnalyticCollected = 109;
     static constexpr float kShowDelay = 5;
+    static constexpr float kFanfareLead = 0.5f;
 
     static RefPtr<TutorialGift> create();
     // Adds a hidden window to the running scene that shows itself after kShowDelay seconds.
