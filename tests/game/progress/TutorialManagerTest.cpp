@@ -205,6 +205,25 @@ TEST_F(TutorialManagerTest, SkippingPaysTheCoinsOnceWhereverThePlayerWas) {
     }
 }
 
+TEST_F(TutorialManagerTest, ATutorialRestartedTheSameDayEndsWithThatDaysFirstGift) {
+    startGame();
+    playUpTo(TutorialManager::kStepHall);
+    restartGame();
+    UserVO::loadData();
+    MainView::purgeInstance();
+    startGame();
+    tap(centreOf(guide()->getSkipButton()));
+    DailyGift* window = nullptr;
+    for (Node* child : Director::getInstance()->getRunningScene()->getChildren())
+        if (auto* found = dynamic_cast<DailyGift*>(child)) window = found;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getDayLabel()->getString(), "1 DAY");
+    const int gold = UserVO::getGold();
+    window->collect();
+    EXPECT_EQ(UserVO::getGold(), gold + 100) << "day 1's coins";
+    EXPECT_EQ(KeyValueStore::getInstance()->getIntegerForKey(DailyGiftVO::kLastDayKey), 0);
+}
+
 TEST_F(TutorialManagerTest, AStepDoneWithNoGuideOnStageMovesOnSafely) {
     startGame(false);
     ASSERT_TRUE(tutorial()->getTargetTouchLayers().empty());
