@@ -64,6 +64,7 @@
 #include "game/ui/DialogUtil.h"
 #include "game/ui/SpriteWithColorReloadObj.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace glimbo {
@@ -305,6 +306,14 @@ void GameApp::wireGame() {
         Size size = soap->getContentSize();
         return bathroom->convertToWorldSpace(
             {at.x + 0.5f - anchor.x * size.width + 50, at.y + 0.5f - anchor.y * size.height - 10});
+    });
+
+    world += TargetTouch::links().rubPoint.install([]() -> std::optional<Vec2> {
+        Rect area = Soap::rubArea();
+        if (area.size.width <= 0) return std::nullopt;
+        // Above the water line, where rubbing makes foam.
+        return Vec2(area.origin.x + area.size.width / 2,
+                    std::max(area.origin.y + area.size.height / 2, BathRoom::kTubWaterY + 75));
     });
 
     // ---- A gift collected: Nibby greets it and the kitchen shows gifted food

@@ -167,10 +167,14 @@ RefPtr<Action> TargetTouch::getActionHand(int kind) {
             for (Vec2 point : {Vec2(0, 0), Vec2(0, 150 * s), Vec2(150 * s, 150 * s), Vec2(150 * s, 0)})
                 circles->addControlPoint(point);
         circles->addControlPoint({0, 0});
-        return RepeatForever::create(Sequence::create(
-            ScaleTo::create(0, s), Blink::create(0.6f, 3), MoveBy::create(0.75f, {-250 * s, -350 * s}),
-            EaseSineInOut::create(CardinalSplineBy::create(4.5f, circles, 0)), Hide::create(),
-            DelayTime::create(0.5f), Place::create(home), Show::create()));
+        // From the soap onto the pet, so that the circles are drawn on it.
+        Vec2 toPet{-250 * s, -350 * s};
+        if (std::optional<Vec2> rub = links().rubPoint())
+            toPet = convertToNodeSpace(*rub) - Vec2(75 * s, 75 * s) - home;
+        return RepeatForever::create(
+            Sequence::create(ScaleTo::create(0, s), Blink::create(0.6f, 3), MoveBy::create(0.75f, toPet),
+                             EaseSineInOut::create(CardinalSplineBy::create(4.5f, circles, 0)),
+                             Hide::create(), DelayTime::create(0.5f), Place::create(home), Show::create()));
     }
     case 5: // stroke down
         return RepeatForever::create(

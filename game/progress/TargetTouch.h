@@ -19,6 +19,8 @@ namespace glimbo {
 struct TargetTouchLinks {
     // Where the hand rubs the soap: the bathroom's soap, in world space.
     Hook<std::optional<Vec2>()> soapPoint{[] { return std::optional<Vec2>(); }};
+    // Where the hand rubs the soap in circles: the middle of the pet's foamy part, in world space.
+    Hook<std::optional<Vec2>()> rubPoint{[] { return std::optional<Vec2>(); }};
 };
 
 class TargetTouch : public Layer {
