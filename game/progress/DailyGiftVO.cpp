@@ -116,17 +116,21 @@ bool DailyGiftVO::isDue() const {
 bool DailyGiftVO::getReward() {
     if (!isDue()) return false;
     const int day = getToday();
-    for (const st_RewardData& reward : reward_[day]) {
-        if (!reward.addGift())
-            GLIMBO_WARN("daily gift day %d: reward %d of type %d not given", day + 1, reward.id, reward.type);
-        if (reward.type == st_RewardData::kCoins)
-            UserVO::links().analyticAction(kAnalyticCoins, std::to_string(day), reward.num, -1);
+    {
+        // The rewards and the day they pay for are kept together or not at all.
+        KeyValueStore::Transaction together(store());
+        for (const st_RewardData& reward : reward_[day]) {
+            if (!reward.addGift())
+                GLIMBO_WARN("daily gift day %d: reward %d of type %d not given", day + 1, reward.id,
+                            reward.type);
+            if (reward.type == st_RewardData::kCoins)
+                UserVO::links().analyticAction(kAnalyticCoins, std::to_string(day), reward.num, -1);
+        }
+        lastDay_ = day;
+        lastDayOfYear_ = today_;
+        store().setIntegerForKey(kLastDayKey, lastDay_);
+        store().setIntegerForKey(kLastDayOfYearKey, static_cast<int>(lastDayOfYear_));
     }
-    // Stored with the payment, never before: a game closed first offers the same gift again.
-    lastDay_ = day;
-    lastDayOfYear_ = today_;
-    store().setIntegerForKey(kLastDayKey, lastDay_);
-    store().setIntegerForKey(kLastDayOfYearKey, static_cast<int>(lastDayOfYear_));
     SoundManager::getInstance()->gift();
     return true;
 }

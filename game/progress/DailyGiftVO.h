@@ -6,8 +6,9 @@
 // Days follow one another while the player comes back on consecutive days; a missed day, or the end
 // of the calendar, starts again at day 1. The streak ("DailyGift_LastDay", the index of the last day
 // paid, and "DailyGift_LastDayOfYear", the day number it was paid on) is stored only when the gift is
-// paid, so a game closed while the window is open offers the same gift at its next start, and a day
-// is paid once however the window was reached (a start, or the end of the tutorial).
+// paid, in one transaction with the rewards, so a game closed while the window is open offers the same
+// gift at its next start, and a day is paid once however the window was reached (a start, or the end
+// of the tutorial).
 #pragma once
 
 #include "engine/base/Singleton.h"
