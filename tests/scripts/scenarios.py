@@ -51,6 +51,23 @@ def table_record(records, record_id):
     return next(record for record in records if record.get("id") == record_id)
 
 
+def saved(data_dir):
+    """Every value in save.db, as text."""
+    with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
+        return dict(db.execute("select key, value from kv"))
+
+
+def host_messages(stderr, command):
+    """The params of every message of one host command the game sent (seen with --trace), in order."""
+    found = []
+    for line in stderr.splitlines():
+        if "host <- " in line:
+            message = json.loads(line.split("host <- ", 1)[1])
+            if message.get("functionName") == command:
+                found.append(message.get("params", []))
+    return found
+
+
 def needs(data_dir):
     with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
         return {key: float(value) for key, value in db.execute("select key, value from kv where key like 'status%'")}

@@ -11,7 +11,6 @@ and an orange juice (15) are bought a moment apart:
 - the host hears what each item cost (analytics 106) and the advertising banner shown and hidden.
 The screenshots stay in SHOTS_FOLDER/shop/ for anyone to open.
 """
-import json
 import os
 import shutil
 import sqlite3
@@ -21,7 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import HOUSE_OPEN_FRAMES, run  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, host_messages, run, saved  # noqa: E402
 
 SCRIPT = "shop_visit.txt"
 COUNTER = (325, 1178, 425, 1212)  # design box (left, bottom, right, top): the coin counter's number
@@ -34,21 +33,6 @@ SHOTS = ("kitchen_empty", "front", "booth", "bought_one", "bought_two", "before_
 def mean_colour(picture, box):
     pixels = picture.pixels(box)
     return tuple(sum(p[i] for p in pixels) / len(pixels) for i in range(3))
-
-
-def saved(data_dir):
-    with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
-        return dict(db.execute("select key, value from kv"))
-
-
-def host_commands(stderr, command):
-    found = []
-    for line in stderr.splitlines():
-        if "host <- " in line:
-            message = json.loads(line.split("host <- ", 1)[1])
-            if message.get("functionName") == command:
-                found.append(message.get("params"))
-    return found
 
 
 def main(program, scripts, shots):
@@ -93,8 +77,8 @@ def main(program, scripts, shots):
     check(values.get("food_0") == "1" and values.get("food_1") == "1", "save.db holds a milk and an orange juice")
     check(values.get("PetGold") == "175" and "PetGoldOwed" not in values,
           "save.db holds the coins less the 25 spent, with nothing owed (%s)" % values.get("PetGold"))
-    check(host_commands(visit.stderr, 106) == [["0", 10], ["1", 15]], "the host hears what each drink cost")
-    check(host_commands(visit.stderr, 26)[:3] == [[True, 0], [False, 0], [True, 0]],
+    check(host_messages(visit.stderr, 106) == [["0", 10], ["1", 15]], "the host hears what each drink cost")
+    check(host_messages(visit.stderr, 26)[:3] == [[True, 0], [False, 0], [True, 0]],
           "the banner shows on the shop's front and hides while a booth is open")
     print("pictures in %s" % folder)
     return check.summary("shop")

@@ -9,16 +9,14 @@ Usage: tutorial.py GLIMBO_PROGRAM SCRIPTS_FOLDER SHOTS_FOLDER
   next start, which pays it (day 2's three rice balls); a third start that day shows no window.
 The screenshots stay in SHOTS_FOLDER/tutorial/ for anyone to open.
 """
-import json
 import os
 import shutil
-import sqlite3
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import run  # noqa: E402
+from scenarios import host_messages, run, saved  # noqa: E402
 
 STEPS = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "17"]
 # The screenshots taken while a step's tip shows, with where the tip box stands (design pixels).
@@ -26,22 +24,6 @@ TIPS = {"tut_01_kitchen_tip.png": 550, "tut_02_feed_tip.png": 700, "tut_04_soap_
         "tut_05_rinse_tip.png": 750, "tut_07_stroke_tip.png": 550, "tut_08_fling_tip.png": 550,
         "tut_10_touch_tip.png": 450}
 WINDOW_CENTRE = (375, 610)  # the gift windows' panel
-
-
-def saved(data_dir):
-    with sqlite3.connect(os.path.join(data_dir, "save.db")) as db:
-        return dict(db.execute("select key, value from kv"))
-
-
-def host_messages(stderr, command):
-    """The params of every message of one host command the game sent, in order."""
-    found = []
-    for line in stderr.splitlines():
-        if "host <- " in line:
-            message = json.loads(line.split("host <- ", 1)[1])
-            if message.get("functionName") == command:
-                found.append(message.get("params", []))
-    return found
 
 
 def in_order(wanted, seen):
