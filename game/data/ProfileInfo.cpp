@@ -122,6 +122,12 @@ void ProfileBase::setStatusValueConfig(const st_StatusValueUpdate& rates) {
     getValueFromDb();
 }
 
+void ProfileBase::resetValue() {
+    statusValue_ = defaultValue_;
+    updateValue(0, true);
+    saveStatusValue();
+}
+
 void ProfileBase::setStatusValueWhenLogin(uint32_t minutes) {
     float before = statusValue_;
     float change = static_cast<float>(minutes) * percentPerSec_ * 60.0f;
@@ -348,6 +354,11 @@ void ProfileInfo::loadStatus() {
     store().setIntegerForKey(kLastLoginKey, now);
     // The zero-times just moved on past the penalties they paid: keep the health they cost with them.
     health().saveStatusValue();
+}
+
+void ProfileInfo::resetStatusValue() {
+    for (auto& need : needs_)
+        need.resetValue();
 }
 
 void ProfileInfo::eatPotionHealth() {

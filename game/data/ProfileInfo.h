@@ -63,6 +63,8 @@ public:
     void saveStatusValue();
     void getValueFromDb();
     void setStatusValueConfig(const st_StatusValueUpdate& rates);
+    // Back to the default, shown and saved.
+    void resetValue();
     const st_StatusValueUpdate& getRates() const { return rates_; }
 
     // Login catch-up: applies `minutes` at the last state's rate, then saves.
@@ -119,6 +121,8 @@ public:
     // switch the pet left behind keeps what it had, and a pet never played before starts from the
     // defaults. A stored pet's needs rest until it is played again.
     void reloadPetConfig();
+    // The pet in use's needs back to their defaults (a new player's house).
+    void resetStatusValue();
     // The saved key of a need of a pet: Nibby's (pet 0) are the plain keys, the others' carry the id.
     static std::string needKey(int tag, int pet);
     // The pet whose needs the model holds (-1 before the first load).
