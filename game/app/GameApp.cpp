@@ -49,6 +49,7 @@
 #include "game/rooms/Soap.h"
 #include "game/rooms/TrashManager.h"
 #include "game/shop/BaseMoneyView.h"
+#include "game/shop/BuildingRoom.h"
 #include "game/shop/BuyCoin.h"
 #include "game/shop/ShopGame.h"
 #include "game/shop/ShopPet.h"
@@ -267,6 +268,8 @@ void GameApp::wireGame() {
     });
     world += ShopGame::links().openItemShop.install(&ShopView::open);
     world += ShopGame::links().openPetShop.install(&ShopPet::open);
+
+    world += ShopGame::links().openDecoration.install([](int room) { BuildingRoom::open(room); });
     world += BaseMoneyView::links().openCoinShop.install(&BuyCoin::open);
     world += ShopView::links().openCoinShop.install(&BuyCoin::open);
 
@@ -335,6 +338,8 @@ void GameApp::wireGame() {
         [] { SceneManager::getIns()->push(ListMiniGameView::scene().get()); });
     world += Kitchen::links().openFoodShop.install(&ShopView::open);
     world += LevelUp::links().openFoodBooth.install(&ShopView::openAtBooth);
+    // ---- The level-up screen's furniture button opens the decoration at the room item it unlocked
+    world += LevelUp::links().openDecoration.install(&BuildingRoom::openAtNewItem);
 
     // ---- The pet's thought bubbles and its voice
     KuvoLinks& pet = Kuvo::links();

@@ -39,7 +39,9 @@ public:
     static constexpr int kSkeletonZ = 123;
 
     // Null (logged) when the record or its picture is missing.
-    static RefPtr<Furniture> create(int id) { return make<Furniture>(id, false); }
+    static RefPtr<Furniture> create(int id, bool colorAdjustable = false) {
+        return make<Furniture>(id, colorAdjustable);
+    }
 
     int getId() const { return id_; }
     int getType() const { return type_; }
