@@ -64,11 +64,16 @@ bool BuildItemInfo::init(BuildItemInfoDelegate* delegate) {
     menu_->setTouchPriority(kTouchPriority - 1);
     addChild(menu_, 1);
     auto arrow = [this](int tag, int direction) {
-        RefPtr<MenuItem> button = MenuItemImage::create(kArrow, kArrowPressed, [this, direction](MenuItem*) {
-                                      SoundManager::getInstance()->btnClick();
-                                      TutorialManager::getIns()->setStepComplete(kStepArrows);
-                                      if (delegate_) delegate_->onStepItem(direction);
-                                  }).get();
+        // The picture points right: the previous arrow is its mirror image.
+        RefPtr<Sprite> normal = Sprite::create(kArrow), pressed = Sprite::create(kArrowPressed);
+        normal->setFlipX(direction < 0);
+        pressed->setFlipX(direction < 0);
+        RefPtr<MenuItem> button =
+            MenuItemSprite::create(normal.get(), pressed.get(), [this, direction](MenuItem*) {
+                SoundManager::getInstance()->btnClick();
+                TutorialManager::getIns()->setStepComplete(kStepArrows);
+                if (delegate_) delegate_->onStepItem(direction);
+            }).get();
         button->setTag(tag);
         menu_->addItem(button.get());
         return button;
@@ -77,7 +82,6 @@ bool BuildItemInfo::init(BuildItemInfoDelegate* delegate) {
     previous_->setPosition(kArrowInset, kActionY);
     next_ = arrow(kNextTag, +1);
     next_->setPosition(size.width - kArrowInset, kActionY);
-    next_->setScaleX(-1); // the picture points left
 
     for (int tag = 0; tag < kActionCount; ++tag) {
         actions_[static_cast<size_t>(tag)] = makeAction(tag);
