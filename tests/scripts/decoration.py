@@ -19,7 +19,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import run  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, run  # noqa: E402
 from shop import host_commands, saved  # noqa: E402
 
 SCRIPT = "decoration_sofa.txt"
@@ -37,13 +37,13 @@ def main(program, scripts, shots):
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         data = os.path.join(work, "data")
-        first = run(program, "--data-dir", data, "--frames", "2", "--now", NOW)
+        first = run(program, "--data-dir", data, "--frames", str(HOUSE_OPEN_FRAMES), "--now", NOW)
         with sqlite3.connect(os.path.join(data, "save.db")) as db:
             db.execute("insert or replace into kv values ('maxLevel', '2')")
         visit = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--trace",
                     "--script", os.path.join(scripts, SCRIPT), cwd=folder)
         after_visit = saved(data)
-        restart = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--frames", "60",
+        restart = run(program, "--data-dir", data, "--seed", "1", "--now", NOW, "--frames", "90",
                       "--screenshot", os.path.join(folder, "decoration_hall_restarted.png"))
         values = saved(data)
     check(first.returncode == 0 and visit.returncode == 0 and restart.returncode == 0,
