@@ -366,8 +366,7 @@ void BoothView::buyItem(int id, Vec2 at) {
         FoodVO::addFood(id, 1);
         UserVO::oweGold(food->price);
     }
-    debitElapsed_ = 0;
-    countingDown_ = true;
+    debit_.restart();
     recordPurchase(*food);
     playPurchase(id, at);
 }
@@ -438,16 +437,11 @@ void BoothView::playPurchase(int id, Vec2 at) {
 }
 
 void BoothView::update(float dt) {
-    if (!countingDown_) return;
-    debitElapsed_ += dt;
-    if (debitElapsed_ >= kDebitSeconds) minusGold();
+    debit_.tick(dt);
 }
 
 void BoothView::minusGold() {
-    countingDown_ = false;
-    if (UserVO::getOwedGold() == 0) return;
-    UserVO::payOwedGold();
-    SoundManager::getInstance()->cashOut();
+    debit_.settle();
 }
 
 void BoothView::reportPurchases() {

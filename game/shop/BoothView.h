@@ -14,6 +14,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/text/LabelBMFont.h"
 #include "game/app/LayerBackStack.h"
+#include "game/shop/OwedGoldCountdown.h"
 #include "game/ui/MultiRowTableViewUtil.h"
 
 #include <vector>
@@ -91,7 +92,7 @@ public:
     bool isTwoPerRow() const { return twoPerRow_; }
     bool hasBought() const { return bought_; }
     const std::vector<str_MetricFood>& getPurchases() const { return purchases_; }
-    bool isDebitCounting() const { return countingDown_; }
+    bool isDebitCounting() const { return debit_.isRunning(); }
     MultiRowTableViewUtil* getList() const { return list_.get(); }
     MoneyLayer* getCoinCounter() const { return coins_.get(); }
     Menu* getMenu() const { return menu_.get(); }
@@ -129,8 +130,7 @@ private:
     ShopView* shop_ = nullptr; // the owner; the booth is its child
     std::vector<int> items_;
     bool twoPerRow_ = true;
-    float debitElapsed_ = 0;
-    bool countingDown_ = false;
+    OwedGoldCountdown debit_{kDebitSeconds};
     bool bought_ = false;
     bool leaving_ = false;
     std::vector<str_MetricFood> purchases_;

@@ -215,24 +215,18 @@ void BuildItemInfo::buy(const st_ItemRoom& record) {
         catalogue->setItemUsing(record.type, record.id);
         UserVO::oweGold(record.price);
     }
-    debitElapsed_ = 0;
-    countingDown_ = true;
+    debit_.restart();
     updateBtnState();
     TutorialManager::getIns()->setStepComplete(kStepBuy);
     if (delegate_) delegate_->onItemPutInUse();
 }
 
 void BuildItemInfo::update(float dt) {
-    if (!countingDown_) return;
-    debitElapsed_ += dt;
-    if (debitElapsed_ > kDebitSeconds) minusGold();
+    debit_.tick(dt);
 }
 
 void BuildItemInfo::minusGold() {
-    countingDown_ = false;
-    if (UserVO::getOwedGold() == 0) return;
-    UserVO::payOwedGold();
-    SoundManager::getInstance()->cashOut();
+    debit_.settle();
 }
 
 void BuildItemInfo::clear() {

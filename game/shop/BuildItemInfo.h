@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "game/data/ItemRoomVO.h"
+#include "game/shop/OwedGoldCountdown.h"
 
 #include <array>
 #include <vector>
@@ -67,7 +68,7 @@ public:
     MenuItem* getActionButton(int tag) const { return actions_[static_cast<size_t>(tag)].get(); }
     MenuItem* getArrow(int tag) const;
     LabelBMFont* getNameLabel() const { return name_.get(); }
-    bool isDebitCounting() const { return countingDown_; }
+    bool isDebitCounting() const { return debit_.isRunning(); }
     const std::vector<st_ItemRoom>& getRecords() const { return records_; }
 
     void onEnter() override;
@@ -86,8 +87,7 @@ private:
     BuildItemInfoDelegate* delegate_ = nullptr; // the screen that owns the panel
     std::vector<st_ItemRoom> records_;
     std::vector<int> types_;
-    float debitElapsed_ = 0;
-    bool countingDown_ = false;
+    OwedGoldCountdown debit_{kDebitSeconds};
     bool coinShopOpened_ = false;
     bool touchStartedOutside_ = false;
     RefPtr<LabelBMFont> name_;
