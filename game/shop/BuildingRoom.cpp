@@ -37,10 +37,6 @@ constexpr Color4B kCanvasPaper{255, 240, 222, 255};
 int constant(const char* name) {
     return ConfigConstance::getIns()->getConstant(name);
 }
-
-std::string pressedIcon(const std::string& icon) {
-    return icon.substr(0, icon.size() - 4) + "_select.png";
-}
 } // namespace
 
 BuildingRoomLinks& BuildingRoom::links() {
@@ -51,30 +47,93 @@ BuildingRoomLinks& BuildingRoom::links() {
 const std::vector<st_DecorSlot>& BuildingRoom::slotsOfRoom(int typeBase) {
     static const std::map<int, std::vector<st_DecorSlot>> slots = {
         {0,
-         {{"icon_ban.png", {0}, {150, 135}},
-          {"icon_wall.png", {1}, {300, 142}},
-          {"icon_tulanh.png", {2}, {450, 142}},
-          {"icon_tubep.png", {3, 4}, {600, 135}}}},
+         {{"static/all_gui/LockerRoom/icon_ban.png",
+           "static/all_gui/LockerRoom/icon_ban_select.png",
+           {0},
+           {150, 135}},
+          {"static/all_gui/LockerRoom/icon_wall.png",
+           "static/all_gui/LockerRoom/icon_wall_select.png",
+           {1},
+           {300, 142}},
+          {"static/all_gui/LockerRoom/icon_tulanh.png",
+           "static/all_gui/LockerRoom/icon_tulanh_select.png",
+           {2},
+           {450, 142}},
+          {"static/all_gui/LockerRoom/icon_tubep.png",
+           "static/all_gui/LockerRoom/icon_tubep_select.png",
+           {3, 4},
+           {600, 135}}}},
         {20,
-         {{"icon_san.png", {0}, {72, 128}},
-          {"icon_picture.png", {1}, {532, 138}},
-          {"icon_wall.png", {3}, {647, 128}},
-          {"icon_tivi.png", {5}, {187, 138}},
-          {"icon_window.png", {6}, {417, 142}},
-          {"icon_ghe.png", {2, 7}, {302, 142}}}},
+         {{"static/all_gui/LockerRoom/icon_san.png",
+           "static/all_gui/LockerRoom/icon_san_select.png",
+           {0},
+           {72, 128}},
+          {"static/all_gui/LockerRoom/icon_picture.png",
+           "static/all_gui/LockerRoom/icon_picture_select.png",
+           {1},
+           {532, 138}},
+          {"static/all_gui/LockerRoom/icon_wall.png",
+           "static/all_gui/LockerRoom/icon_wall_select.png",
+           {3},
+           {647, 128}},
+          {"static/all_gui/LockerRoom/icon_tivi.png",
+           "static/all_gui/LockerRoom/icon_tivi_select.png",
+           {5},
+           {187, 138}},
+          {"static/all_gui/LockerRoom/icon_window.png",
+           "static/all_gui/LockerRoom/icon_window_select.png",
+           {6},
+           {417, 142}},
+          {"static/all_gui/LockerRoom/icon_ghe.png",
+           "static/all_gui/LockerRoom/icon_ghe_select.png",
+           {2, 7},
+           {302, 142}}}},
         {60,
-         {{"icon_shower.png", {8, 1, 2, 0}, {230, 142}},
-          {"icon_san.png", {5}, {100, 133}},
-          {"icon_towel.png", {4}, {360, 145}},
-          {"icon_wall.png", {6}, {620, 133}},
-          {"icon_soap.png", {7, 3}, {490, 142}}}},
+         {{"static/all_gui/LockerRoom/icon_shower.png",
+           "static/all_gui/LockerRoom/icon_shower_select.png",
+           {8, 1, 2, 0},
+           {230, 142}},
+          {"static/all_gui/LockerRoom/icon_san.png",
+           "static/all_gui/LockerRoom/icon_san_select.png",
+           {5},
+           {100, 133}},
+          {"static/all_gui/LockerRoom/icon_towel.png",
+           "static/all_gui/LockerRoom/icon_towel_select.png",
+           {4},
+           {360, 145}},
+          {"static/all_gui/LockerRoom/icon_wall.png",
+           "static/all_gui/LockerRoom/icon_wall_select.png",
+           {6},
+           {620, 133}},
+          {"static/all_gui/LockerRoom/icon_soap.png",
+           "static/all_gui/LockerRoom/icon_soap_select.png",
+           {7, 3},
+           {490, 142}}}},
         {40,
-         {{"icon_san.png", {0}, {72, 128}},
-          {"icon_wall.png", {1}, {647, 128}},
-          {"icon_giuong.png", {2, 3}, {187, 138}},
-          {"icon_goi.png", {4, 5}, {302, 142}},
-          {"icon_lamp.png", {6, 7}, {417, 142}, false},
-          {"icon_picture.png", {8}, {532, 138}}}},
+         {{"static/all_gui/LockerRoom/icon_san.png",
+           "static/all_gui/LockerRoom/icon_san_select.png",
+           {0},
+           {72, 128}},
+          {"static/all_gui/LockerRoom/icon_wall.png",
+           "static/all_gui/LockerRoom/icon_wall_select.png",
+           {1},
+           {647, 128}},
+          {"static/all_gui/LockerRoom/icon_giuong.png",
+           "static/all_gui/LockerRoom/icon_giuong_select.png",
+           {2, 3},
+           {187, 138}},
+          {"static/all_gui/LockerRoom/icon_goi.png",
+           "static/all_gui/LockerRoom/icon_goi_select.png",
+           {4, 5},
+           {302, 142}},
+          {"static/all_gui/LockerRoom/icon_lamp.png",
+           "static/all_gui/LockerRoom/icon_lamp.png",
+           {6, 7},
+           {417, 142}},
+          {"static/all_gui/LockerRoom/icon_picture.png",
+           "static/all_gui/LockerRoom/icon_picture_select.png",
+           {8},
+           {532, 138}}}},
     };
     static const std::vector<st_DecorSlot> none;
     auto found = slots.find(typeBase);
@@ -226,9 +285,7 @@ void BuildingRoom::buildSlot(SlotView& view) {
     }
 
     int first = view.slot.typeIndices.front();
-    std::string icon = kIconFolder + view.slot.icon;
-    std::string pressed = view.slot.pressedIconOfItsOwn ? pressedIcon(icon) : icon;
-    view.button = MenuItemImage::create(icon, pressed, [this, first](MenuItem*) {
+    view.button = MenuItemImage::create(view.slot.icon, view.slot.pressedIcon, [this, first](MenuItem*) {
                       onSelectItemTypeByTag(first, -1);
                   }).get();
     view.button->setAnchorPoint({0.5f, 0});

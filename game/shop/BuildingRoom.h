@@ -27,13 +27,13 @@ namespace glimbo {
 class Furniture;
 class MoneyLayer;
 
-// One slot of a room: its bar icon, its type indices (the first is bought and used) and where its
-// bar button stands.
+// One slot of a room: its bar icon and the pressed one, its type indices (the first is bought and
+// used) and where its bar button stands.
 struct st_DecorSlot {
     std::string icon;
+    std::string pressedIcon;
     std::vector<int> typeIndices;
     Vec2 barPosition;
-    bool pressedIconOfItsOwn = true;
 };
 
 struct BuildingRoomLinks {
@@ -52,7 +52,6 @@ public:
     static constexpr float kRaisedBy = 130;
     static constexpr float kPanelDropBy = 150;
     static constexpr int kStepChooseSlot = 13, kStepClose = 16;
-    static constexpr const char* kIconFolder = "static/all_gui/LockerRoom/";
     static constexpr const char* kBadge = "all_gui/notification.png";
     static constexpr const char* kFont = "fonts/font.fnt";
 
