@@ -340,9 +340,6 @@ void GameApp::wireGame() {
     world += LevelUp::links().openFoodBooth.install(&ShopView::openAtBooth);
     // ---- The level-up screen's furniture button opens the decoration at the room item it unlocked
     world += LevelUp::links().openDecoration.install(&BuildingRoom::openAtNewItem);
-    // Until the shop menu lands, the house's shop button leads straight to the decoration of the room
-    // shown; the menu's install replaces this one.
-    world += RoomView::links().showShop.install(&BuildingRoom::openForCurrentRoom);
 
     // ---- The pet's thought bubbles and its voice
     KuvoLinks& pet = Kuvo::links();

@@ -162,11 +162,6 @@ BuildingRoom* BuildingRoom::open(int room) {
     return findIn(screen.get());
 }
 
-void BuildingRoom::openForCurrentRoom() {
-    RoomView* house = RoomView::getInstance();
-    open(house ? house->getCurrentRoomID() : constant("R_HALL"));
-}
-
 void BuildingRoom::openAtNewItem(const st_NewItem& item) {
     if (item.room < 0 || item.typeIndex < 0) {
         GLIMBO_WARN("no room item unlocked at this level to decorate with");

@@ -68,8 +68,6 @@ public:
     // The ways in: the screen pushed for a room; and for a newly unlocked item, with its slot chosen
     // at the item.
     static BuildingRoom* open(int room);
-    // The room the house shows (the shop menu's decoration button).
-    static void openForCurrentRoom();
     static void openAtNewItem(const st_NewItem& item);
 
     ~BuildingRoom() override;

@@ -2,7 +2,8 @@
 """A new sofa for the hall, bought on the decoration screen as a player would, and still there after a restart.
 
 Usage: decoration.py GLIMBO_PROGRAM SCRIPTS_FOLDER SHOTS_FOLDER
-From a save that has reached level 2, the house's shop button opens the hall's decoration; the sofa's bar
+From a save that has reached level 2, the house's shop button and the shop menu's decoration button open the hall's
+decoration; the sofa's bar
 button, the next arrow and the buy button buy the mint couch (165 coins), and the close button brings the
 player back:
 - the hall shows the new sofa where the old one stood, and still does after the game starts again;
