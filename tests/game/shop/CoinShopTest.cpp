@@ -232,6 +232,11 @@ TEST_F(CoinShopTest, ADeclinedPurchaseCreditsNothingAndFreesTheShop) {
 
 class ShopMenuTest : public CoinShopTest {
 protected:
+    // The menu's presses are counted here, not the screens they open (this fixture builds no house).
+    void SetUp() override {
+        CoinShopTest::SetUp();
+        hooks_ += ShopGame::links().openDecoration.install([](int) {});
+    }
     ShopGame* openMenu() {
         ShopGame* menu = ShopGame::getInst();
         menu->addToParent(scene_.get());
