@@ -387,6 +387,7 @@ TEST_F(ShopMenuTest, OnceCoinsAreBoughtNoAdvertisementShowsAgainAlsoAfterARestar
             // The game starts again over the same save.
             scene_.reset();
             GameApp::resetGameWorld();
+            hooks_ += ShopGame::links().openDecoration.install([](int) {}); // the world was wired again
             openSave();
             loadGame();
             scene_ = Scene::create();
