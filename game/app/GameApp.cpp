@@ -259,8 +259,8 @@ void GameApp::wireGame() {
         [] { return RefPtr<Node>(DailyQuestButton::create().get()); });
 
     // ---- The shops: the house's shop button pops up the shop menu (closed again when the house hides
-    // its menus), whose buttons open the item shop, the pet shop and the coin packs; the counters and the
-    // item shop's missing coins lead to the coin packs too
+    // its menus), whose buttons open the item shop, decoration, the pet shop and the coin packs; the
+    // counters and the item shop's missing coins lead to the coin packs too
     world +=
         RoomView::links().showShop.install([] { ShopGame::getInst()->addToParent(RoomView::getInstance()); });
     world += RoomNavigator::links().shopMenuHides.install([] {
@@ -268,7 +268,6 @@ void GameApp::wireGame() {
     });
     world += ShopGame::links().openItemShop.install(&ShopView::open);
     world += ShopGame::links().openPetShop.install(&ShopPet::open);
-
     world += ShopGame::links().openDecoration.install([](int room) { BuildingRoom::open(room); });
     world += BaseMoneyView::links().openCoinShop.install(&BuyCoin::open);
     world += ShopView::links().openCoinShop.install(&BuyCoin::open);

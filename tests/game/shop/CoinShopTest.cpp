@@ -235,7 +235,11 @@ protected:
     // The menu's presses are counted here, not the screens they open (this fixture builds no house).
     void SetUp() override {
         CoinShopTest::SetUp();
+        stubTheShops();
+    }
+    void stubTheShops() {
         hooks_ += ShopGame::links().openDecoration.install([](int) {});
+        hooks_ += ShopGame::links().openPetShop.install([](int) {});
     }
     ShopGame* openMenu() {
         ShopGame* menu = ShopGame::getInst();
@@ -387,7 +391,7 @@ TEST_F(ShopMenuTest, OnceCoinsAreBoughtNoAdvertisementShowsAgainAlsoAfterARestar
             // The game starts again over the same save.
             scene_.reset();
             GameApp::resetGameWorld();
-            hooks_ += ShopGame::links().openDecoration.install([](int) {}); // the world was wired again
+            stubTheShops(); // the world was wired again
             openSave();
             loadGame();
             scene_ = Scene::create();
