@@ -20,8 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import HOUSE_OPEN_FRAMES, run  # noqa: E402
-from shop import host_commands, saved  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, host_messages, run, saved  # noqa: E402
 
 SCRIPT = "decoration_sofa.txt"
 NOW = "2027-01-05T10:00:00Z"
@@ -73,7 +72,7 @@ def main(program, scripts, shots):
     debits = [line for line in visit.stderr.splitlines() if "update gold" in line]
     check(len(debits) == 1 and debits[0].endswith("update gold -165"),
           "the couch is paid in one debit of its price (%s)" % debits)
-    check(host_commands(visit.stderr, 103) == [["Mint Couch", 165]], "the host hears what the couch cost")
+    check(host_messages(visit.stderr, 103) == [["Mint Couch", 165]], "the host hears what the couch cost")
     print("pictures in %s" % folder)
     return check.summary("decoration")
 
