@@ -12,7 +12,6 @@ player back:
 The screenshots stay in SHOTS_FOLDER/decoration/ for anyone to open.
 """
 import os
-import shutil
 import sqlite3
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import HOUSE_OPEN_FRAMES, host_messages, run, saved  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, empty_folder, host_messages, run, saved  # noqa: E402
 
 SCRIPT = "decoration_sofa.txt"
 NOW = "2027-01-05T10:00:00Z"
@@ -31,9 +30,7 @@ MINT_COUCH = "2201"
 
 def main(program, scripts, shots):
     program, scripts = os.path.abspath(program), os.path.abspath(scripts)
-    folder = os.path.join(os.path.abspath(shots), "decoration")
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    folder = empty_folder(os.path.join(os.path.abspath(shots), "decoration"))
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         data = os.path.join(work, "data")

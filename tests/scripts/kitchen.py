@@ -12,7 +12,6 @@ The screenshots stay in SHOTS_FOLDER/kitchen_fed/ and SHOTS_FOLDER/kitchen_unfed
 """
 import json
 import os
-import shutil
 import sqlite3
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import run  # noqa: E402
+from scenarios import empty_folder, run  # noqa: E402
 
 SCRIPT = "kitchen_feed.txt"
 FEED = "drag 360 355 300 462 20"  # the centre plate's food to Nibby's mouth
@@ -51,9 +50,7 @@ def hunger_reminder(stderr):
 def play(program, scripts, shots, name, drag):
     """One run from a fresh save, photographed into SHOTS/name; returns (exit code, save.db values, host
     reminder delay, pictures)."""
-    folder = os.path.join(shots, name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    folder = empty_folder(os.path.join(shots, name))
     with open(os.path.join(scripts, SCRIPT)) as source:
         text = source.read()
     with tempfile.TemporaryDirectory() as work:

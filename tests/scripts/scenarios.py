@@ -13,6 +13,7 @@ Usage: scenarios.py GLIMBO_PROGRAM SCRIPTS_FOLDER [SHOTS_FOLDER]
 """
 import json
 import os
+import shutil
 import sqlite3
 import struct
 import subprocess
@@ -49,6 +50,13 @@ def wav_samples(path):
 def table_record(records, record_id):
     """The record with this id in a table kept as a list of records."""
     return next(record for record in records if record.get("id") == record_id)
+
+
+def empty_folder(path):
+    """A fresh folder for a scenario's pictures: what an earlier run left there is gone."""
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
 
 
 def saved(data_dir):

@@ -12,7 +12,6 @@ and an orange juice (15) are bought a moment apart:
 The screenshots stay in SHOTS_FOLDER/shop/ for anyone to open.
 """
 import os
-import shutil
 import sqlite3
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import HOUSE_OPEN_FRAMES, host_messages, run, saved  # noqa: E402
+from scenarios import HOUSE_OPEN_FRAMES, empty_folder, host_messages, run, saved  # noqa: E402
 
 SCRIPT = "shop_visit.txt"
 COUNTER = (325, 1178, 425, 1212)  # design box (left, bottom, right, top): the coin counter's number
@@ -37,9 +36,7 @@ def mean_colour(picture, box):
 
 def main(program, scripts, shots):
     program, scripts = os.path.abspath(program), os.path.abspath(scripts)
-    folder = os.path.join(os.path.abspath(shots), "shop")
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    folder = empty_folder(os.path.join(os.path.abspath(shots), "shop"))
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         data = os.path.join(work, "data")

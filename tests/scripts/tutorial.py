@@ -10,13 +10,12 @@ Usage: tutorial.py GLIMBO_PROGRAM SCRIPTS_FOLDER SHOTS_FOLDER
 The screenshots stay in SHOTS_FOLDER/tutorial/ for anyone to open.
 """
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import pngread  # noqa: E402
-from scenarios import host_messages, run, saved  # noqa: E402
+from scenarios import empty_folder, host_messages, run, saved  # noqa: E402
 
 STEPS = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "17"]
 # The screenshots taken while a step's tip shows, with where the tip box stands (design pixels).
@@ -41,9 +40,7 @@ def cream_share(picture, x, y, half_width=100, half_height=40):
 def main(program, scripts, shots):
     program, scripts = os.path.abspath(program), os.path.abspath(scripts)
     check = Checks()
-    folder = os.path.join(os.path.abspath(shots), "tutorial")
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    folder = empty_folder(os.path.join(os.path.abspath(shots), "tutorial"))
     data = os.path.join(folder, "data")
 
     first = run(program, "--data-dir", data, "--seed", "1", "--now", "2027-01-05T10:00:00Z", "--trace",
