@@ -278,13 +278,21 @@ def resolve_bare(root, name):
 
 
 def text_keys(root):
-    """The keys of the text table, or None when it cannot be read."""
+    """The keys of the text table and those written in it more than once (the game reads only one of
+    them, so two screens that took the same key show one's text), or (None, []) when it cannot be read."""
+    doubled = []
+
+    def keep_doubles(pairs):
+        keys = [key for key, _ in pairs]
+        doubled.extend(sorted({key for key in keys if keys.count(key) > 1}))
+        return dict(pairs)
+
     try:
         with open(os.path.join(root, TEXT_TABLE), encoding="utf-8") as f:
-            table = json.load(f).get("Text")
+            table = json.load(f, object_pairs_hook=keep_doubles).get("Text")
     except (OSError, ValueError, AttributeError):
-        return None
-    return set(table) if isinstance(table, dict) else None
+        return None, []
+    return (set(table), doubled) if isinstance(table, dict) else (None, [])
 
 
 def read_pending(path):
@@ -301,9 +309,12 @@ def check(root, source_dirs, with_tables=True, out=sys.stdout, pending=frozenset
     names = list(literal_names(source_dirs, root, rules))
     if with_tables:
         names.extend(table_names(root))
-    texts = text_keys(root)
+    texts, doubled = text_keys(root)
     frames = sheet_frames(root)
     missing = waiting = 0
+    for key in doubled:
+        out.write('%s: text "%s" is written more than once\n' % (TEXT_TABLE, key))
+        missing += 1
     for path, line, kind, name in names:
         where = "%s:%d" % (path, line) if line else path
         if kind == "text":

@@ -39,7 +39,7 @@ bool DailyGift::init() {
         title->setPosition(size.width / 2, size.height + 15);
         panel->addChild(title, 7);
         RefPtr<LabelBMFont> caption =
-            LabelBMFont::create(ConfigLoader::getInstance()->CFS("m_608", "DAILY GIFT"), "fonts/font.fnt");
+            LabelBMFont::create(ConfigLoader::getInstance()->CFS("m_609", "DAILY GIFT"), "fonts/font.fnt");
         caption->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2 + 8);
         title->addChild(caption);
     }

@@ -140,6 +140,8 @@ class NamedContentTest(unittest.TestCase):
              ['Screen.cpp:2: text "m_69" is not in kanu/text.json']),
             ("an unreadable text table", 'a("m_1");', {"kanu/text.json": "{"}, {},
              ['Screen.cpp:1: text "m_1" is not in the text table, which cannot be read']),
+            ("a text key written twice", 'a("m_1");', {"kanu/text.json": '{"Text": {"m_1": "Hi", "m_1": "Bye"}}'}, {},
+             ['kanu/text.json: text "m_1" is written more than once']),
             ("tables and skeletons",
              'a("kanu/lookup"); b("Fly/Fly");\nc("Fly/Bee");\nd("kanu/nothing"); e("h/2"); f("https://x.org/a");',
              {"kanu/lookup": "{}", "static/Fly/Fly.json": "{}", "static/Fly/Fly.txt": "", "static/Fly/Bee.json": "{}"},
